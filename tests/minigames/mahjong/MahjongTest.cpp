@@ -1151,6 +1151,22 @@ TEST_F(MahjongTest, ABoardSetUpWithoutARunDealsWhenItIsLaunched)
     EXPECT_EQ(Pieces().size(), 12u);
 }
 
+// A hidden-object style board made new (in the editor) is set to leave the
+// HUD alone; one read from its file keeps the value stored there.
+TEST_F(MahjongTest, ANewHiddenObjectBoardLeavesTheHudAloneAndALoadedOneKeepsItsValue)
+{
+    LoadBoard(kBoardD, Types(4, false));
+    EXPECT_FALSE(m_board->IsDontTouchHUD()) << "loaded without the field: its default";
+    for (const char* className : {"CMahjongMinigame", "CMatchManyMinigame"})
+    {
+        const auto made =
+            std::dynamic_pointer_cast<CBaseMinigame>(m_scene->CreateObject(std::string("New ") + className, className,
+                                                                           Find<IHierarchyObject>("Puzzle")));
+        ASSERT_NE(made, nullptr) << className;
+        EXPECT_TRUE(made->IsDontTouchHUD()) << className;
+    }
+}
+
 TEST_F(MahjongTest, ASavedBoardComesBackWithoutANewDeal)
 {
     m_ho->itemsLeft = 2;
