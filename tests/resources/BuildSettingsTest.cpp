@@ -456,6 +456,47 @@ TEST_F(BuildSettingsTest, MultivalueGroupsOfTheSets)
     EXPECT_EQ(infos[1].names, (std::set<std::string>{"c"}));
 }
 
+// Lists equal name by name, in the same order, share an entry; the same names
+// in another order are another list. A child of the group that is no
+// resources set is reported and passed over; the sets after it still count.
+TEST_F(BuildSettingsTest, MultivalueGroupsEntriesAndAChildThatIsNoSet)
+{
+    auto hierarchy = NewHierarchy();
+    auto group = Group(hierarchy, BuildPlatform::Windows, {"a"});
+    ASSERT_NE(group->CreateChild("stray", "CBuildSettings_Deployment"), nullptr);
+    ASSERT_NE(group->CreateChild("b", "CBuildSettings_ResourcesSet"), nullptr);
+    ASSERT_NE(group->CreateChild("c", "CBuildSettings_ResourcesSet"), nullptr);
+    auto build = Build(hierarchy, group);
+    build->SetMultivalueGroups({"Tablet", "Smallscreen"});
+    Set(group, "b")->SetCustomMultivalueGroups(true, {"Smallscreen", "Tablet"});
+    Set(group, "c")->SetCustomMultivalueGroups(false, {"Smallscreen"}); // not used: the build's list
+
+    // The output is not emptied first: an entry already there takes its sets.
+    std::vector<SMultivalueGroupsInfo> infos = {{{"earlier"}, {"Smallscreen", "Tablet"}}};
+    LogCapture log;
+    EXPECT_TRUE(build->GetMultivalueGroupsInfos(infos));
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].groups, (Strings{"Smallscreen", "Tablet"}));
+    EXPECT_EQ(infos[0].names, (std::set<std::string>{"b", "earlier"}));
+    EXPECT_EQ(infos[1].groups, (Strings{"Tablet", "Smallscreen"}));
+    EXPECT_EQ(infos[1].names, (std::set<std::string>{"a", "c"}));
+    EXPECT_EQ(log.Count("is no resources set"), 1u);
+    EXPECT_TRUE(log.Contains("stray")) << "the message names the child";
+
+    // One list only: false; no sets at all: the answer is about the output as it was.
+    auto other = NewHierarchy();
+    auto one = Build(other, Group(other, BuildPlatform::Windows, {"x", "y"}));
+    std::vector<SMultivalueGroupsInfo> alone;
+    EXPECT_FALSE(one->GetMultivalueGroupsInfos(alone));
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].names, (std::set<std::string>{"x", "y"}));
+    EXPECT_TRUE(alone[0].groups.empty());
+    auto third = NewHierarchy();
+    auto empty = Build(third, Group(third, BuildPlatform::Windows, {}));
+    EXPECT_TRUE(empty->GetMultivalueGroupsInfos(infos));
+    EXPECT_EQ(infos.size(), 2u);
+}
+
 namespace
 {
 struct RecordingReporter : IBuildErrorReporter
