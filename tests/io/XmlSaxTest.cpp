@@ -276,6 +276,16 @@ TEST(XmlSax, OpenReadsTheAskedBytesOfTheStream)
     EXPECT_FALSE(parser.IsFailed());
     EXPECT_EQ(kinds, (std::vector<int>{1, 1, 3, 2}));
 
+    // Without a count the scanner takes the rest of the stream from its position.
+    reader->Seek(3);
+    ASSERT_TRUE(parser.Open(reader));
+    EXPECT_EQ(reader->GetPosition(), uint32_t(bytes.size()));
+    kinds.clear();
+    while (parser.NextElement(element))
+        kinds.push_back(element.kind);
+    EXPECT_FALSE(parser.IsFailed());
+    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 3, 2}));
+
     // Texts are handed out in place: they lie in the scanner's buffer.
     auto text = MemoryReader("<a>x</a>");
     ASSERT_TRUE(parser.Open(text));
@@ -310,8 +320,10 @@ TEST(XmlSax, OpenFailures)
         LogCapture log;
         EXPECT_FALSE(parser.Open(std::make_shared<ShortReader>()));
         EXPECT_TRUE(log.Contains("Size of read buffer not match. Stream read 3 bytes, should be 10"));
+        // A step after a failed open answers false and logs the summary line.
         SXMLSaxElement element;
         EXPECT_FALSE(parser.NextElement(element));
+        EXPECT_TRUE(log.Contains("Error in 'short.xml' XML file around the '' element at 1 line"));
     }
     {
         LogCapture log;
