@@ -774,19 +774,41 @@ bool CXMLSaxReader::SkipElement()
     default:
         return false;
     }
-    // The name stays valid in the scanner's buffer while the reader steps on.
-    const char* const name = m_element.name;
+    // The names of the start elements being skipped, innermost last (they stay
+    // valid in the scanner's buffer while the reader steps on). An end element
+    // of another name closes nothing here but closes an element for the
+    // scanner, so this nesting is not bounded by the scanner's depth: it is
+    // kept here rather than on the call stack.
+    std::vector<const char*> names{m_element.name};
     if (!Next())
         return false;
-    // Nesting is bounded by the scanner's depth limit, so is this recursion.
     for (;;)
     {
-        if (Is(SXMLSaxElement::KindText, nullptr, true))
-            return true;
-        if (Is(SXMLSaxElement::KindEnd, name, true))
-            return true;
-        if (m_ended || !SkipElement())
+        // A text, or the end element of the innermost name, ends that element.
+        if (Is(SXMLSaxElement::KindText, nullptr, true) || Is(SXMLSaxElement::KindEnd, names.back(), true))
+        {
+            names.pop_back();
+            if (names.empty())
+                return true;
+            continue;
+        }
+        if (m_ended)
             return false;
+        switch (m_element.kind)
+        {
+        case SXMLSaxElement::KindEnd:
+            // An end element of another name is stepped over.
+            if (!Next())
+                return false;
+            break;
+        case SXMLSaxElement::KindStart:
+            names.push_back(m_element.name);
+            if (!Next())
+                return false;
+            break;
+        default:
+            return false;
+        }
     }
 }
 

@@ -276,6 +276,16 @@ TEST(XmlSax, OpenReadsTheAskedBytesOfTheStream)
     EXPECT_FALSE(parser.IsFailed());
     EXPECT_EQ(kinds, (std::vector<int>{1, 1, 3, 2}));
 
+    // Without a count the scanner takes the rest of the stream from its position.
+    reader->Seek(3);
+    ASSERT_TRUE(parser.Open(reader));
+    EXPECT_EQ(reader->GetPosition(), uint32_t(bytes.size()));
+    kinds.clear();
+    while (parser.NextElement(element))
+        kinds.push_back(element.kind);
+    EXPECT_FALSE(parser.IsFailed());
+    EXPECT_EQ(kinds, (std::vector<int>{1, 1, 3, 2}));
+
     // Texts are handed out in place: they lie in the scanner's buffer.
     auto text = MemoryReader("<a>x</a>");
     ASSERT_TRUE(parser.Open(text));
@@ -310,8 +320,10 @@ TEST(XmlSax, OpenFailures)
         LogCapture log;
         EXPECT_FALSE(parser.Open(std::make_shared<ShortReader>()));
         EXPECT_TRUE(log.Contains("Size of read buffer not match. Stream read 3 bytes, should be 10"));
+        // A step after a failed open answers false and logs the summary line.
         SXMLSaxElement element;
         EXPECT_FALSE(parser.NextElement(element));
+        EXPECT_TRUE(log.Contains("Error in 'short.xml' XML file around the '' element at 1 line"));
     }
     {
         LogCapture log;
@@ -381,5 +393,85 @@ TEST(XmlSax, ReaderWalksAndSkipsElements)
     EXPECT_FALSE(reader.SkipTo(SXMLSaxElement::KindStart, "Missing", false));
     EXPECT_TRUE(reader.IsEnded());
     EXPECT_FALSE(reader.SkipElement());
+}
+
+// Skipping a start element follows the scanner's elements until the end
+// element of the same name or a text; starts met on the way are skipped the
+// same way, each inside the one before.
+TEST(XmlSax, SkippingAStartElementEndsAtItsOwnEndOrAText)
+{
+    struct Case
+    {
+        const char* input;
+        bool skipped;      // SkipElement's answer on the first element
+        const char* next;  // the element then current: "S name", "E name", "T text", "" after the end
+    };
+    const Case cases[] = {
+        {"<r><a><b/><c>t</c></a><d/></r>", true, "S d"},
+        // Ends of other names do not end the skip; the same name nested is skipped inside.
+        {"<r><a></x><a></a></a><d/></r>", true, "S d"},
+        {"<r><a><b></x></b></a><d/></r>", true, "S d"},
+        // A text directly after a skipped start ends that element.
+        {"<r><a>text</a><d/></r>", true, "S d"},
+        {"<r><a><b>t</b>tail</a></r>", true, "E r"},
+        // The document ends before the element does.
+        {"<r><a><b></x></a>", false, ""},
+        // Empty-element tags close themselves.
+        {"<r/><d/>", true, "S d"},
+    };
+    for (const Case& c : cases)
+    {
+        auto parser = std::make_shared<CXMLSaxParser>();
+        ASSERT_TRUE(parser->Open(MemoryReader(c.input))) << c.input;
+        CXMLSaxReader reader;
+        ASSERT_TRUE(reader.Attach(parser)) << c.input;
+        if (std::strncmp(c.input, "<r><a", 5) == 0)
+        {
+            ASSERT_TRUE(reader.Is(SXMLSaxElement::KindStart, "r", true)) << c.input;
+        }
+        LogCapture log;
+        EXPECT_EQ(reader.SkipElement(), c.skipped) << c.input;
+        const SXMLSaxElement& element = reader.GetElement();
+        std::string next;
+        if (element.kind == SXMLSaxElement::KindStart)
+            next = std::string("S ") + element.name;
+        else if (element.kind == SXMLSaxElement::KindEnd)
+            next = std::string("E ") + element.name;
+        else if (element.kind == SXMLSaxElement::KindText)
+            next = std::string("T ") + element.value;
+        EXPECT_EQ(next, c.next) << c.input;
+        EXPECT_EQ(reader.IsEnded(), !c.skipped) << c.input;
+    }
+}
+
+// End elements of other names keep a skip going without deepening the
+// scanner (each closes what the scanner holds open), so the skip's own
+// nesting is not bounded by the scanner's depth limit: it must not grow the
+// call stack.
+TEST(XmlSax, SkippingDeeplyUnmatchedStartsEndsWithTheDocument)
+{
+    std::string text = "<a>";
+    for (int i = 0; i < 400000; ++i)
+        text += "<c></x>";
+    text += "</a>";
+    auto parser = std::make_shared<CXMLSaxParser>();
+    ASSERT_TRUE(parser->Open(MemoryReader(text)));
+    CXMLSaxReader reader;
+    ASSERT_TRUE(reader.Attach(parser));
+    EXPECT_FALSE(reader.SkipElement());
+    EXPECT_TRUE(reader.IsEnded());
+    EXPECT_FALSE(parser->IsFailed());
+
+    // The same starts closed by their own ends, then the skipped element's end.
+    std::string closed = "<a>";
+    for (int i = 0; i < 400000; ++i)
+        closed += "<c></x>";
+    for (int i = 0; i < 400000; ++i)
+        closed += "</c>";
+    closed += "</a><d/>";
+    ASSERT_TRUE(parser->Open(MemoryReader(closed)));
+    ASSERT_TRUE(reader.Attach(parser));
+    EXPECT_TRUE(reader.SkipElement());
+    EXPECT_TRUE(reader.Is(SXMLSaxElement::KindStart, "d", false));
 }
 } // namespace XmlSaxTests

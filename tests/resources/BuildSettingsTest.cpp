@@ -405,6 +405,107 @@ TEST_F(BuildSettingsTest, SoundAndVideoGroupsMergeSetsOfOneFormat)
     EXPECT_EQ(videos[1]->names, (std::set<std::string>{"a", "c"}));
 }
 
+// ---- The structural classes
+
+// Each class's own fields in order, with their group, descriptor flags
+// (0x20 every settings field, 0x40 a value chosen from a list, which also
+// gets the editor option 0) and description.
+TEST_F(BuildSettingsTest, FieldsOfTheGroupsBuildsAndResourcesSets)
+{
+    struct Field
+    {
+        const char* name;
+        const char* group;
+        uint32_t flags;
+        const char* description;
+    };
+    struct Case
+    {
+        const char* className;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"CBuildSettings_ResSetDefinitions", {}},
+        {"CBuildSettings_ResSetGroup",
+         {{"Target platform", "", 0x60, "Platform on which this resources settings should be applied"}}},
+        {"CBuildSettings_BuildDefinitions",
+         {{"Multivalue Groups", "", 0x20, "Definition of all possible multivalue groups in this project"}}},
+        {"CBuildSettings_Build",
+         {{"Platform", "", 0x60, "Platform on which build will be launched"},
+          {"Multivalue Groups", "", 0x60, "Multivalue properties groups used, in order of priority"},
+          {"Resources Sets Group", "", 0x20,
+           "Reference to resources sets group object. That object must have same target platform as this build"}}},
+        {"CBuildSettings_ResourcesSetBase",
+         {{"Supported devices", "", 0x60, "Devices on which this resources set will be loaded"},
+          {"Use custom multivalue groups", "Maps", 0x20,
+           "If checked, resources set uses own maps with properties values set for specified groups"},
+          {"Multivalue Groups", "Maps", 0x60, "Multivalue properties groups used, in order of priority"}}},
+        {"CBuildSettings_ResourcesSet", {}},
+        {"CBuildSettings_Root", {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const auto type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        const auto& own = type->GetOwnFields();
+        ASSERT_EQ(own.size(), c.fields.size());
+        for (size_t i = 0; i < own.size(); ++i)
+        {
+            const Field& expected = c.fields[i];
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(own[i]->GetName(), expected.name);
+            EXPECT_EQ(own[i]->GetPrefix(), "");
+            EXPECT_EQ(own[i]->GetGroup(), expected.group);
+            EXPECT_EQ(own[i]->GetFlags(), expected.flags);
+            EXPECT_EQ(own[i]->GetDescription(), expected.description);
+            if ((expected.flags & 0x40u) != 0)
+            {
+                EXPECT_EQ(own[i]->GetIntOption(), 0u);
+                EXPECT_TRUE(own[i]->GetListProvider()) << "a list field offers its choices";
+            }
+        }
+    }
+    EXPECT_STREQ(CBuildSettings_Build::kResourcesSetsGroupField, "Resources Sets Group");
+}
+
+// A new object holds the defaults of its fields, and they are what the
+// fields read.
+TEST_F(BuildSettingsTest, NewGroupsBuildsAndResourcesSetsHoldTheirDefaults)
+{
+    auto hierarchy = NewHierarchy();
+    auto definitions = std::dynamic_pointer_cast<CBuildSettings_BuildDefinitions>(
+        hierarchy->CreateObject("definitions", "CBuildSettings_BuildDefinitions", nullptr));
+    ASSERT_NE(definitions, nullptr);
+    EXPECT_EQ(definitions->GetMultivalueGroups(), (Strings{"Tablet", "Smallscreen"}));
+
+    auto build = Build(hierarchy, nullptr);
+    ASSERT_NE(build, nullptr);
+    EXPECT_EQ(build->GetPlatform(), BuildPlatform::Windows);
+    EXPECT_TRUE(build->GetMultivalueGroups().empty());
+    EXPECT_EQ(build->GetResourcesSetsGroup(), nullptr);
+    const auto reference = build->FindProperty(CBuildSettings_Build::kResourcesSetsGroupField, "");
+    ASSERT_NE(reference, nullptr);
+    EXPECT_EQ(reference->GetValueAsString(), reference_ptr<CBuildSettings_ResSetGroup>().GetGuidText())
+        << "the null reference";
+
+    auto group = Group(hierarchy, BuildPlatform::Windows, {"set"});
+    ASSERT_NE(group, nullptr);
+    auto fresh = std::dynamic_pointer_cast<CBuildSettings_ResSetGroup>(
+        hierarchy->CreateObject("fresh", "CBuildSettings_ResSetGroup", nullptr));
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetTargetPlatform(), BuildPlatform::Windows);
+    auto set = Set(group, "set");
+    ASSERT_NE(set, nullptr);
+    EXPECT_TRUE(set->GetSupportedDevices().empty());
+    Strings groups = {"kept?"};
+    EXPECT_FALSE(set->GetCustomMultivalueGroups(groups));
+    EXPECT_TRUE(groups.empty()) << "the set's own (empty) list replaces the vector";
+    set->SetCustomMultivalueGroups(true, {"Tablet"});
+    EXPECT_TRUE(set->GetCustomMultivalueGroups(groups));
+    EXPECT_EQ(groups, Strings{"Tablet"});
+}
+
 // ---- Builds
 
 TEST_F(BuildSettingsTest, ResourcesSetLookupsAndNames)
@@ -440,6 +541,37 @@ TEST_F(BuildSettingsTest, ResourcesSetLookupsAndNames)
     EXPECT_EQ(lone->GetRootFolderName(std::set<std::string>{"x", "y"}), "Game_x_y");
 }
 
+// The names of the sets anywhere below the group, in depth-first pre-order;
+// "default" only when the output is still empty afterwards.
+TEST_F(BuildSettingsTest, ResourcesSetNamesWalkTheGroupDepthFirst)
+{
+    auto hierarchy = NewHierarchy();
+    auto group = Group(hierarchy, BuildPlatform::Windows, {"a", "b"});
+    ASSERT_NE(Set(group, "a")->CreateChild("nested", "CBuildSettings_ResourcesSet"), nullptr);
+    auto folder = group->CreateChild("folder", "CBuildSettings_Deployment");
+    ASSERT_NE(folder, nullptr);
+    ASSERT_NE(folder->CreateChild("deep", "CBuildSettings_ResourcesSet"), nullptr);
+    auto build = Build(hierarchy, group);
+    Strings names;
+    build->GetResourcesSetNames(names);
+    EXPECT_EQ(names, (Strings{"a", "nested", "b", "deep"}));
+    EXPECT_EQ(build->GetResourcesSetCount(), 4u);
+    // Index lookups stay with the group's own children.
+    EXPECT_EQ(build->GetResourcesSetAt(1)->GetName(), "b");
+    EXPECT_EQ(build->GetResourcesSetAt(2), nullptr) << "a child that is no resources set";
+    EXPECT_EQ(build->GetResourcesSetAt(3), nullptr) << "past the children";
+
+    auto other = NewHierarchy();
+    auto empty = Build(other, Group(other, BuildPlatform::Windows, {}));
+    Strings none;
+    empty->GetResourcesSetNames(none);
+    EXPECT_EQ(none, Strings{"default"});
+    EXPECT_EQ(empty->GetResourcesSetCount(), 0u) << "naming makes no set";
+    Strings given = {"given"};
+    empty->GetResourcesSetNames(given);
+    EXPECT_EQ(given, Strings{"given"});
+}
+
 TEST_F(BuildSettingsTest, MultivalueGroupsOfTheSets)
 {
     auto hierarchy = NewHierarchy();
@@ -454,6 +586,47 @@ TEST_F(BuildSettingsTest, MultivalueGroupsOfTheSets)
     EXPECT_EQ(infos[0].names, (std::set<std::string>{"a", "b", "d"}));
     EXPECT_EQ(infos[1].groups, Strings{"Tablet"});
     EXPECT_EQ(infos[1].names, (std::set<std::string>{"c"}));
+}
+
+// Lists equal name by name, in the same order, share an entry; the same names
+// in another order are another list. A child of the group that is no
+// resources set is reported and passed over; the sets after it still count.
+TEST_F(BuildSettingsTest, MultivalueGroupsEntriesAndAChildThatIsNoSet)
+{
+    auto hierarchy = NewHierarchy();
+    auto group = Group(hierarchy, BuildPlatform::Windows, {"a"});
+    ASSERT_NE(group->CreateChild("stray", "CBuildSettings_Deployment"), nullptr);
+    ASSERT_NE(group->CreateChild("b", "CBuildSettings_ResourcesSet"), nullptr);
+    ASSERT_NE(group->CreateChild("c", "CBuildSettings_ResourcesSet"), nullptr);
+    auto build = Build(hierarchy, group);
+    build->SetMultivalueGroups({"Tablet", "Smallscreen"});
+    Set(group, "b")->SetCustomMultivalueGroups(true, {"Smallscreen", "Tablet"});
+    Set(group, "c")->SetCustomMultivalueGroups(false, {"Smallscreen"}); // not used: the build's list
+
+    // The output is not emptied first: an entry already there takes its sets.
+    std::vector<SMultivalueGroupsInfo> infos = {{{"earlier"}, {"Smallscreen", "Tablet"}}};
+    LogCapture log;
+    EXPECT_TRUE(build->GetMultivalueGroupsInfos(infos));
+    ASSERT_EQ(infos.size(), 2u);
+    EXPECT_EQ(infos[0].groups, (Strings{"Smallscreen", "Tablet"}));
+    EXPECT_EQ(infos[0].names, (std::set<std::string>{"b", "earlier"}));
+    EXPECT_EQ(infos[1].groups, (Strings{"Tablet", "Smallscreen"}));
+    EXPECT_EQ(infos[1].names, (std::set<std::string>{"a", "c"}));
+    EXPECT_EQ(log.Count("is no resources set"), 1u);
+    EXPECT_TRUE(log.Contains("stray")) << "the message names the child";
+
+    // One list only: false; no sets at all: the answer is about the output as it was.
+    auto other = NewHierarchy();
+    auto one = Build(other, Group(other, BuildPlatform::Windows, {"x", "y"}));
+    std::vector<SMultivalueGroupsInfo> alone;
+    EXPECT_FALSE(one->GetMultivalueGroupsInfos(alone));
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].names, (std::set<std::string>{"x", "y"}));
+    EXPECT_TRUE(alone[0].groups.empty());
+    auto third = NewHierarchy();
+    auto empty = Build(third, Group(third, BuildPlatform::Windows, {}));
+    EXPECT_TRUE(empty->GetMultivalueGroupsInfos(infos));
+    EXPECT_EQ(infos.size(), 2u);
 }
 
 namespace
@@ -980,4 +1153,20 @@ TEST_F(BuildSettingsTest, EditorChoices)
     ASSERT_EQ(size_t(devices->GetItemCount()), GetBuiltInDeviceTypeInfos().size());
     EXPECT_EQ(devices->GetItemStringValue(0), "windows");
     EXPECT_EQ(devices->GetItemName(0), "windows");
+
+    // The multivalue groups offered are the platform-group names the devices
+    // carry, each once, in byte order.
+    const auto porting = CKelm::GetCurrent()->GetPortingManager();
+    porting->SetDevicePlatformGroups(porting->FindDeviceTypeInfo("windows"), "Tablet, Smallscreen");
+    porting->SetDevicePlatformGroups(porting->FindDeviceTypeInfo("android_tablet"), "Tv,Tablet");
+    std::shared_ptr<CDropDownList> groups;
+    MakeMultivalueGroupsDropDown(groups);
+    ASSERT_NE(groups, nullptr);
+    Strings values;
+    for (int i = 0; i < groups->GetItemCount(); ++i)
+    {
+        EXPECT_EQ(groups->GetItemName(i), groups->GetItemStringValue(i));
+        values.push_back(groups->GetItemStringValue(i));
+    }
+    EXPECT_EQ(values, (Strings{"Smallscreen", "Tablet", "Tv"}));
 }

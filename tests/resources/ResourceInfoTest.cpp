@@ -393,6 +393,65 @@ TEST(UsedTextureList, ReadBackGivesTheStatesThePackageToolPacksBy)
 #endif
 }
 
+namespace
+{
+struct ProgressCounter : IResourceProgressListener
+{
+    void OnProgress(float) override { ++calls; }
+    void OnFinish() override { ++calls; }
+    void OnStart() override { ++calls; }
+    void OnMessage(const std::string&) override { ++calls; }
+    int calls = 0;
+};
+} // namespace
+
+// A descriptor is taken from the missing list, else the used, else the unused
+// one; the used descriptors are appended in key order; Clear leaves the
+// manager as new: no lists, report lines, listeners or progress.
+TEST(TextureLists, DescriptorsByListOrderAndClearLeavesNothing)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    auto listener = std::make_shared<ProgressCounter>();
+    textures.AddListener(listener);
+    textures.Scan(data.Scan());
+    const fs::path named = data.dir.Path() / "named.dump";
+    WriteFile(named, "<used_textures><texture name=\"window.png\"/></used_textures>");
+    textures.LoadUsedTextures(named.string());
+    ASSERT_EQ(textures.GetUsedTextures().count("window.png"), 1u);
+    ASSERT_EQ(textures.GetMissingTextures().count("window.png"), 1u);
+
+    EXPECT_EQ(textures.GetTextureDescriptor("Window.PNG"), textures.GetMissingTextures().at("window.png"));
+    EXPECT_NE(textures.GetTextureDescriptor("window.png"), textures.GetUsedTextures().at("window.png"));
+    EXPECT_EQ(textures.GetTextureDescriptor("LAMP.png"), textures.GetUsedTextures().at("lamp.png"));
+    EXPECT_EQ(textures.GetTextureDescriptor("old.png"), textures.GetUnusedTextures().at("old.png"));
+    EXPECT_EQ(textures.GetTextureDescriptor("never.png"), nullptr);
+
+    std::vector<std::shared_ptr<TextureDescriptor>> used = {nullptr};
+    textures.GetUsedTextureDescriptors(used);
+    ASSERT_EQ(used.size(), 4u);
+    EXPECT_EQ(used[0], nullptr) << "what the list held is kept";
+    EXPECT_EQ(used[1], textures.GetUsedTextures().at("door.png"));
+    EXPECT_EQ(used[2], textures.GetUsedTextures().at("lamp.png"));
+    EXPECT_EQ(used[3], textures.GetUsedTextures().at("window.png"));
+
+    ASSERT_FALSE(textures.GetReportLines().empty());
+    ASSERT_GT(textures.GetLastReportedPercent(), 0.0f);
+    textures.Clear();
+    EXPECT_TRUE(textures.GetAllTextures().empty());
+    EXPECT_TRUE(textures.GetUsedTextures().empty());
+    EXPECT_TRUE(textures.GetUnusedTextures().empty());
+    EXPECT_TRUE(textures.GetMissingTextures().empty());
+    EXPECT_TRUE(textures.GetReportLines().empty());
+    EXPECT_EQ(textures.GetLastReportedPercent(), 0.0f);
+    EXPECT_EQ(textures.GetProgress().GetPercent(), 0.0f);
+    EXPECT_EQ(textures.GetTextureDescriptor("door.png"), nullptr);
+    EXPECT_EQ(textures.GetTextureState("door.png"), kResourceMissing);
+    const int heard = listener->calls;
+    textures.BeginProgress();
+    EXPECT_EQ(listener->calls, heard) << "the listener went with Clear";
+}
+
 #if defined(TARVO_PACKAGE_TOOL)
 
 TEST(PackageTool, AListedMovieDescriptionPacksTheMovieItChoosesForTheDevice)

@@ -133,15 +133,22 @@ void CBuildSettings_Build::GetResourcesSetNames(std::vector<std::string>& names)
 
 bool CBuildSettings_Build::GetMultivalueGroupsInfos(std::vector<SMultivalueGroupsInfo>& infos)
 {
-    const uint32_t count = GetResourcesSetCount();
-    for (uint32_t i = 0; i < count; ++i)
+    // The group's children, as GetResourcesSetAt indexes them (in the usual
+    // tree, where the group holds only resources sets, as many as
+    // GetResourcesSetCount counts).
+    const std::shared_ptr<CBuildSettings_ResSetGroup> group = GetResourcesSetsGroup();
+    const int count = group ? group->GetChildCount() : 0;
+    for (int i = 0; i < count; ++i)
     {
-        const std::shared_ptr<CBuildSettings_ResourcesSet> set = GetResourcesSetAt(i);
+        const std::shared_ptr<CBuildSettings_ResourcesSet> set = GetResourcesSetAt(uint32_t(i));
         if (!set)
         {
             // Only resources sets belong in a group; anything else is passed over.
-            TARVO_LOG_WARNING(1, "Child %u of the resources sets group of build %s is no resources set", i,
-                              GetName().c_str());
+            const std::shared_ptr<IHierarchyObject> child = group->GetChild(i);
+            TARVO_LOG_WARNING(1, "Child '%s' (%s) of the resources sets group '%s' of build '%s' is no resources set; "
+                                 "it is passed over",
+                              child ? child->GetName().c_str() : "", child ? child->GetClassName().c_str() : "",
+                              group->GetFullName().c_str(), GetFullName().c_str());
             continue;
         }
         std::vector<std::string> groups;
