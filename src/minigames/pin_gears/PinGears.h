@@ -144,7 +144,8 @@ public:
     void SetTrainId(int32_t id);
     // A motor's pass: false when its train jams. A gear that is no motor: true.
     bool DriveTrain(float dt);
-    // A neighbour turned by the angle: false on a conflict.
+    // A neighbour turned by the angle, and the gears meshed with it: false on
+    // a conflict. Each gear takes its angle once per pass.
     bool TurnBy(float driverAngle, float driverRadius);
     void ApplyPendingRotation();
 
@@ -186,6 +187,16 @@ public:
     void MouseLeave(const std::shared_ptr<CWidget>& next, const vec2& position) override;
 
 protected:
+    enum class ETurnStep
+    {
+        Done,
+        Jammed,
+        PassOn
+    };
+    // One gear reached by a driver: agrees or jams when it has its angle
+    // already, else takes it and is to pass it on.
+    ETurnStep MeetDriver(float driverAngle, float driverRadius);
+
     // Registers the shared fields in their order with the pin class given.
     template <class Gear, class Pin> static void RegisterGearFields(const std::shared_ptr<CClassTypeInfo>& type);
     virtual const CStaticFieldRef& RadiusField() const = 0;
@@ -202,6 +213,8 @@ protected:
     float m_radius = 50.0f;
     vec2 m_home;
     float m_pendingAngle = 0.0f;
+    // The gear took its angle in this pass (which may have come out as 0).
+    bool m_turnReached = false;
     int32_t m_trainId = 0;
     // The priority last given to the gear and its children; none at first.
     static constexpr int kNoDrawPriority = -1;

@@ -201,16 +201,33 @@ void CPinGear::ClearTrainState()
 {
     m_trainId = 0;
     m_pendingAngle = 0.0f;
+    m_turnReached = false;
 }
 
 void CPinGear::SetTrainId(int32_t id)
 {
     if (m_trainId != 0 || id == 0)
         return;
+    // Every gear reached through the links, with a list of its own rather
+    // than by recursion, so that a long train needs no deeper stack.
     m_trainId = id;
-    for (const std::weak_ptr<CPinGear>& link : m_neighbours)
-        if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            neighbour->SetTrainId(id);
+    std::vector<std::shared_ptr<CPinGear>> open;
+    const auto reach = [&open, id](const CPinGear& gear) {
+        for (const std::weak_ptr<CPinGear>& link : gear.m_neighbours)
+            if (std::shared_ptr<CPinGear> neighbour = link.lock())
+                if (neighbour->m_trainId == 0)
+                {
+                    neighbour->m_trainId = id;
+                    open.push_back(std::move(neighbour));
+                }
+    };
+    reach(*this);
+    while (!open.empty())
+    {
+        const std::shared_ptr<CPinGear> gear = std::move(open.back());
+        open.pop_back();
+        reach(*gear);
+    }
 }
 
 bool CPinGear::DriveTrain(float dt)
@@ -225,20 +242,57 @@ bool CPinGear::DriveTrain(float dt)
     return true;
 }
 
-bool CPinGear::TurnBy(float driverAngle, float driverRadius)
+CPinGear::ETurnStep CPinGear::MeetDriver(float driverAngle, float driverRadius)
 {
     // A gear without a radius meshes with nothing; should one be reached it
     // neither turns nor blocks.
     if (!(m_radius > 0.0f))
-        return true;
+        return ETurnStep::Done;
     const float wanted = -(driverRadius / m_radius) * driverAngle;
-    if (IsMotor() || m_pendingAngle != 0.0f)
-        return std::fabs(m_pendingAngle - wanted) < kJamTolerance;
+    // A gear reached before (also one whose angle came out as 0) or a motor
+    // only has to agree.
+    if (IsMotor() || m_turnReached || m_pendingAngle != 0.0f)
+        return std::fabs(m_pendingAngle - wanted) < kJamTolerance ? ETurnStep::Done : ETurnStep::Jammed;
     m_pendingAngle = wanted;
-    for (const std::weak_ptr<CPinGear>& link : m_neighbours)
-        if (const std::shared_ptr<CPinGear> neighbour = link.lock())
-            if (!neighbour->TurnBy(m_pendingAngle, m_radius))
-                return false;
+    m_turnReached = true;
+    return ETurnStep::PassOn;
+}
+
+bool CPinGear::TurnBy(float driverAngle, float driverRadius)
+{
+    const ETurnStep first = MeetDriver(driverAngle, driverRadius);
+    if (first != ETurnStep::PassOn)
+        return first == ETurnStep::Done;
+    // Depth first through the links in their order, as far as the first
+    // conflict, with a list of its own rather than by recursion.
+    struct SVisit
+    {
+        CPinGear* gear;
+        std::shared_ptr<CPinGear> held; // keeps a gear reached through a link
+        size_t next;
+    };
+    std::vector<SVisit> path{{this, nullptr, 0}};
+    while (!path.empty())
+    {
+        SVisit& top = path.back();
+        CPinGear& driver = *top.gear;
+        if (top.next >= driver.m_neighbours.size())
+        {
+            path.pop_back();
+            continue;
+        }
+        std::shared_ptr<CPinGear> neighbour = driver.m_neighbours[top.next++].lock();
+        if (!neighbour)
+            continue;
+        const ETurnStep step = neighbour->MeetDriver(driver.m_pendingAngle, driver.m_radius);
+        if (step == ETurnStep::Jammed)
+            return false;
+        if (step == ETurnStep::PassOn)
+        {
+            CPinGear* const next = neighbour.get();
+            path.push_back(SVisit{next, std::move(neighbour), 0});
+        }
+    }
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace PinGearsTests
 {
@@ -355,6 +356,8 @@ TEST_P(PinGearsTrainTest, TheMotorsTrainTurnsOrJams)
 }
 
 constexpr float kFrame = 1.0f / 64.0f;
+// A speed whose angle in a frame rounds to 0.
+constexpr float kTiniestSpeed = std::numeric_limits<float>::denorm_min();
 
 INSTANTIATE_TEST_SUITE_P(
     Trains, PinGearsTrainTest,
@@ -367,8 +370,38 @@ INSTANTIATE_TEST_SUITE_P(
                    {0.25f * kFrame, -0.25f * kFrame, 0.25f * kFrame}},
         STrainCase{"FourInARingTurn", 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {50, 50, 50, 50}, 1, {}, true,
                    {kFrame, -kFrame, kFrame, -kFrame}},
-        STrainCase{"AGearWithoutRadiusNeitherTurnsNorBlocks", 2, {{0, 1}}, {50, 0}, 1, {}, true, {kFrame, 0}}),
+        STrainCase{"AGearWithoutRadiusNeitherTurnsNorBlocks", 2, {{0, 1}}, {50, 0}, 1, {}, true, {kFrame, 0}},
+        // The frame's angle rounds to 0: every gear is reached once and none turns.
+        STrainCase{"ASpeedTooSmallToTurnTurnsNothing", 3, {{0, 1}, {1, 2}}, {50, 50, 50}, kTiniestSpeed, {}, true,
+                   {0, 0, 0}},
+        STrainCase{"ASpeedTooSmallToTurnInARingTurnsNothing", 3, {{0, 1}, {1, 2}, {2, 0}}, {50, 50, 50},
+                   kTiniestSpeed, {}, true, {0, 0, 0}}),
     [](const testing::TestParamInfo<STrainCase>& info) { return std::string(info.param.name); });
+
+// A train of many gears in a line is marked and turned to its last gear: the
+// walks keep lists of their own and run no deeper on the stack for a longer
+// train.
+TEST(PinGearsLongTrainTest, ALongTrainTurnsToItsLastGear)
+{
+    constexpr int kGears = 100000;
+    std::vector<std::shared_ptr<CGear2Object>> gears(kGears);
+    for (std::shared_ptr<CGear2Object>& gear : gears)
+        gear = std::make_shared<CGear2Object>();
+    for (size_t i = 1; i < gears.size(); ++i)
+    {
+        gears[i - 1]->AddNeighbour(gears[i]);
+        gears[i]->AddNeighbour(gears[i - 1]);
+    }
+    gears[0]->SetRotationSpeed(1);
+    gears[0]->LockGear();
+    gears[0]->SetTrainId(7);
+    EXPECT_EQ(gears.back()->GetTrainId(), 7) << "the far end of the train";
+    ASSERT_TRUE(gears[0]->DriveTrain(kFrame));
+    gears.back()->ApplyPendingRotation();
+    gears[gears.size() - 2]->ApplyPendingRotation();
+    EXPECT_NEAR(gears.back()->GetRotation(), -kFrame, 1e-6f) << "an odd count of steps: the other way";
+    EXPECT_NEAR(gears[gears.size() - 2]->GetRotation(), kFrame, 1e-6f);
+}
 
 // ---- Placement by real grabs (variant 2)
 
