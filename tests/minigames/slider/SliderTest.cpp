@@ -129,7 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SShapeCase{"BlankLinesAreNoRows", "O\\n   \\n\\nX", true, {{0, 0}, {0, 1}}, ""},
                     SShapeCase{"TrailingBlanksEndTheRow", "OX  \\n X", true, {{0, 0}, {1, 0}, {1, 1}}, ""},
                     SShapeCase{"ATabIsNoBlank", "\tO", false, {}, "'\t' is not valid piece type."},
-                    SShapeCase{"CarriageReturnIsNoBlank", "O\r\\nX", false, {}, "'\r' is not valid piece type."},
+                    // The carriage return ends the logged line: the line after it names the fault.
+                    SShapeCase{"CarriageReturnIsNoBlank", "O\r\\nX", false, {}, "' is not valid piece type."},
                     SShapeCase{"EmptyText", "", false, {}, "Pivot is not defined."}),
     [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
 

@@ -91,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
         SSokobanBoardCase{"ShortRow", "#####\\n#\\n#####", 3, 1, "   ", ""},
         SSokobanBoardCase{"IndentedSemicolonIsARow", "####\\n #;#\\n####", 2, 1, "##",
                           "';' is not valid cell type."},
-        SSokobanBoardCase{"CarriageReturn", "###\\n#\r#\\n###", 1, 1, "#", "'\r' is not valid cell type."},
+        // The carriage return ends the logged line: the line after it names the fault.
+        SSokobanBoardCase{"CarriageReturn", "###\\n#\r#\\n###", 1, 1, "#", "' is not valid cell type."},
         SSokobanBoardCase{"TwoLines", "###\\n###", 1, 0, "", ""},
         SSokobanBoardCase{"OnlyComments", "; a\\n\\n; b", 0, 0, "", ""}),
     [](const testing::TestParamInfo<SSokobanBoardCase>& info) { return std::string(info.param.name); });
