@@ -461,7 +461,7 @@ bool CHOInstance::StartHoMinigame()
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
         return false;
-    minigame->ShowMinigame();
+    minigame->ShowBackground();
     minigame->StartMinigame();
     return true;
 }
@@ -472,7 +472,7 @@ bool CHOInstance::PauseHoMinigame()
     if (!minigame)
         return false;
     minigame->PauseMinigame();
-    minigame->HideMinigame();
+    minigame->HideBackground();
     return true;
 }
 
@@ -481,7 +481,7 @@ bool CHOInstance::ResumeHoMinigame()
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
         return false;
-    minigame->ShowMinigame();
+    minigame->ShowBackground();
     minigame->ResumeMinigame();
     return true;
 }

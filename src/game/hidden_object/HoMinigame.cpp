@@ -84,22 +84,22 @@ bool CHoMinigameBase::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
 CHoMinigameBase::CHoMinigameBase() = default;
 CHoMinigameBase::~CHoMinigameBase() = default;
 
-void CHoMinigameBase::ShowMinigame()
+void CHoMinigameBase::ShowBackground()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        background->ShowMinigame();
+        background->ShowBackground();
 }
 
-void CHoMinigameBase::HideMinigame()
+void CHoMinigameBase::HideBackground()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        background->HideMinigame();
+        background->HideBackgroundAnimated();
 }
 
 bool CHoMinigameBase::IsMinigameShown()
 {
     if (const std::shared_ptr<CHoMinigameBackground> background = m_background.lock())
-        return background->IsMinigameShown();
+        return background->IsShown();
     return IsVisible();
 }
 
@@ -269,7 +269,7 @@ void CHoMinigameBase::CancelMinigame()
     m_finished = true;
     FireTrigger("OnCancel");
     ShowHoScene();
-    HideMinigame();
+    HideBackground();
 }
 
 void CHoMinigameBase::WinMinigame()
@@ -286,7 +286,7 @@ void CHoMinigameBase::WinMinigame()
     m_periodOpen = false;
     m_active = false;
     m_finished = true;
-    HideMinigame();
+    HideBackground();
     ShowHoScene();
     FireTrigger("OnWin");
     if (const std::shared_ptr<CHOInstance> instance = m_instance.lock())
@@ -351,7 +351,7 @@ bool CHoMinigameBackground::RegisterFields(const std::shared_ptr<CClassTypeInfo>
 CHoMinigameBackground::CHoMinigameBackground() = default;
 CHoMinigameBackground::~CHoMinigameBackground() = default;
 
-void CHoMinigameBackground::ShowMinigame()
+void CHoMinigameBackground::ShowBackground()
 {
     if (!m_hidden)
         return;
@@ -376,7 +376,7 @@ void CHoMinigameBackground::ShowMinigameEnd()
         minigame->ResumeMinigame();
 }
 
-void CHoMinigameBackground::HideMinigame(bool immediate)
+void CHoMinigameBackground::HideBackground(bool immediate)
 {
     if (m_hidden)
         return;
@@ -419,7 +419,7 @@ bool CHoMinigameBackground::AttachMinigame(const std::shared_ptr<CHoMinigameBase
     if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
         hierarchy->MoveObject(minigame, node);
     minigame->SetPosition(vec2(0.0f, 0.0f));
-    HideMinigame(true);
+    HideBackground(true);
     return true;
 }
 

@@ -53,8 +53,8 @@ public:
     CHoMinigameBase();
     ~CHoMinigameBase() override;
 
-    virtual void ShowMinigame();
-    virtual void HideMinigame();
+    virtual void ShowBackground();
+    virtual void HideBackground();
     virtual bool IsMinigameActive() const { return m_active; }
     virtual bool IsMinigamePaused() const { return m_paused; }
     virtual bool IsMinigameFinished() const { return m_finished; }
@@ -126,12 +126,12 @@ public:
     CHoMinigameBackground();
     ~CHoMinigameBackground() override;
 
-    virtual void ShowMinigame();
-    virtual void HideMinigame(bool immediate);
-    virtual void HideMinigame() { HideMinigame(false); }
+    virtual void ShowBackground();
+    virtual void HideBackground(bool immediate);
+    virtual void HideBackgroundAnimated() { HideBackground(false); }
     virtual std::shared_ptr<CHoMinigameBase> GetMinigame() { return m_minigame.lock(); }
-    virtual bool IsMinigameHidden() const { return m_hidden; }
-    virtual bool IsMinigameShown() const { return !m_hidden; }
+    virtual bool IsHidden() const { return m_hidden; }
+    virtual bool IsShown() const { return !m_hidden; }
     bool GetHideHoWhenGameShown() const { return m_hideHoScene; }
     std::shared_ptr<CWidget> GetAttachNode() { return m_attachNode.lock(); }
     // Takes the puzzle (when it has none yet): moves it under the attach node

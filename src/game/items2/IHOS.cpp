@@ -529,7 +529,7 @@ void CIHOSInventory::FillIHOSList()
     layout->RefreshSlots();
 }
 
-void CIHOSInventory::FinishActiveInstance()
+void CIHOSInventory::FinishInstance()
 {
     const std::shared_ptr<CIHOSInstance> instance = GetCurrentInstance();
     const std::shared_ptr<CItemInvSlotsLayout> layout = GetSlotsLayout();
@@ -762,7 +762,7 @@ void CIHOSInstance::FinishInstance()
     m_finished = true;
     m_finishPending = false;
     if (const std::shared_ptr<CIHOSInventory> inventory = GetInventory())
-        inventory->FinishActiveInstance();
+        inventory->FinishInstance();
     SetHUDMode(kHUDModeInventory);
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const auto root = std::dynamic_pointer_cast<CHierarchyObject>(hierarchy ? hierarchy->GetRoot() : nullptr);
@@ -812,7 +812,7 @@ bool CFinishIHOSInstanceAction::DoFireAction()
     }
     if (const auto inventory = std::dynamic_pointer_cast<CIHOSInventory>(target))
     {
-        inventory->FinishActiveInstance();
+        inventory->FinishInstance();
         return true;
     }
     return false;

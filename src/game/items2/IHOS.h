@@ -173,7 +173,7 @@ public:
     virtual void FillIHOSList();
     // "Items Count" of the current search, 0 without one.
     virtual int GetItemsCount();
-    virtual void FinishActiveInstance();
+    virtual void FinishInstance();
 
     std::shared_ptr<CIHOSInstance> GetCurrentInstance() const;
     using CItemV2Inventory::GetSlotsLayout;

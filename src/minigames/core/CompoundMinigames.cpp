@@ -76,7 +76,7 @@ void CStageMinigame::InitializeGame()
 
 void CStageMinigame::StartGame()
 {
-    LaunchNextStage();
+    StartNextStage();
 }
 
 std::shared_ptr<CBaseMinigame> CStageMinigame::FindActiveStage()
@@ -105,7 +105,7 @@ bool CStageMinigame::HasNextStage()
     return FindNextStage(index) != nullptr;
 }
 
-bool CStageMinigame::LaunchNextStage()
+bool CStageMinigame::StartNextStage()
 {
     int index = 0;
     const std::shared_ptr<CBaseMinigame> next = FindNextStage(index);
@@ -135,7 +135,7 @@ void CStageMinigame::MinigameHasFinished(const SEventCallInfo& info)
     else if (!HasNextStage())
         FinishGame();
     else if (!skipping && m_autostart)
-        LaunchNextStage();
+        StartNextStage();
 }
 
 void CStageMinigame::AutoSolve()

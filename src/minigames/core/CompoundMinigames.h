@@ -39,7 +39,7 @@ public:
     ~CStageMinigame() override;
 
     // Launches the next stage: false while one is active or none is left.
-    bool LaunchNextStage();
+    bool StartNextStage();
     std::shared_ptr<CBaseMinigame> FindActiveStage();
     std::shared_ptr<CBaseMinigame> FindNextStage(int& index);
     bool HasNextStage();

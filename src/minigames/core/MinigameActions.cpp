@@ -133,7 +133,7 @@ bool CStartNextMgStageAction::DoFireAction()
     const std::shared_ptr<CStageMinigame> minigame = m_stageMinigame.lock();
     if (!minigame)
         return false;
-    if (minigame->LaunchNextStage())
+    if (minigame->StartNextStage())
         return true;
     TARVO_LOG_ERROR(1, "Failed to launch another minigame stage: %s", minigame->GetFullName().c_str());
     return false;

@@ -135,7 +135,7 @@ protected:
     }
     void Start()
     {
-        m_relief->ShowMinigame();
+        m_relief->ShowBackground();
         m_relief->StartMinigame();
     }
     // The global point at the centre of the cell.

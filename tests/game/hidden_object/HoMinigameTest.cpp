@@ -223,18 +223,18 @@ TEST_F(HoMinigameTest, TheBackgroundShowsAndHidesThePuzzle)
     ASSERT_TRUE(m_background->AttachMinigame(m_puzzle));
     EXPECT_EQ(m_puzzle->GetParent(), node);
     EXPECT_EQ(m_puzzle->GetPosition(), vec2(0.0f, 0.0f));
-    EXPECT_TRUE(m_background->IsMinigameHidden());
+    EXPECT_TRUE(m_background->IsHidden());
     EXPECT_FALSE(m_puzzle->IsMinigameShown());
     EXPECT_FALSE(m_background->AttachMinigame(m_puzzle)) << "one puzzle only";
 
     m_puzzle->StartMinigame();
-    m_background->HideMinigame(true);
+    m_background->HideBackground(true);
     EXPECT_FALSE(m_puzzle->IsMinigamePaused()) << "hidden already: nothing happens";
-    m_puzzle->ShowMinigame();
-    EXPECT_TRUE(m_background->IsMinigameShown());
-    m_puzzle->HideMinigame();
+    m_puzzle->ShowBackground();
+    EXPECT_TRUE(m_background->IsShown());
+    m_puzzle->HideBackground();
     EXPECT_TRUE(m_puzzle->IsMinigamePaused()) << "hiding pauses";
-    m_puzzle->ShowMinigame();
+    m_puzzle->ShowBackground();
     EXPECT_FALSE(m_puzzle->IsMinigamePaused()) << "no show scenario: it resumes at once";
     m_puzzle->WinMinigame();
     EXPECT_FALSE(m_background->GetParent()) << "the finished puzzle's background is gone";
@@ -260,7 +260,7 @@ TEST_F(HoMinigameTest, ThePreparationGivesThePuzzleItsOwnBackground)
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, m_background);
     EXPECT_EQ(copy->GetName(), "Board_cloned");
-    EXPECT_TRUE(copy->IsMinigameHidden());
+    EXPECT_TRUE(copy->IsHidden());
     EXPECT_EQ(m_puzzle->GetParent(), copy->GetAttachNode());
     EXPECT_EQ(m_puzzle->GetHoInstance(), m_run);
     // The texts of references to the puzzle and to the authored slot.
@@ -380,7 +380,7 @@ TEST_F(HoMinigameTest, AFindIsAGoodMoveUnlessTheLinkedPuzzleIsShown)
     vase->PickItem();
     EXPECT_EQ(m_project->goodActionMoves, 1);
     m_puzzle->StartMinigame();
-    m_puzzle->ShowMinigame();
+    m_puzzle->ShowBackground();
     ASSERT_TRUE(m_run->IsHoMinigameShown());
     coin->PickItem();
     ASSERT_TRUE(coin->IsFound()) << "the find itself counts";
