@@ -749,7 +749,7 @@ void CCheckbox::Toggle()
         Uncheck();
 }
 
-void CCheckbox::SetCheckedWithEvents(bool on)
+void CCheckbox::SetCheckedNotify(bool on)
 {
     if (on != m_checked)
         Toggle();
@@ -765,7 +765,7 @@ void CCheckbox::SetStateImage(int slot, const std::string& texture)
     ApplyStateImage(*this, m_images[slot], texture, m_alphaBlendMode, GetGlobalColor());
 }
 
-void CCheckbox::SetStateImages()
+void CCheckbox::CreateImages()
 {
     for (int slot = 0; slot < kImageCount; ++slot)
         SetStateImage(slot, TextureOf(slot));
@@ -794,14 +794,14 @@ void CCheckbox::OnCreate(bool loading)
     CWidget::OnCreate(loading);
     if (loading)
         return;
-    SetStateImages();
+    CreateImages();
     UpdateImages();
 }
 
 void CCheckbox::OnLoad()
 {
     CWidget::OnLoad();
-    SetStateImages();
+    CreateImages();
     UpdateImages();
 }
 
@@ -833,7 +833,7 @@ void CCheckbox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     }
     else if (name.find(" Texture") != std::string::npos && IsDataOnlyObject(*this))
     {
-        SetStateImages();
+        CreateImages();
         UpdateImages();
     }
 }

@@ -198,7 +198,7 @@ public:
     // Unchecked: Check; checked and in a group: nothing; else Uncheck.
     void Toggle();
     // Toggle only when the value differs.
-    void SetCheckedWithEvents(bool on);
+    void SetCheckedNotify(bool on);
     void SetRadioGroup(const std::shared_ptr<CRadioGroup>& group);
     const std::shared_ptr<IGfxImage2D>& GetImage(int slot) const { return m_images[slot]; }
     bool IsHovered() const { return m_hover; }
@@ -206,7 +206,7 @@ public:
 
     void SetStateImage(int slot, const std::string& texture);
     // SetStateImage for each of the five images, in slot order.
-    void SetStateImages();
+    void CreateImages();
     void UpdateImages();
 
     void Destroy() override;

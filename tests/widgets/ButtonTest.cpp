@@ -462,7 +462,7 @@ TEST_F(ButtonTest, CheckBoxesShowTheirImagesAndExcludeEachOtherInAGroup)
     for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
                               "Mark Disabled Texture", "Mark Enabled Texture"})
         SetPropertyValue(*one, field, std::string(field) + ".png");
-    one->SetStateImages();
+    one->CreateImages();
     group->CollectMembers();
     const auto visible = [&]
     {
@@ -528,7 +528,7 @@ TEST_F(ButtonTest, DisablingOrHidingACheckBoxLetsGoOfItsHoverAndACheckedChangeDo
         auto box = Make<CCheckbox>("CCheckbox", "box");
         ASSERT_NE(box, nullptr);
         SetPropertyValue(*box, "Over Or Press Texture", std::string("over.png"));
-        box->SetStateImages();
+        box->CreateImages();
         if (c.disabledFirst)
             box->SetEnabled(false);
         box->MouseEnter(nullptr, vec2());
@@ -554,7 +554,7 @@ TEST_F(ButtonTest, ACheckBoxHighlightsForAnyButtonOnlyWhileEnabled)
         auto box = Make<CCheckbox>("CCheckbox", "box");
         ASSERT_NE(box, nullptr);
         SetPropertyValue(*box, "Over Or Press Texture", std::string("over.png"));
-        box->SetStateImages();
+        box->CreateImages();
         const std::shared_ptr<IGfxImage2D> over = box->GetImage(CCheckbox::kOverOrPress);
         ASSERT_NE(over, nullptr);
         box->UpdateImages();
@@ -573,7 +573,7 @@ TEST_F(ButtonTest, ACheckBoxHighlightsForAnyButtonOnlyWhileEnabled)
     }
 }
 
-// SetChecked stays quiet, SetCheckedWithEvents goes through the toggle and
+// SetChecked stays quiet, SetCheckedNotify goes through the toggle and
 // fires; a group loaded with two checked boxes leaves both checked, and its
 // SelectCheckbox unchecks every member but the one named, firing no actions of
 // the group.
@@ -595,12 +595,12 @@ TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
     EXPECT_THAT(TakeLog(), ElementsAre("one actions OnUncheck", "one OnUncheck", "one OnCheckboxToggled(false)"));
     EXPECT_TRUE(two->IsChecked());
 
-    three->SetCheckedWithEvents(false);
+    three->SetCheckedNotify(false);
     EXPECT_TRUE(TakeLog().empty()) << "the same value changes nothing";
-    three->SetCheckedWithEvents(true);
+    three->SetCheckedNotify(true);
     EXPECT_THAT(TakeLog(), ElementsAre("two actions OnUncheck", "two OnUncheck", "two OnCheckboxToggled(false)",
                                        "three actions OnCheck", "three OnCheck", "three OnCheckboxToggled(true)"));
-    three->SetCheckedWithEvents(false);
+    three->SetCheckedNotify(false);
     EXPECT_TRUE(three->IsChecked()) << "a checked member of a group stays checked";
     EXPECT_TRUE(TakeLog().empty());
 }
@@ -654,7 +654,7 @@ TEST_F(ButtonTest, ACheckBoxTogglesAtTheEndOfATouchPressAndNotAtACancel)
     for (const char* field : {"Bkg Disabled Texture", "Bkg Enabled Texture", "Over Or Press Texture",
                               "Mark Disabled Texture", "Mark Enabled Texture"})
         SetPropertyValue(*box, field, std::string(field) + ".png");
-    box->SetStateImages();
+    box->CreateImages();
     box->UpdateImages();
     std::set<int> kinds;
     box->GetExpectedGestures(kinds);
