@@ -218,9 +218,10 @@ TEST_F(GfxFontTest, MissingPunctuationTakesItsReplacementsGlyph)
                   std::tie(used.width, used.height, used.top, used.left, used.advance, used.x, used.y));
         EXPECT_EQ(glyph.page, used.page);
         EXPECT_EQ(std::tie(glyph.u0, glyph.v0, glyph.u1, glyph.v1), std::tie(used.u0, used.v0, used.u1, used.v1));
+        // The message's own line end closes the logged line.
         char line[128];
         std::snprintf(line, sizeof line,
-                      "Glyph for character %x doesn't exist in font file Math.ttf! Replacing with %x \n",
+                      "Glyph for character %x doesn't exist in font file Math.ttf! Replacing with %x ",
                       unsigned(missing), unsigned(replacement));
         EXPECT_EQ(log.Count(line), 1u);
     }
