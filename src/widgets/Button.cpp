@@ -722,7 +722,7 @@ void CCheckbox::Check()
     if (m_checked)
         return;
     if (const std::shared_ptr<CRadioGroup> group = m_group.lock())
-        group->SelectCheckbox(std::static_pointer_cast<CCheckbox>(GetSelf()));
+        group->UncheckOthers(std::static_pointer_cast<CCheckbox>(GetSelf()));
     StoreChecked(true);
     UpdateImages();
     FireActionsOfProperty("OnCheck");
@@ -936,7 +936,7 @@ void CRadioGroup::Select(const std::shared_ptr<CToggleButton>& button)
     FireActionsOfProperty("OnSelectionChanged");
 }
 
-void CRadioGroup::SelectCheckbox(const std::shared_ptr<CCheckbox>& box)
+void CRadioGroup::UncheckOthers(const std::shared_ptr<CCheckbox>& box)
 {
     const std::vector<std::weak_ptr<CCheckbox>> members = m_checkboxes;
     for (const auto& weak : members)

@@ -258,7 +258,7 @@ public:
     // order), then fires the "OnSelectionChanged" actions.
     void Select(const std::shared_ptr<CToggleButton>& button);
     // Unchecks every live member check box but the given one; no actions fire.
-    void SelectCheckbox(const std::shared_ptr<CCheckbox>& box);
+    void UncheckOthers(const std::shared_ptr<CCheckbox>& box);
     // Presses out every member toggle button.
     void Reset();
     const std::vector<std::shared_ptr<CToggleButton>>& GetButtons() const { return m_buttons; }

@@ -148,7 +148,7 @@ float CScrollBar::AxisActiveOffset() const
     return m_horizontal ? GetActiveAreaOffset().x : GetActiveAreaOffset().y;
 }
 
-void CScrollBar::SetValueFromPoint(float x, float y)
+void CScrollBar::SetValueFromPosition(float x, float y)
 {
     const float track = GetTrackLength();
     float along = AxisCoordinate(vec2(x, y)) - m_topArrowHeight - m_sliderHeight * 0.5f;
@@ -405,7 +405,7 @@ void CScrollBar::DragStart(SDragGestureEventInfo* info)
 void CScrollBar::DragUpdate(SDragGestureEventInfo* info)
 {
     if (m_dragging && info)
-        SetValueFromPoint(info->position.x, info->position.y);
+        SetValueFromPosition(info->position.x, info->position.y);
 }
 
 void CScrollBar::DragEnd(SDragGestureEventInfo* /*info*/)
@@ -477,7 +477,7 @@ void CScrollBar::Click(int kind, const vec2& position)
         PlayWidgetSound(m_dragEndSound);
     }
     else
-        SetValueFromPoint(position.x, position.y);
+        SetValueFromPosition(position.x, position.y);
 }
 
 void CScrollBar::GetExpectedGestures(std::set<int>& kinds)

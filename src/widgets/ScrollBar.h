@@ -59,7 +59,7 @@ public:
 
     // Centres the slider on the global point (clamped to the track) and sets
     // "Value" = Min + (Max - Min) * fraction of the track through the property.
-    virtual void SetValueFromPoint(float x, float y);
+    virtual void SetValueFromPosition(float x, float y);
 
     float GetValue() const { return m_value; }
     float GetMinValue() const { return m_minValue; }

@@ -575,7 +575,7 @@ TEST_F(ButtonTest, ACheckBoxHighlightsForAnyButtonOnlyWhileEnabled)
 
 // SetChecked stays quiet, SetCheckedNotify goes through the toggle and
 // fires; a group loaded with two checked boxes leaves both checked, and its
-// SelectCheckbox unchecks every member but the one named, firing no actions of
+// UncheckOthers unchecks every member but the one named, firing no actions of
 // the group.
 TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
 {
@@ -591,7 +591,7 @@ TEST_F(ButtonTest, CheckedWithEventsFiresAndAGroupUnchecksOnlyOnSelection)
     EXPECT_TRUE(one->IsChecked() && two->IsChecked()) << "check boxes are not normalised at load";
     EXPECT_TRUE(TakeLog().empty());
 
-    group->SelectCheckbox(two);
+    group->UncheckOthers(two);
     EXPECT_THAT(TakeLog(), ElementsAre("one actions OnUncheck", "one OnUncheck", "one OnCheckboxToggled(false)"));
     EXPECT_TRUE(two->IsChecked());
 

@@ -217,7 +217,7 @@ TEST_F(ScrollBarTest, TheValueFromAPointSpansTheWholeRange)
     {
         auto bar = MakeBar();
         bar->SetRange(c.minValue, c.maxValue);
-        bar->SetValueFromPoint(AtAxis(*bar, c.along).x, AtAxis(*bar, c.along).y);
+        bar->SetValueFromPosition(AtAxis(*bar, c.along).x, AtAxis(*bar, c.along).y);
         EXPECT_NEAR(bar->GetValue(), c.expected, 1e-4f) << c.minValue << ".." << c.maxValue << " at " << c.along;
         m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(bar));
     }
@@ -231,7 +231,7 @@ TEST_F(ScrollBarTest, AZeroTrackOrAnEmptyRangeGivesFractionZeroWithoutDividing)
         auto bar = MakeBar();
         bar->SetHeight(height);
         bar->SetRange(2.0f, 6.0f);
-        bar->SetValueFromPoint(108.0f, 50.0f + height * 0.5f);
+        bar->SetValueFromPosition(108.0f, 50.0f + height * 0.5f);
         EXPECT_EQ(bar->GetValue(), 2.0f) << height;
         bar->Click(ClickLeft, AtAxis(*bar, 26.0f));
         EXPECT_TRUE(std::isfinite(bar->GetValue())) << height;

@@ -564,7 +564,7 @@ void CHOInstance::PerformActionsOnLeave()
         if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && !minigame->IsMinigameBusy())
             minigame->OnHoInstanceStopped();
         if (const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock())
-            linked->NotifyMinigameLeft();
+            linked->OnHoInstanceLeft();
     }
     if (m_running)
     {

@@ -203,7 +203,7 @@ void CHOReliefMinigame::ApplySelectImage()
 void CHOReliefMinigame::ShufflePieces()
 {
     ShuffleReliefPieces(m_pieces, m_randomizeOnCreate);
-    BuildSaveString();
+    SaveArrangement();
 }
 
 bool CHOReliefMinigame::IsPuzzleSolved() const
@@ -215,7 +215,7 @@ bool CHOReliefMinigame::IsPuzzleSolved() const
 void CHOReliefMinigame::OnPuzzleSolved()
 {
     m_solved = true;
-    BuildSaveString();
+    SaveArrangement();
     m_selectedPiece = -1;
     if (m_play.GetSelection())
         m_play.GetSelection()->SetColor(kWhite);
@@ -245,12 +245,12 @@ std::shared_ptr<CHOReliefPiece> CHOReliefMinigame::GetPieceAt(int column, int ro
     return FindReliefPiece(m_pieces, CellSize(), column, row, exclude);
 }
 
-void CHOReliefMinigame::BuildSaveString()
+void CHOReliefMinigame::SaveArrangement()
 {
     m_saveString = ReliefArrangementText(m_pieces);
 }
 
-bool CHOReliefMinigame::LoadFromSaveString()
+bool CHOReliefMinigame::LoadArrangement()
 {
     if (m_pieces.empty() || m_saveString.empty())
         return false;
@@ -303,7 +303,7 @@ bool CHOReliefMinigame::LandPieces()
         return false;
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
         piece->FinishMove();
-    BuildSaveString();
+    SaveArrangement();
     return true;
 }
 
@@ -393,7 +393,7 @@ void CHOReliefMinigame::OnLoad()
     // An edited board shows its pieces at home: it neither restores nor shuffles.
     if (IsEdited())
         return;
-    if (LoadFromSaveString())
+    if (LoadArrangement())
         m_arranged = true;
     else if (m_randomizeOnCreate || !m_saveString.empty())
     {
@@ -448,7 +448,7 @@ color CHOReliefMinigame::GetReliefSelectColor()
 
 void CHOReliefMinigame::OnReliefArranged(bool byTap)
 {
-    BuildSaveString();
+    SaveArrangement();
     if (byTap)
         NotifyMinigameMove(0);
 }

@@ -89,9 +89,9 @@ public:
     // The first resting piece (other than exclude) whose position lies in the cell.
     virtual std::shared_ptr<CHOReliefPiece> GetPieceAt(int column, int row,
                                                        const std::shared_ptr<CHOReliefPiece>& exclude = nullptr) const;
-    virtual void BuildSaveString();
+    virtual void SaveArrangement();
     // Restores "Save String" when it names every cell once; false otherwise.
-    virtual bool LoadFromSaveString();
+    virtual bool LoadArrangement();
 
     const std::vector<std::shared_ptr<CHOReliefPiece>>& GetPieces() const { return m_pieces; }
     std::shared_ptr<CHOReliefPiece> GetSelection() const { return m_play.GetSelection(); }

@@ -103,7 +103,7 @@ bool CHoMinigameBase::IsMinigameShown()
     return IsVisible();
 }
 
-void CHoMinigameBase::NotifyMinigameLeft()
+void CHoMinigameBase::OnHoInstanceLeft()
 {
     if (m_active && m_periodOpen)
         ClosePlayPeriod();

@@ -61,7 +61,7 @@ public:
     // The background's state when there is one, else the widget's visibility.
     virtual bool IsMinigameShown();
     // The player left the run: the running period closes.
-    virtual void NotifyMinigameLeft();
+    virtual void OnHoInstanceLeft();
     virtual bool HasHint() { return false; }
     virtual void ShowHintEffect();
     virtual bool DoStartMinigame();

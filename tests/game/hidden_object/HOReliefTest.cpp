@@ -762,7 +762,7 @@ TEST_F(HOReliefTest, EditingTheBoardPutsThePiecesHome)
     EXPECT_EQ(m_relief->GetPieces()[7]->GetPosition(), vec2(152, 102));
     EXPECT_FLOAT_EQ(m_relief->GetPieces()[7]->image->GetWidth(), 46.0f);
     EXPECT_TRUE(m_relief->IsPuzzleSolved());
-    m_relief->BuildSaveString();
+    m_relief->SaveArrangement();
     EXPECT_EQ(m_relief->GetSaveString(), "0:1:2:3:256:257:258:259");
 }
 } // namespace

@@ -178,7 +178,7 @@ TEST_F(HoMinigameTest, TheRunStateReportsEachPeriodToTheAchievements)
 
     m_puzzle->EnterLocation();
     EXPECT_EQ(m_project->Take(), Events{}) << "the period is open already";
-    m_puzzle->NotifyMinigameLeft();
+    m_puzzle->OnHoInstanceLeft();
     m_puzzle->EnterLocation();
     EXPECT_EQ(m_project->Take(), (Events{"Finish/Cancel", "Leave", "Enter", "Start"}));
 
