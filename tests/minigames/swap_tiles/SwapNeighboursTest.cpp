@@ -243,6 +243,26 @@ TEST_F(SwapNeighboursTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
     EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f) << "later swaps are taken";
     EXPECT_EQ(Finishes(), 1);
 }
+// A tile stands where its rest position says, whatever its drawn position:
+// the neighbours, the drop lookup and the solution go by it. Setting a glide's
+// target starts no glide.
+TEST_F(SwapNeighboursTest, ATileStandsWhereItsRestPositionSays)
+{
+    Launch();
+    ASSERT_TRUE(Board()->AreNeighbours(T(1), T(4)));
+    T(4)->SetRestPosition(vec2(500.0f, 500.0f));
+    EXPECT_EQ(Board()->FindElementAt(vec2(500.0f, 500.0f)), T(4));
+    EXPECT_EQ(Board()->FindElementAt(vec2(75.0f, 75.0f)), nullptr) << "drawn there, standing elsewhere";
+    EXPECT_FALSE(Board()->AreNeighbours(T(1), T(4)));
+    EXPECT_FALSE(Board()->IsSolved());
+    T(4)->SetTarget(vec2(75.0f, 75.0f));
+    EXPECT_FALSE(T(4)->IsMoving());
+    EXPECT_EQ(T(4)->GetMoveTarget(), vec2(75.0f, 75.0f));
+    T(4)->SetRestPosition(vec2(75.0f, 75.0f));
+    EXPECT_TRUE(Board()->AreNeighbours(T(1), T(4)));
+    EXPECT_TRUE(Board()->IsSolved());
+}
+
 // Only a left click or a tap plays: another button neither picks a tile nor
 // swaps one with the pick.
 TEST_F(SwapNeighboursTest, OnlyALeftClickOrATapPlays)
