@@ -285,6 +285,11 @@ TEST_F(HierarchySwitcherTest, HoverSetsTheCursorAndShowsTheContextTextInTheHUD)
         {"CBackSwitcher", "", true, false, "Nav Back", {"show TXT_DOOR", "hide"}},
         {"CHierarchySwitcher", "", true, false, "Door", {}},
         {"CExitGameSwitcher", "", true, false, "Door", {}},
+        // The minigame kind shows its cursor whatever its conditions say; the
+        // full-screen zoom kind placed new shows no context text.
+        {"CMinigameSwitcher", "", false, false, "Door", {}},
+        {"CFullscreenZoomSwitcher", "", true, false, "Door", {}},
+        {"CFullscreenZoomSwitcher", "", false, false, "", {}},
     };
     for (const Case& c : cases)
     {
@@ -672,6 +677,55 @@ TEST_F(HierarchySwitcherTest, KindsReportTheirMarkers)
             ASSERT_TRUE(SetPropertyValue(*door, "Is On Diary Map", false));
             EXPECT_FALSE(door->GetHintExclusionFlag());
         }
+    }
+}
+
+// The fields each kind adds, as an editor lists them: kind of field, group,
+// description and the value a new object has.
+TEST_F(HierarchySwitcherTest, TheKindsOwnFields)
+{
+    const struct
+    {
+        const char* className;
+        const char* field;
+        uint32_t flagMask; // 0: a plain bool
+        const char* group;
+        const char* description;
+        bool initial;
+    } cases[] = {
+        {"CLocationSwitcher", "Is On Diary Map", 0x8000000u, "Logic", "", true},
+        {"CBackSwitcher", "Can back to HO", 0u, "", "Allow back to HO", true},
+        {"CFullscreenZoomSwitcher", "Turn off glimmering after visit", 0x40000000u, "", "", false},
+        {"CMinigameSwitcher", "Turn off glimmering after visit", 0x40000000u, "", "", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.className) + " " + c.field);
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        std::shared_ptr<CClassField> own;
+        for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+            if (field->GetName() == c.field)
+                own = field;
+        ASSERT_NE(own, nullptr) << "registered by the kind itself";
+        EXPECT_EQ(type->GetOwnFields().size(), 1u);
+        EXPECT_EQ(own->GetFlagMask(), c.flagMask);
+        EXPECT_EQ(own->GetGroup(), c.group);
+        EXPECT_EQ(own->GetDescription(), c.description);
+        auto door = MakeSwitcher(c.className, std::string("Fresh_") + c.className);
+        ASSERT_NE(door, nullptr);
+        const std::shared_ptr<IProperty> property = door->FindProperty(c.field, "");
+        ASSERT_NE(property, nullptr);
+        bool value = !c.initial;
+        ASSERT_TRUE(property->GetValue(value));
+        EXPECT_EQ(value, c.initial);
+        scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(door));
+    }
+    for (const char* bare : {"CExitGameSwitcher", "CForceNewGameSwitcher"})
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(bare);
+        ASSERT_NE(type, nullptr) << bare;
+        EXPECT_TRUE(type->GetOwnFields().empty()) << bare;
     }
 }
 

@@ -230,6 +230,21 @@ TEST_F(Helpers, AFiledGizmoFollowsEveryRebuildOfTheMatrix)
     }
 }
 
+// Helpers added to an object that already stands somewhere take its place
+// when its resources load, before its matrix is rebuilt again.
+TEST_F(Helpers, LoadingPutsTheHelpersWhereTheObjectStands)
+{
+    object->SetPosition(vec2(200, 100));
+    object->Update(0.0f);
+    const auto gizmo = Add<CGizmo2D>(CHierarchyObject2D::kGizmoHelperKind, CHierarchyObject2D::kGizmo);
+    ASSERT_NE(gizmo, nullptr);
+    object->LoadResources();
+    EXPECT_FLOAT_EQ(gizmo->GetWidth(), 100);
+    EXPECT_EQ(object->HitTestHelpers(vec2(200, 100)), 0);
+    EXPECT_EQ(object->HitTestHelpers(vec2(300, 150)), 4);
+    EXPECT_EQ(object->HitTestHelpers(vec2(0, 0)), CHierarchyObject2D::kHitNothing);
+}
+
 TEST_F(Helpers, StatesShowAndHideByClass)
 {
     const auto rectangle = CBoundingRectangle2D::Create();

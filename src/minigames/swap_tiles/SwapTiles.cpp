@@ -71,11 +71,13 @@ void RestartTileEffects(CHierarchyObject& root, const char* name, int priority)
 {
     std::vector<std::shared_ptr<CParticleEffect2D>> effects;
     SwapTileEffectsNamed(root, name, effects);
+    // A start gives an effect its own priority ("On Top" or not); the
+    // board's comes after it, so that the effect draws where the board says.
     for (const std::shared_ptr<CParticleEffect2D>& effect : effects)
     {
-        effect->SetDrawPriority(priority);
         effect->Stop();
         effect->Play();
+        effect->SetDrawPriority(priority);
     }
 }
 

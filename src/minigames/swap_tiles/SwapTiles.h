@@ -330,8 +330,13 @@ public:
     }
     std::shared_ptr<Owner> GetOwner() const { return m_owner.lock(); }
     std::shared_ptr<Self> GetTileSelf() { return std::dynamic_pointer_cast<Self>(GetSharedSelf()); }
+    // Where the tile counts as standing (neighbours, drops and the solution
+    // go by it), whatever its drawn position.
     const vec2& GetRestPosition() const { return m_motion.rest; }
+    void SetRestPosition(const vec2& at) { m_motion.rest = at; }
+    // Where a glide goes; setting it starts none.
     const vec2& GetMoveTarget() const { return m_motion.target; }
+    void SetTarget(const vec2& at) { m_motion.target = at; }
     bool IsMoving() const { return m_motion.moving; }
     void StartMove(const vec2& target, float speed) { m_motion.Start(target, speed); }
     SSwapTileMotion& Motion() { return m_motion; }

@@ -5,12 +5,14 @@
 
 #include "core/Kelm.h"
 #include "core/PlatformServices.h"
+#include "effects/ParticleEffect2D.h"
 #include "kernel/Random.h"
 #include "minigames/swap_tiles/SwapNeighbours.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <functional>
+#include <set>
 
 namespace SwapNeighboursTests
 {
@@ -241,6 +243,119 @@ TEST_F(SwapNeighboursTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
     EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 25.0f) << "later swaps are taken";
     EXPECT_EQ(Finishes(), 1);
 }
+// A tile stands where its rest position says, whatever its drawn position:
+// the neighbours, the drop lookup and the solution go by it. Setting a glide's
+// target starts no glide.
+TEST_F(SwapNeighboursTest, ATileStandsWhereItsRestPositionSays)
+{
+    Launch();
+    ASSERT_TRUE(Board()->AreNeighbours(T(1), T(4)));
+    T(4)->SetRestPosition(vec2(500.0f, 500.0f));
+    EXPECT_EQ(Board()->FindElementAt(vec2(500.0f, 500.0f)), T(4));
+    EXPECT_EQ(Board()->FindElementAt(vec2(75.0f, 75.0f)), nullptr) << "drawn there, standing elsewhere";
+    EXPECT_FALSE(Board()->AreNeighbours(T(1), T(4)));
+    EXPECT_FALSE(Board()->IsSolved());
+    T(4)->SetTarget(vec2(75.0f, 75.0f));
+    EXPECT_FALSE(T(4)->IsMoving());
+    EXPECT_EQ(T(4)->GetMoveTarget(), vec2(75.0f, 75.0f));
+    T(4)->SetRestPosition(vec2(75.0f, 75.0f));
+    EXPECT_TRUE(Board()->AreNeighbours(T(1), T(4)));
+    EXPECT_TRUE(Board()->IsSolved());
+}
+
+// Only a left click or a tap plays: another button neither picks a tile nor
+// swaps one with the pick.
+TEST_F(SwapNeighboursTest, OnlyALeftClickOrATapPlays)
+{
+    Launch();
+    RightClick(TilePath(0));
+    EXPECT_EQ(Board()->GetSelectedElement(), nullptr);
+    Click(TilePath(0));
+    ASSERT_EQ(Board()->GetSelectedElement(), T(0));
+    RightClick(TilePath(1));
+    EXPECT_EQ(Board()->GetSelectedElement(), T(0));
+    EXPECT_FALSE(T(0)->IsMoving());
+    EXPECT_FALSE(T(1)->IsMoving());
+}
+
+// A gliding tile takes no drag and is no place to drop on: a tile dropped on
+// it goes back to its own place, and the glide ends where it was going.
+TEST_F(SwapNeighboursTest, AGlidingTileTakesNoDragAndNoDrop)
+{
+    Launch();
+    Click(TilePath(0));
+    Click(TilePath(1));
+    ASSERT_TRUE(T(1)->IsMoving());
+    Drag(TilePath(1), vec2(0.0f, 50.0f), 3);
+    EXPECT_TRUE(T(1)->IsMoving());
+    EXPECT_FLOAT_EQ(T(1)->GetMoveTarget().x, 25.0f) << "still gliding to the first cell";
+    EXPECT_FLOAT_EQ(T(1)->GetMoveTarget().y, 25.0f);
+    Drag(TilePath(4), ScreenCentre(TilePath(1)) - ScreenCentre(TilePath(4)), 3);
+    EXPECT_FALSE(T(4)->IsMoving());
+    EXPECT_FLOAT_EQ(T(4)->GetPosition().x, 75.0f) << "back on its place";
+    EXPECT_FLOAT_EQ(T(4)->GetPosition().y, 75.0f);
+    Seconds(0.6f);
+    EXPECT_FLOAT_EQ(T(0)->GetPosition().x, 75.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().x, 25.0f);
+    EXPECT_FLOAT_EQ(T(1)->GetPosition().y, 25.0f);
+    EXPECT_FLOAT_EQ(T(4)->GetRestPosition().y, 75.0f);
+}
+
+// A tile asks for taps and drags only while its board plays; a tile without a
+// board asks for nothing.
+TEST_F(SwapNeighboursTest, TilesAskForTapAndDragOnlyWhileTheirBoardPlays)
+{
+    const auto gestures = [](CSwapNeighboursMGElement& tile)
+    {
+        std::set<int> kinds;
+        tile.GetExpectedGestures(kinds);
+        return kinds;
+    };
+    EXPECT_TRUE(gestures(*T(0)).empty()) << "before the start";
+    Launch();
+    EXPECT_EQ(gestures(*T(0)), (std::set<int>{EGestureType::Tap, EGestureType::Drag}));
+    const auto stray = std::make_shared<CSwapNeighboursMGElement>();
+    EXPECT_TRUE(gestures(*stray).empty());
+    Board()->StopGame();
+    EXPECT_TRUE(gestures(*T(0)).empty()) << "put aside";
+}
+
+// A pick restarts the neighbour effects of the tiles it may swap with above
+// the resting tiles (draw priority 13), and the picked tile's own effect.
+TEST_F(SwapNeighboursTest, APickShowsTheEffectsOfItsNeighbours)
+{
+    Launch();
+    Click(TilePath(4));
+    const auto effect = [this](int tile, const char* name) -> std::shared_ptr<CParticleEffect2D>
+    {
+        for (const std::shared_ptr<CHierarchyObject>& child : T(tile)->GetChildren())
+            if (child->GetName() == name)
+                return std::dynamic_pointer_cast<CParticleEffect2D>(child);
+        return nullptr;
+    };
+    for (int tile = 0; tile < 9; ++tile)
+    {
+        SCOPED_TRACE(tile);
+        const auto neighbour = effect(tile, CSwapNeighboursMinigame::kNeighbourEffectName);
+        ASSERT_NE(neighbour, nullptr);
+        const bool beside = tile == 1 || tile == 3 || tile == 5 || tile == 7;
+        EXPECT_EQ(neighbour->IsEmitting(), beside);
+        if (beside)
+        {
+            EXPECT_EQ(neighbour->GetDrawPriority(), 13);
+        }
+        const auto selected = effect(tile, CSwapNeighboursMinigame::kSelectedEffectName);
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->IsEmitting(), tile == 4);
+    }
+    Click(TilePath(4));
+    for (int tile = 0; tile < 9; ++tile)
+    {
+        EXPECT_FALSE(effect(tile, CSwapNeighboursMinigame::kNeighbourEffectName)->IsEmitting()) << tile;
+        EXPECT_FALSE(effect(tile, CSwapNeighboursMinigame::kSelectedEffectName)->IsEmitting()) << tile;
+    }
+}
+
 // A fourth column inserts one new tile at the end of every row; the nine old
 // tiles keep their rows and columns.
 TEST_F(SwapNeighboursTest, AFourthColumnAddsATileAtTheEndOfEveryRow)
