@@ -56,6 +56,12 @@ vec2 CHighLightSpot::GetCenter()
     return vec2(512.0f, 384.0f);
 }
 
+rect CHighLightSpot::GetRect()
+{
+    const vec2 centre = GetCenter();
+    return rect(centre.x - m_radius, centre.y - m_radius, centre.x + m_radius, centre.y + m_radius);
+}
+
 bool CHighLightSpot::CompareByLeft(const std::shared_ptr<CHighLightSpot>& a, const std::shared_ptr<CHighLightSpot>& b)
 {
     return b->GetLeft() > a->GetLeft();

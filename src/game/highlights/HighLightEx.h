@@ -24,6 +24,7 @@
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
+#include "values/Rect.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
     float GetRight() { return GetCenter().x + m_radius; }
     float GetTop() { return GetCenter().y - m_radius; }
     float GetBottom() { return GetCenter().y + m_radius; }
+    // (left, top, right, bottom), global.
+    rect GetRect();
     float GetRadius() const { return m_radius; }
     static bool CompareByLeft(const std::shared_ptr<CHighLightSpot>& a, const std::shared_ptr<CHighLightSpot>& b);
 
