@@ -22,10 +22,10 @@ namespace Tarvo
 {
 namespace
 {
-// The spot picture's uniformly dark strip, stretched over every cover
-// rectangle: u from 0.05 to 0.95, v from 0.05 to 0.1.
+// The part of the spot picture's dark border stretched over every cover
+// rectangle: (0.05, 0.05) to (0.1, 0.1).
 constexpr float kDarkLeft = 0.05f;
-constexpr float kDarkRight = 0.95f;
+constexpr float kDarkRight = 0.1f;
 constexpr float kDarkTop = 0.05f;
 constexpr float kDarkBottom = 0.1f;
 } // namespace

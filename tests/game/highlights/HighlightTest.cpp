@@ -1117,10 +1117,10 @@ TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
 }
 
 // The spot picture's parts: each spot's square shows the hole, (0.1, 0.1) to
-// (0.9, 0.9); each cover rectangle stretches the dark strip, u 0.05 to 0.95
-// and v 0.05 to 0.1, corner by corner (top left, top right, bottom right,
-// bottom left).
-TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkStrip)
+// (0.9, 0.9); each cover rectangle stretches the picture's dark border from
+// (0.05, 0.05) to (0.1, 0.1), corner by corner (top left, top right, bottom
+// right, bottom left).
+TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkBorder)
 {
     auto highlight = MakeEx({{200, 300}, {600, 300}});
     highlight->InvokeHighlight();
@@ -1130,10 +1130,10 @@ TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkStrip)
     ASSERT_EQ(uv.size(), mesh.positions.size() * 2);
     ASSERT_GT(mesh.positions.size(), 8u) << "two spots and their cover";
     const float hole[4][2] = {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}};
-    const float strip[4][2] = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.95f, 0.1f}, {0.05f, 0.1f}};
+    const float border[4][2] = {{0.05f, 0.05f}, {0.1f, 0.05f}, {0.1f, 0.1f}, {0.05f, 0.1f}};
     for (size_t vertex = 0; vertex < mesh.positions.size(); ++vertex)
     {
-        const float(&want)[2] = vertex < 8 ? hole[vertex % 4] : strip[vertex % 4];
+        const float(&want)[2] = vertex < 8 ? hole[vertex % 4] : border[vertex % 4];
         EXPECT_FLOAT_EQ(uv[vertex * 2], want[0]) << "vertex " << vertex;
         EXPECT_FLOAT_EQ(uv[vertex * 2 + 1], want[1]) << "vertex " << vertex;
     }
