@@ -78,7 +78,10 @@ public:
     bool StepForward();
     void Step(float dt);
 
-    bool IsActive() override { return m_active; }
+    // Shown (from the invocation to the end of the fade-out). The logic
+    // object's IsActive stays the base answer (false): a running highlight
+    // shows through IsBusy.
+    bool IsHighlightActive() const { return m_active; }
     bool IsBusy(float* time) const override;
     bool IsBusy() const override { return m_active || CLogicObject::IsBusy(); }
     void FastForward() override;

@@ -1151,7 +1151,7 @@ TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
     EXPECT_EQ(shown->firings, 1);
     highlight->FastForward();
     EXPECT_EQ(steps->firings, 100);
-    EXPECT_TRUE(highlight->IsActive());
+    EXPECT_TRUE(highlight->IsHighlightActive());
     EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
 
     Set(*highlight, "Hide on click", "1");
@@ -1161,7 +1161,7 @@ TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
     EXPECT_EQ(steps->firings, 101);
     EXPECT_TRUE(highlight->IsFadingOut());
     Frame(64);
-    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_FALSE(highlight->IsHighlightActive());
     EXPECT_TRUE(m_inventory->holders.empty());
 }
 
@@ -1179,7 +1179,7 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
         EXPECT_FALSE(highlight->IsFadingIn());
         highlight->CloseHighlight();
         highlight->Step(0.0f);
-        EXPECT_FALSE(highlight->IsActive());
+        EXPECT_FALSE(highlight->IsHighlightActive());
         EXPECT_EQ(finished->firings, 1);
         EXPECT_EQ(m_inventory->holders.count(highlight.get()), 0u);
     }
@@ -1236,7 +1236,7 @@ TEST_F(ScreenHighlightExTest, InvokeIsIgnoredWhileItRunsAlsoWhileFadingOut)
     EXPECT_FALSE(highlight->IsFadingIn());
     EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 0.75f * 200.0f / 255.0f);
     highlight->Step(1.0f);
-    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_FALSE(highlight->IsHighlightActive());
     EXPECT_EQ(shown->firings, 1);
     EXPECT_TRUE(m_inventory->holders.empty());
 }
@@ -1333,16 +1333,16 @@ TEST_F(ScreenHighlightExTest, AClickStepsForwardAndClosesOnlyWithHideOnClick)
         const auto steps = OnEvent(highlight, "OnStepForward");
         highlight->InvokeHighlight();
         highlight->Step(0.25f);
-        ASSERT_TRUE(highlight->IsActive());
+        ASSERT_TRUE(highlight->IsHighlightActive());
         ASSERT_FALSE(highlight->IsFadingIn());
         highlight->Click(c.button, vec2(10.0f, 10.0f));
         EXPECT_EQ(steps->firings, c.steps);
         EXPECT_EQ(highlight->IsFadingOut(), c.fadingOut);
-        EXPECT_TRUE(highlight->IsActive());
+        EXPECT_TRUE(highlight->IsHighlightActive());
         EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
         highlight->CloseHighlight();
         highlight->Step(0.25f);
-        EXPECT_FALSE(highlight->IsActive());
+        EXPECT_FALSE(highlight->IsHighlightActive());
     }
 }
 
@@ -1377,10 +1377,10 @@ TEST_F(ScreenHighlightExTest, ATimedHighlightEndsByItselfBackUnderItsParent)
     EXPECT_TRUE(highlight->IsFadingOut());
     EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f) << "the step that ends the show time fades nothing";
     highlight->Step(0.125f);
-    EXPECT_TRUE(highlight->IsActive());
+    EXPECT_TRUE(highlight->IsHighlightActive());
     EXPECT_EQ(finished->firings, 0);
     highlight->Step(0.125f);
-    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_FALSE(highlight->IsHighlightActive());
     EXPECT_EQ(finished->firings, 1);
     EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
     EXPECT_FALSE(highlight->GetVisibleFlag());
@@ -1393,6 +1393,24 @@ TEST_F(ScreenHighlightExTest, ATimedHighlightEndsByItselfBackUnderItsParent)
     EXPECT_NEAR(highlight->GetGlobalPosition().x, 0.0f, 0.01f);
     EXPECT_NEAR(highlight->GetGlobalPosition().y, 0.0f, 0.01f);
     SetHUDService(nullptr);
+}
+
+// An extended highlight shows that it runs by being busy; asked whether it is
+// active, as a logic object, it answers false, running or not.
+TEST_F(ScreenHighlightExTest, ARunningHighlightIsBusyButNoActiveLogicObject)
+{
+    auto highlight = MakeEx({{200, 300}});
+    auto isActive = Make<CCondition>("Active?", "CIsActiveCondition");
+    ASSERT_NE(isActive, nullptr);
+    Refer(*isActive, "Target", highlight);
+    const auto asked = [&] { return std::static_pointer_cast<CLogicObject>(highlight)->IsActive(); };
+    EXPECT_FALSE(highlight->IsBusy());
+    EXPECT_FALSE(asked());
+    EXPECT_FALSE(isActive->Evaluate());
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsBusy());
+    EXPECT_FALSE(asked());
+    EXPECT_FALSE(isActive->Evaluate());
 }
 
 // ---- Clip window and eye
