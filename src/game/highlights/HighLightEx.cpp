@@ -22,10 +22,10 @@ namespace Tarvo
 {
 namespace
 {
-// The spot picture's uniformly dark strip, stretched over every cover
-// rectangle: u from 0.05 to 0.95, v from 0.05 to 0.1.
+// The part of the spot picture's dark border stretched over every cover
+// rectangle: (0.05, 0.05) to (0.1, 0.1).
 constexpr float kDarkLeft = 0.05f;
-constexpr float kDarkRight = 0.95f;
+constexpr float kDarkRight = 0.1f;
 constexpr float kDarkTop = 0.05f;
 constexpr float kDarkBottom = 0.1f;
 } // namespace
@@ -54,6 +54,12 @@ vec2 CHighLightSpot::GetCenter()
         return vec2(position.x + m_offset.x, position.y + m_offset.y);
     }
     return vec2(512.0f, 384.0f);
+}
+
+rect CHighLightSpot::GetRect()
+{
+    const vec2 centre = GetCenter();
+    return rect(centre.x - m_radius, centre.y - m_radius, centre.x + m_radius, centre.y + m_radius);
 }
 
 bool CHighLightSpot::CompareByLeft(const std::shared_ptr<CHighLightSpot>& a, const std::shared_ptr<CHighLightSpot>& b)

@@ -24,6 +24,7 @@
 #include "objects/LogicObject.h"
 #include "reflection/Reference.h"
 #include "values/MathTypes.h"
+#include "values/Rect.h"
 
 #include <memory>
 #include <string>
@@ -46,6 +47,8 @@ public:
     float GetRight() { return GetCenter().x + m_radius; }
     float GetTop() { return GetCenter().y - m_radius; }
     float GetBottom() { return GetCenter().y + m_radius; }
+    // (left, top, right, bottom), global.
+    rect GetRect();
     float GetRadius() const { return m_radius; }
     static bool CompareByLeft(const std::shared_ptr<CHighLightSpot>& a, const std::shared_ptr<CHighLightSpot>& b);
 
@@ -75,7 +78,10 @@ public:
     bool StepForward();
     void Step(float dt);
 
-    bool IsActive() override { return m_active; }
+    // Shown (from the invocation to the end of the fade-out). The logic
+    // object's IsActive stays the base answer (false): a running highlight
+    // shows through IsBusy.
+    bool IsHighlightActive() const { return m_active; }
     bool IsBusy(float* time) const override;
     bool IsBusy() const override { return m_active || CLogicObject::IsBusy(); }
     void FastForward() override;

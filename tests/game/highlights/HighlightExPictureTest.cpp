@@ -6,11 +6,12 @@
 // spot shows the picture's inner part and the bands around it the picture's
 // border, drawn white at "Max alpha" / 255. The extended highlight: the spot's square shows the
 // picture's part (0.1, 0.1) to (0.9, 0.9), and every cover rectangle around
-// it stretches the dark strip, u 0.05 to 0.95 and v 0.05 to 0.1, from its top
-// left to its bottom right corner; the texels are filtered bilinearly, tinted
-// white at the highlight's largest alpha and blended by alpha over the black
-// of the viewport. The spot picture changes from texel to texel, so a cover
-// that showed one texture point, or the strip turned or shifted, cannot pass.
+// it stretches the part of the dark border from (0.05, 0.05) to (0.1, 0.1),
+// from its top left to its bottom right corner; the texels are filtered
+// bilinearly, tinted white at the highlight's largest alpha and blended by
+// alpha over the black of the viewport. The spot picture changes from texel
+// to texel, so a cover that showed one texture point, or another part of the
+// picture, cannot pass.
 // Runs in a process of its own (it switches SDL to X11). With
 // TARVO_TEST_PICTURE_DIR set, the drawn and the composed pictures are kept.
 #include "gfx/GfxPictureSupport.h"
@@ -150,7 +151,7 @@ bool PointInTriangle(const SCorner& a, const SCorner& b, const SCorner& c, float
 // One spot of radius 60 on (400, 300) of a 1024 x 768 screen: its square is
 // (340, 240) to (460, 360), and the cover is the band above it, the two
 // pieces beside it and the band below it.
-TEST_F(HighlightExPicturesIsolated, TheCoverStretchesTheSpotPicturesDarkStripAroundTheHole)
+TEST_F(HighlightExPicturesIsolated, TheCoverStretchesTheSpotPicturesDarkBorderAroundTheHole)
 {
     SPicture picture(kSide, kSide, Rgba8{});
     for (int y = 0; y < kSide; ++y)
@@ -191,7 +192,7 @@ TEST_F(HighlightExPicturesIsolated, TheCoverStretchesTheSpotPicturesDarkStripAro
     ASSERT_EQ(drawn.width, 1024);
     ASSERT_EQ(drawn.height, 768);
 
-    const float s0 = 0.05f, s1 = 0.95f, t0 = 0.05f, t1 = 0.1f; // the dark strip
+    const float s0 = 0.05f, s1 = 0.1f, t0 = 0.05f, t1 = 0.1f; // the dark border's part
     const SQuad quads[] = {
         {340, 240, 460, 360, 0.1f, 0.1f, 0.9f, 0.9f}, // the hole
         {0, 0, 1024, 240, s0, t0, s1, t1},

@@ -23,6 +23,7 @@
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
 #include "objects/WideScene2D.h"
+#include "project/Project.h"
 #include "reflection/Property.h"
 #include "scene/ActionLogic.h"
 #include "scene2d/BaseScene2D.h"
@@ -1116,10 +1117,10 @@ TEST_F(ScreenHighlightExTest, SpotsGetExactQuadsAndTheCoverIsDisjointAroundThem)
 }
 
 // The spot picture's parts: each spot's square shows the hole, (0.1, 0.1) to
-// (0.9, 0.9); each cover rectangle stretches the dark strip, u 0.05 to 0.95
-// and v 0.05 to 0.1, corner by corner (top left, top right, bottom right,
-// bottom left).
-TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkStrip)
+// (0.9, 0.9); each cover rectangle stretches the picture's dark border from
+// (0.05, 0.05) to (0.1, 0.1), corner by corner (top left, top right, bottom
+// right, bottom left).
+TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkBorder)
 {
     auto highlight = MakeEx({{200, 300}, {600, 300}});
     highlight->InvokeHighlight();
@@ -1129,10 +1130,10 @@ TEST_F(ScreenHighlightExTest, SpotsShowTheHoleAndTheCoverStretchesTheDarkStrip)
     ASSERT_EQ(uv.size(), mesh.positions.size() * 2);
     ASSERT_GT(mesh.positions.size(), 8u) << "two spots and their cover";
     const float hole[4][2] = {{0.1f, 0.1f}, {0.9f, 0.1f}, {0.9f, 0.9f}, {0.1f, 0.9f}};
-    const float strip[4][2] = {{0.05f, 0.05f}, {0.95f, 0.05f}, {0.95f, 0.1f}, {0.05f, 0.1f}};
+    const float border[4][2] = {{0.05f, 0.05f}, {0.1f, 0.05f}, {0.1f, 0.1f}, {0.05f, 0.1f}};
     for (size_t vertex = 0; vertex < mesh.positions.size(); ++vertex)
     {
-        const float(&want)[2] = vertex < 8 ? hole[vertex % 4] : strip[vertex % 4];
+        const float(&want)[2] = vertex < 8 ? hole[vertex % 4] : border[vertex % 4];
         EXPECT_FLOAT_EQ(uv[vertex * 2], want[0]) << "vertex " << vertex;
         EXPECT_FLOAT_EQ(uv[vertex * 2 + 1], want[1]) << "vertex " << vertex;
     }
@@ -1150,7 +1151,7 @@ TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
     EXPECT_EQ(shown->firings, 1);
     highlight->FastForward();
     EXPECT_EQ(steps->firings, 100);
-    EXPECT_TRUE(highlight->IsActive());
+    EXPECT_TRUE(highlight->IsHighlightActive());
     EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
 
     Set(*highlight, "Hide on click", "1");
@@ -1160,7 +1161,7 @@ TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
     EXPECT_EQ(steps->firings, 101);
     EXPECT_TRUE(highlight->IsFadingOut());
     Frame(64);
-    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_FALSE(highlight->IsHighlightActive());
     EXPECT_TRUE(m_inventory->holders.empty());
 }
 
@@ -1178,7 +1179,7 @@ TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
         EXPECT_FALSE(highlight->IsFadingIn());
         highlight->CloseHighlight();
         highlight->Step(0.0f);
-        EXPECT_FALSE(highlight->IsActive());
+        EXPECT_FALSE(highlight->IsHighlightActive());
         EXPECT_EQ(finished->firings, 1);
         EXPECT_EQ(m_inventory->holders.count(highlight.get()), 0u);
     }
@@ -1235,9 +1236,181 @@ TEST_F(ScreenHighlightExTest, InvokeIsIgnoredWhileItRunsAlsoWhileFadingOut)
     EXPECT_FALSE(highlight->IsFadingIn());
     EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 0.75f * 200.0f / 255.0f);
     highlight->Step(1.0f);
-    EXPECT_FALSE(highlight->IsActive());
+    EXPECT_FALSE(highlight->IsHighlightActive());
     EXPECT_EQ(shown->firings, 1);
     EXPECT_TRUE(m_inventory->holders.empty());
+}
+
+// A spot's square is "Radius" around its target's global position plus
+// "Offset"; a spot whose target is unset or gone sits on (512, 384), its
+// offset unused.
+TEST_F(ScreenHighlightExTest, ASpotsSquareIsAroundItsTargetPlusOffsetElseMidScreen)
+{
+    struct SCase
+    {
+        const char* name;
+        const char* target; // "set", "none" or "gone"
+        rect want;
+    };
+    const SCase cases[] = {
+        {"on its target", "set", rect(270.0f, 160.0f, 350.0f, 240.0f)},
+        {"no target", "none", rect(472.0f, 344.0f, 552.0f, 424.0f)},
+        {"target gone", "gone", rect(472.0f, 344.0f, 552.0f, 424.0f)},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto highlight = Make<CHighLightEx>(std::string("Ex ") + c.name, "CHighLightEx");
+        auto spot = Make<CHighLightSpot>("Spot", "CHighLightSpot", highlight);
+        Set(*spot, "Offset", "10:-20");
+        Set(*spot, "Radius", "40");
+        if (std::string(c.target) != "none")
+        {
+            auto target = Make<CPanel>("Target", "CPanel");
+            target->SetGlobalPosition(vec2(300.0f, 220.0f));
+            Refer(*spot, "Target", target);
+            if (std::string(c.target) == "gone")
+                m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(target));
+        }
+        const rect square = spot->GetRect();
+        EXPECT_FLOAT_EQ(square.left, c.want.left);
+        EXPECT_FLOAT_EQ(square.top, c.want.top);
+        EXPECT_FLOAT_EQ(square.right, c.want.right);
+        EXPECT_FLOAT_EQ(square.bottom, c.want.bottom);
+        EXPECT_FLOAT_EQ(spot->GetLeft(), c.want.left);
+        EXPECT_FLOAT_EQ(spot->GetBottom(), c.want.bottom);
+    }
+}
+
+// A spot of radius 0 or less gets a quad of its own but cuts no hole: the
+// cover is the whole screen in one piece.
+TEST_F(ScreenHighlightExTest, ASpotWithoutRadiusLeavesTheCoverClosed)
+{
+    for (const float radius : {0.0f, -10.0f})
+    {
+        SCOPED_TRACE(radius);
+        auto highlight = MakeEx({{200, 300}}, radius);
+        highlight->InvokeHighlight();
+        Frame();
+        const std::vector<SHighlightRect> quads = Quads(MeshOf(highlight->GetSpotDrawable()));
+        ASSERT_EQ(quads.size(), 2u) << "the spot's quad and one cover rectangle";
+        EXPECT_FLOAT_EQ(quads[0].left, 200.0f - radius);
+        EXPECT_FLOAT_EQ(quads[0].right, 200.0f + radius);
+        EXPECT_FLOAT_EQ(quads[0].top, 300.0f - radius);
+        EXPECT_FLOAT_EQ(quads[0].bottom, 300.0f + radius);
+        EXPECT_FLOAT_EQ(quads[1].left, 0.0f);
+        EXPECT_FLOAT_EQ(quads[1].top, 0.0f);
+        EXPECT_FLOAT_EQ(quads[1].right, 1024.0f);
+        EXPECT_FLOAT_EQ(quads[1].bottom, 768.0f);
+    }
+}
+
+// A click (left button or touch) fires "OnStepForward"; only with "Hide on
+// click" does it also start the fade-out. Other buttons do nothing.
+TEST_F(ScreenHighlightExTest, AClickStepsForwardAndClosesOnlyWithHideOnClick)
+{
+    struct SCase
+    {
+        const char* name;
+        bool hideOnClick;
+        int button;
+        int steps;
+        bool fadingOut;
+    };
+    const SCase cases[] = {
+        {"left, stays", false, ClickLeft, 1, false},
+        {"touch, stays", false, ClickTouch, 1, false},
+        {"left, closes", true, ClickLeft, 1, true},
+        {"touch, closes", true, ClickTouch, 1, true},
+        {"right", true, ClickRight, 0, false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto highlight = MakeEx({{200, 300}});
+        Set(*highlight, "Hide on click", c.hideOnClick ? "1" : "0");
+        Set(*highlight, "Fade time", "0.25");
+        const auto steps = OnEvent(highlight, "OnStepForward");
+        highlight->InvokeHighlight();
+        highlight->Step(0.25f);
+        ASSERT_TRUE(highlight->IsHighlightActive());
+        ASSERT_FALSE(highlight->IsFadingIn());
+        highlight->Click(c.button, vec2(10.0f, 10.0f));
+        EXPECT_EQ(steps->firings, c.steps);
+        EXPECT_EQ(highlight->IsFadingOut(), c.fadingOut);
+        EXPECT_TRUE(highlight->IsHighlightActive());
+        EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
+        highlight->CloseHighlight();
+        highlight->Step(0.25f);
+        EXPECT_FALSE(highlight->IsHighlightActive());
+    }
+}
+
+// Shown, the highlight goes under the HUD's highlight parent; once its "Show
+// time" has run out it fades out by itself, goes back under the parent it
+// was loaded under, takes the logical screen's size at (0, 0) with its pivot
+// there, hides and opens the inventory again.
+TEST_F(ScreenHighlightExTest, ATimedHighlightEndsByItselfBackUnderItsParent)
+{
+    const auto hudService = std::make_shared<HighlightParentHUD>();
+    hudService->parent = Make<CHierarchyObject2D>("HL parent", "CHierarchyObject2D");
+    SetHUDService(hudService);
+    auto home = Make<CHierarchyObject2D>("Home", "CHierarchyObject2D");
+    home->SetGlobalPosition(vec2(40.0f, 30.0f));
+    auto highlight = Make<CHighLightEx>("Timed", "CHighLightEx", home);
+    highlight->SetPivot(vec2(5.0f, 5.0f));
+    highlight->OnLoad();
+    Set(*highlight, "Show time", "0.5");
+    Set(*highlight, "Fade time", "0.25");
+    const auto shown = OnEvent(highlight, "OnShow");
+    const auto finished = OnEvent(highlight, "OnHLFinished");
+
+    highlight->InvokeHighlight();
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(hudService->parent));
+    EXPECT_TRUE(highlight->GetVisibleFlag());
+    EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u);
+    highlight->Step(0.25f);
+    EXPECT_EQ(shown->firings, 1);
+    highlight->Step(0.4f);
+    EXPECT_FALSE(highlight->IsFadingOut()) << "0.1 s of its show time are left";
+    highlight->Step(0.2f);
+    EXPECT_TRUE(highlight->IsFadingOut());
+    EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f) << "the step that ends the show time fades nothing";
+    highlight->Step(0.125f);
+    EXPECT_TRUE(highlight->IsHighlightActive());
+    EXPECT_EQ(finished->firings, 0);
+    highlight->Step(0.125f);
+    EXPECT_FALSE(highlight->IsHighlightActive());
+    EXPECT_EQ(finished->firings, 1);
+    EXPECT_EQ(highlight->GetParent(), std::static_pointer_cast<IHierarchyObject>(home));
+    EXPECT_FALSE(highlight->GetVisibleFlag());
+    EXPECT_TRUE(m_inventory->holders.empty());
+    const vec2 base = GetBaseResolution();
+    EXPECT_FLOAT_EQ(highlight->GetWidth(), base.x);
+    EXPECT_FLOAT_EQ(highlight->GetHeight(), base.y);
+    EXPECT_FLOAT_EQ(highlight->GetPivot().x, 0.0f);
+    EXPECT_FLOAT_EQ(highlight->GetPivot().y, 0.0f);
+    EXPECT_NEAR(highlight->GetGlobalPosition().x, 0.0f, 0.01f);
+    EXPECT_NEAR(highlight->GetGlobalPosition().y, 0.0f, 0.01f);
+    SetHUDService(nullptr);
+}
+
+// An extended highlight shows that it runs by being busy; asked whether it is
+// active, as a logic object, it answers false, running or not.
+TEST_F(ScreenHighlightExTest, ARunningHighlightIsBusyButNoActiveLogicObject)
+{
+    auto highlight = MakeEx({{200, 300}});
+    auto isActive = Make<CCondition>("Active?", "CIsActiveCondition");
+    ASSERT_NE(isActive, nullptr);
+    Refer(*isActive, "Target", highlight);
+    const auto asked = [&] { return std::static_pointer_cast<CLogicObject>(highlight)->IsActive(); };
+    EXPECT_FALSE(highlight->IsBusy());
+    EXPECT_FALSE(asked());
+    EXPECT_FALSE(isActive->Evaluate());
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsBusy());
+    EXPECT_FALSE(asked());
+    EXPECT_FALSE(isActive->Evaluate());
 }
 
 // ---- Clip window and eye
