@@ -379,6 +379,28 @@ TEST_F(ProjectDisplayTest, AModeSwitchTheRendererRefusesLeavesTheMode)
     EXPECT_FALSE(m_project->HasAspectMismatch()) << "never in a window";
 }
 
+// The application shell reaches the mode switch, its completion and the
+// screenshot by the project's own operations: the switch asks the renderer
+// (the null one refuses), only a completed switch flips the mode, and a
+// screenshot is asked of the renderer for the next frame.
+TEST_F(ProjectDisplayTest, TheShellSwitchesModesAndTakesScreenshotsByTheProjectsOperations)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_project->SetupDisplaySizes();
+    IShellProject& shell = *m_project;
+    EXPECT_FALSE(shell.RequestRendererModeSwitch());
+    shell.OnModeSwitched(false);
+    EXPECT_FALSE(shell.IsFullscreen());
+    shell.OnModeSwitched(true);
+    EXPECT_TRUE(shell.IsFullscreen());
+
+    const std::shared_ptr<CGfxRenderer> renderer = Renderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_FALSE(renderer->IsScreenshotRequested());
+    EXPECT_TRUE(shell.TakeScreenshot());
+    EXPECT_TRUE(renderer->IsScreenshotRequested());
+}
+
 // Two seconds of scaled game time after a location entry the frame is
 // rendered to a bitmap, once; a new entry starts the count again, and at
 // time scale 0 it stands still.
