@@ -272,7 +272,7 @@ int64_t WindowProcedure::OnKey(const Os::Message& message, bool handledByInput)
     {
         if (m_project == nullptr)
             return Default(message, handledByInput);
-        m_project->RequestScreenshot();
+        m_project->TakeScreenshot();
         return 0;
     }
     if (key == Vk::F4 && alt && !control && down)
@@ -356,11 +356,11 @@ void WindowProcedure::ToggleFullscreen()
     bool success = true;
     if (!m_focusTest)
     {
-        success = m_project->ToggleRendererFullscreen();
+        success = m_project->RequestRendererModeSwitch();
         if (!success)
             SetWindowMode(!target);
     }
-    m_project->OnFullscreenToggled(success);
+    m_project->OnModeSwitched(success);
 }
 
 void WindowProcedure::SetWindowMode(bool fullscreen)
@@ -446,6 +446,6 @@ void WindowProcedure::PostInput(const SFrameInput& input)
 void WindowProcedure::RequestScreenshot()
 {
     if (m_project != nullptr)
-        m_project->RequestScreenshot();
+        m_project->TakeScreenshot();
 }
 } // namespace Tarvo

@@ -341,6 +341,8 @@ public:
     bool RepaintWindow() override;
     void RequestCapture() override { m_captureRequest = true; }
     void RequestScreenshot() override { m_screenshotRequest = true; }
+    // A screenshot is asked for the next frame.
+    bool IsScreenshotRequested() const { return m_screenshotRequest; }
     void RequestRenderToBitmap() override { m_renderToBitmapRequest = true; }
     bool IsRenderToBitmapRequested() const { return m_renderToBitmapRequest; }
     // The frame kept for the last render-to-bitmap request: the game's

@@ -195,8 +195,8 @@ public:
     // windowed mode is available. Logged.
     void UpdateFullscreenDimensions();
     void SetFullscreen(bool fullscreen);
-    bool RequestRendererModeSwitch();
-    void OnModeSwitched(bool switched);
+    bool RequestRendererModeSwitch() override;
+    void OnModeSwitched(bool switched) override;
     // The two letterbox requesters; the renderer letterboxes when either is set.
     bool SetAspectCorrection(bool value);
     bool SetForcedAspectCorrection(bool value);
@@ -222,7 +222,7 @@ public:
     // stem) the active scene's XML is written as well, to the stem followed
     // by the number of the dump (000, 001, ...) and ".xml": what the player
     // sees at that frame, where the renderer draws no picture (Null).
-    bool TakeScreenshot();
+    bool TakeScreenshot() override;
     static constexpr const char* kDumpSceneAtScreenshotKey = "Debug.DumpSceneAtScreenshot";
     // Counts down the 2 s after a location entry; at 0 QueryRenderToBitmap, once.
     void UpdateRenderToBitmapCountdown(float dt);
@@ -586,14 +586,11 @@ public:
     void OnApplicationFocus(bool gained) override;
     void ShowInGameMenuDialog(bool noFade) override;
     void ShowBadScreenSizeDialog() override;
-    void RequestScreenshot() override { TakeScreenshot(); }
     bool IsFullscreen() override { return m_fullscreen; }
     // The full-screen size; the game window size until SetupDisplaySizes ran.
     int GetFullscreenWidth() override { return m_fullscreenWidth > 0 ? m_fullscreenWidth : m_gameWindowWidth; }
     int GetFullscreenHeight() override { return m_fullscreenHeight > 0 ? m_fullscreenHeight : m_gameWindowHeight; }
     bool IsWindowedModeAvailable() override;
-    bool ToggleRendererFullscreen() override { return RequestRendererModeSwitch(); }
-    void OnFullscreenToggled(bool success) override { OnModeSwitched(success); }
 
 private:
     // The objects of class T below the project, depth first in tree order.

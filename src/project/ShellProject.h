@@ -36,8 +36,8 @@ public:
     // application asks for it without fade when the window loses the focus.
     virtual void ShowInGameMenuDialog(bool noFade) = 0;
     virtual void ShowBadScreenSizeDialog() = 0;
-    // The renderer saves the next frame as a numbered screenshot.
-    virtual void RequestScreenshot() = 0;
+    // The renderer saves the next frame as a numbered screenshot; true.
+    virtual bool TakeScreenshot() = 0;
 
     // ---- Screen mode
     virtual bool IsFullscreen() = 0;
@@ -45,9 +45,11 @@ public:
     virtual int GetFullscreenHeight() = 0;
     // True when the game window fits the desktop's usable area.
     virtual bool IsWindowedModeAvailable() = 0;
-    // Asks the renderer for the opposite of IsFullscreen; false when it refuses.
-    virtual bool ToggleRendererFullscreen() = 0;
-    // Flips the project's full-screen flag on success; nothing on failure.
-    virtual void OnFullscreenToggled(bool success) = 0;
+    // Asks the renderer for the opposite of IsFullscreen; false when it
+    // refuses. The project's flag is not changed here.
+    virtual bool RequestRendererModeSwitch() = 0;
+    // Completes a switch: flips the project's full-screen flag on success;
+    // nothing on failure.
+    virtual void OnModeSwitched(bool switched) = 0;
 };
 } // namespace Tarvo

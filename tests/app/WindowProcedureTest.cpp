@@ -48,17 +48,21 @@ public:
     void OnApplicationFocus(bool gained) override { calls.push_back(gained ? "Focus true" : "Focus false"); }
     void ShowInGameMenuDialog(bool noFade) override { calls.push_back(noFade ? "Menu true" : "Menu false"); }
     void ShowBadScreenSizeDialog() override { calls.push_back("BadScreenSize"); }
-    void RequestScreenshot() override { calls.push_back("Screenshot"); }
+    bool TakeScreenshot() override
+    {
+        calls.push_back("Screenshot");
+        return true;
+    }
     bool IsFullscreen() override { return fullscreen; }
     int GetFullscreenWidth() override { return 1280; }
     int GetFullscreenHeight() override { return 720; }
     bool IsWindowedModeAvailable() override { return windowedAvailable; }
-    bool ToggleRendererFullscreen() override
+    bool RequestRendererModeSwitch() override
     {
         calls.push_back("ToggleRenderer");
         return rendererAgrees;
     }
-    void OnFullscreenToggled(bool success) override
+    void OnModeSwitched(bool success) override
     {
         calls.push_back(success ? "Toggled true" : "Toggled false");
         if (success)

@@ -11,11 +11,15 @@
 #include "io/Config.h"
 #include "input/InputPositionsTransformer.h"
 #include "io/IHierarchy.h"
+#include "kernel/HostInterface.h"
+#include "kernel/Platform.h"
 #include "project/Project.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <SDL.h>
 
 #include <string>
 
@@ -334,6 +338,68 @@ TEST_F(ProjectDisplayTest, AskingWhetherAWindowFitsReadsTheLastRefresh)
     EXPECT_EQ(m_project->GetFullscreenHeight(), 900);
 }
 
+// On a desktop that reports its screen (the headless video driver), a game
+// window exactly as large as the work area fits in a window, and a request for
+// a window leaves the mode alone; one pixel wider or taller and it does not
+// fit: a request for a window then asks for full screen, and one made in full
+// screen keeps it.
+TEST_F(ProjectDisplayTest, AWindowFitsAWorkAreaOfItsSizeAndOnASmallerOneFullScreenIsKept)
+{
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    struct SVideoHold
+    {
+        ~SVideoHold() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    } const video;
+    ASSERT_NO_FATAL_FAILURE(Start());
+    int screenWidth = 0, screenHeight = 0, workWidth = 0, workHeight = 0;
+    Platform::GetDesktopMetrics(HostInterface::GetHost(), screenWidth, screenHeight, workWidth, workHeight);
+    ASSERT_GT(workWidth, 0);
+    ASSERT_GT(workHeight, 0);
+
+    struct SToggleCounter : ITarvoApp
+    {
+        bool RequestFullscreenToggle() override
+        {
+            ++requests;
+            return true;
+        }
+        int requests = 0;
+    } application;
+    m_project->SetApplication(&application);
+    struct SFitCase
+    {
+        const char* what;
+        int widthOver, heightOver;
+        bool inFullScreen;
+        bool fits;
+        int requests;
+    } const cases[] = {
+        {"the work area's size", 0, 0, false, true, 0},
+        {"one pixel wider", 1, 0, false, false, 1},
+        {"one pixel taller", 0, 1, false, false, 1},
+        {"wider, in full screen", 1, 0, true, false, 0},
+    };
+    for (const SFitCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (m_project->IsFullscreen() != c.inFullScreen)
+            m_project->OnModeSwitched(true);
+        m_project->SetSizeOverride(workWidth + c.widthOver, workHeight + c.heightOver, 0, true);
+        Tarvo::Test::LogCapture log;
+        m_project->SetupDisplaySizes();
+        EXPECT_TRUE(log.Contains("Screen(" + std::to_string(screenWidth) + ", " + std::to_string(screenHeight) +
+                                 "), WorkArea(" + std::to_string(workWidth) + ", " + std::to_string(workHeight) +
+                                 ")"));
+        EXPECT_EQ(m_project->IsWindowedModeAvailable(), c.fits);
+        application.requests = 0;
+        m_project->SetFullscreen(false);
+        EXPECT_EQ(application.requests, c.requests);
+        EXPECT_EQ(m_project->IsFullscreen(), c.inFullScreen) << "the application switches later";
+    }
+    m_project->SetApplication(nullptr);
+}
+
 // A host that reports no screen and a renderer without a matching mode leave
 // the full-screen size unknown: the window and the renderer's front buffer
 // then take the game window size, never a 0 x 0 screen; a known size holds.
@@ -377,6 +443,28 @@ TEST_F(ProjectDisplayTest, AModeSwitchTheRendererRefusesLeavesTheMode)
     EXPECT_FALSE(m_project->HasAspectMismatch());
     m_project->OnModeSwitched(true);
     EXPECT_FALSE(m_project->HasAspectMismatch()) << "never in a window";
+}
+
+// The application shell reaches the mode switch, its completion and the
+// screenshot by the project's own operations: the switch asks the renderer
+// (the null one refuses), only a completed switch flips the mode, and a
+// screenshot is asked of the renderer for the next frame.
+TEST_F(ProjectDisplayTest, TheShellSwitchesModesAndTakesScreenshotsByTheProjectsOperations)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    m_project->SetupDisplaySizes();
+    IShellProject& shell = *m_project;
+    EXPECT_FALSE(shell.RequestRendererModeSwitch());
+    shell.OnModeSwitched(false);
+    EXPECT_FALSE(shell.IsFullscreen());
+    shell.OnModeSwitched(true);
+    EXPECT_TRUE(shell.IsFullscreen());
+
+    const std::shared_ptr<CGfxRenderer> renderer = Renderer();
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_FALSE(renderer->IsScreenshotRequested());
+    EXPECT_TRUE(shell.TakeScreenshot());
+    EXPECT_TRUE(renderer->IsScreenshotRequested());
 }
 
 // Two seconds of scaled game time after a location entry the frame is

@@ -7,6 +7,8 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/RttiSystem.h"
 #include "reflection/Property.h"
 #include "scene/HierarchyRoot.h"
 #include "widgets/WidgetSupport.h"
@@ -16,6 +18,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -238,6 +241,117 @@ TEST_F(PanelTest, ATextureCoordinatePanelHandsItsRectangleToTheImage)
     EXPECT_EQ(wide->GetImage()->GetHeight(), 50.0f);
     wide->SetTextureName("");
     EXPECT_EQ(wide->GetImage(), nullptr);
+}
+// A class derived from the wide panel, for its creation defaults.
+class CWidePanelKindForPanelTest : public CWidePanel
+{
+    TARVO_DECLARE_CLASS(CWidePanelKindForPanelTest, CWidePanel)
+};
+TARVO_IMPLEMENT_CLASS(CWidePanelKindForPanelTest, 0)
+bool CWidePanelKindForPanelTest::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// The wide panel's one drawable takes the panel's blend mode, colour, size,
+// picture and visibility when it is made (by a name set in code or loaded with
+// the scene), follows width, height and blend mode while it lives, goes with
+// an emptied name and comes back new with the next one; fitting takes the
+// picture's size; only a plain "CWidePanel" turns its input off on creation.
+TEST_F(PanelTest, AWidePanelKeepsOneConfiguredDrawableWhileItNamesAPicture)
+{
+    namespace fs = std::filesystem;
+    fs::copy_file(fs::path(TARVO_TEST_FIXTURES) / "gfx" / "arrow.png", m_dir.Path() / "Game" / "arrow.png");
+    m_fileSystem->RefreshFileMap(nullptr);
+    static const bool registered = []
+    {
+        CWidePanelKindForPanelTest::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+
+    auto wide = Make<CWidePanel>("CWidePanel", "wide");
+    ASSERT_NE(wide, nullptr);
+    wide->SetWidth(30.0f);
+    wide->SetHeight(20.0f);
+    wide->SetAlphaBlendMode(2);
+    wide->SetVisible(false);
+    wide->FitSizeToTexture();
+    EXPECT_EQ(wide->GetWidth(), 30.0f) << "nothing to fit without a drawable";
+    EXPECT_EQ(wide->GetGfxCount(), 0u) << "no drawable without a picture";
+
+    wide->SetTextureName("arrow.png");
+    std::shared_ptr<IGfxWideImage2D> first = wide->GetImage();
+    ASSERT_NE(first, nullptr);
+    const auto expectConfigured = [&](IGfxWideImage2D& image, float width, float height, int blend)
+    {
+        EXPECT_EQ(image.GetTextureName(), "arrow.png");
+        EXPECT_EQ(image.GetWidth(), width);
+        EXPECT_EQ(image.GetHeight(), height);
+        EXPECT_EQ(int(image.GetBlendMode()), blend);
+        EXPECT_EQ(image.GetColor(), wide->GetGlobalColor());
+        EXPECT_EQ(image.IsVisible(), wide->IsVisible());
+    };
+    {
+        SCOPED_TRACE("made by the name");
+        expectConfigured(*first, 30.0f, 20.0f, 2);
+        EXPECT_FALSE(first->IsVisible());
+    }
+    wide->SetVisible(true);
+    ASSERT_TRUE(SetPropertyValue(*wide, "Width", 50.0f));
+    EXPECT_EQ(first->GetWidth(), 50.0f);
+    ASSERT_TRUE(SetPropertyValue(*wide, "Height", 10.0f));
+    EXPECT_EQ(first->GetWidth(), 50.0f) << "a new height keeps the current width";
+    EXPECT_EQ(first->GetHeight(), 10.0f);
+    ASSERT_TRUE(SetPropertyValue(*wide, "Alpha Blend Mode", 1));
+    EXPECT_EQ(int(first->GetBlendMode()), 1);
+    EXPECT_EQ(wide->GetImage(), first) << "edits keep the one drawable";
+
+    wide->SetTextureName("");
+    EXPECT_EQ(wide->GetImage(), nullptr);
+    EXPECT_EQ(wide->GetGfxCount(), 0u);
+    wide->SetTextureName("arrow.png");
+    ASSERT_NE(wide->GetImage(), nullptr);
+    EXPECT_NE(wide->GetImage(), first) << "a name set again makes a new drawable";
+    EXPECT_EQ(wide->GetGfxCount(), 1u);
+    {
+        SCOPED_TRACE("made again");
+        expectConfigured(*wide->GetImage(), 50.0f, 10.0f, 1);
+    }
+
+    wide->LoadResources();
+    ASSERT_EQ(wide->GetImage()->GetTextureWidth(), 24.0f);
+    wide->FitSizeToTexture();
+    EXPECT_EQ(wide->GetWidth(), 24.0f);
+    EXPECT_EQ(wide->GetHeight(), 12.0f);
+    EXPECT_EQ(wide->GetImage()->GetWidth(), 24.0f);
+    EXPECT_EQ(wide->GetImage()->GetHeight(), 12.0f);
+
+    // The scene's copy makes its drawable when it loads.
+    auto writer = std::make_shared<CMemoryStreamWriter>();
+    ASSERT_TRUE(m_scene->SaveBinary(writer));
+    std::vector<uint8_t> bytes = writer->GetBytes();
+    std::shared_ptr<CHierarchy> copy = MakeHierarchy();
+    ASSERT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "scene"), true));
+    auto loaded = std::dynamic_pointer_cast<CWidePanel>(copy->FindObjectByPath("wide"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetImage(), nullptr);
+    {
+        SCOPED_TRACE("made by the load");
+        EXPECT_EQ(loaded->GetImage()->GetTextureName(), "arrow.png");
+        EXPECT_EQ(loaded->GetImage()->GetWidth(), 24.0f);
+        EXPECT_EQ(loaded->GetImage()->GetHeight(), 12.0f);
+        EXPECT_EQ(int(loaded->GetImage()->GetBlendMode()), 1);
+        EXPECT_TRUE(loaded->GetImage()->IsVisible());
+    }
+
+    EXPECT_FALSE(wide->GetNoInput());
+    EXPECT_TRUE(wide->ApplyCreationDefaults());
+    EXPECT_TRUE(wide->GetNoInput());
+    auto kind = Make<CWidePanel>("CWidePanelKindForPanelTest", "kind");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_FALSE(kind->ApplyCreationDefaults());
+    EXPECT_FALSE(kind->GetNoInput());
 }
 // The texture-coordinate panel's vocabulary: four coordinates in this order
 // (left, top, right and bottom of a rectangle, the whole texture by default)
