@@ -387,9 +387,15 @@ TEST_F(MovieDecoderTest, OggAlphaCompanionIsDecodedInLockStep)
 {
     AddFixture("withalpha.ogv");
     AddFixture("withalpha_alpha.ogv");
+    LogCapture log{LogCapture::WithPrefix{}};
     auto decoder = Load("withalpha.ogv");
     ASSERT_NE(decoder, nullptr);
     ASSERT_TRUE(static_cast<COggDecoder&>(*decoder).HasAlpha());
+    // The companion is announced once, filed with the decoder's errors at level 1.
+    const std::vector<std::string> told = log.With("OGV withalpha.ogv has alpha!");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("[OggStreaming ")) << told[0];
+    EXPECT_TRUE(told[0].ends_with("]:E:1: OGV withalpha.ogv has alpha!")) << told[0];
     for (int frame : {0, 1, 2, 5, 7, 3})
     {
         ASSERT_TRUE(At(*decoder, 0.1f * frame + 0.05f, frame, 64, 48));
