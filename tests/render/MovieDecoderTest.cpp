@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ogg/ogg.h>
+
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,6 +174,105 @@ std::vector<size_t> OggPages(const std::vector<uint8_t>& bytes)
          (at = std::search(at, bytes.end(), capture.begin(), capture.end())) != bytes.end(); ++at)
         pages.push_back(size_t(at - bytes.begin()));
     return pages;
+}
+
+// One packet of a logical Ogg stream: its bytes and granule position.
+struct SOggTestPacket
+{
+    std::vector<uint8_t> data;
+    int64_t granule = -1;
+};
+
+// The packets of a file that holds one logical stream, in order.
+std::vector<SOggTestPacket> ReadOggTestPackets(const std::vector<uint8_t>& bytes)
+{
+    std::vector<SOggTestPacket> packets;
+    ogg_sync_state sync;
+    ogg_sync_init(&sync);
+    char* buffer = ogg_sync_buffer(&sync, long(bytes.size()));
+    std::copy(bytes.begin(), bytes.end(), buffer);
+    ogg_sync_wrote(&sync, long(bytes.size()));
+    ogg_stream_state stream;
+    bool streamReady = false;
+    ogg_page page;
+    while (ogg_sync_pageout(&sync, &page) == 1)
+    {
+        if (!streamReady)
+            streamReady = ogg_stream_init(&stream, ogg_page_serialno(&page)) == 0;
+        ogg_stream_pagein(&stream, &page);
+        ogg_packet packet;
+        while (ogg_stream_packetout(&stream, &packet) == 1)
+            packets.push_back({std::vector<uint8_t>(packet.packet, packet.packet + packet.bytes), packet.granulepos});
+    }
+    if (streamReady)
+        ogg_stream_clear(&stream);
+    ogg_sync_clear(&sync);
+    return packets;
+}
+
+// A logical stream to multiplex: its serial number and packets.
+struct SOggTestStream
+{
+    int serial = 0;
+    std::vector<SOggTestPacket> packets;
+};
+
+// An Ogg file of the streams, one packet a page: the first page of every
+// stream first (in the order given), then their following pages in turn.
+std::vector<uint8_t> MuxOggTestStreams(const std::vector<SOggTestStream>& streams)
+{
+    std::vector<std::vector<std::vector<uint8_t>>> pages(streams.size());
+    for (size_t s = 0; s < streams.size(); ++s)
+    {
+        ogg_stream_state state;
+        ogg_stream_init(&state, streams[s].serial);
+        const std::vector<SOggTestPacket>& packets = streams[s].packets;
+        for (size_t i = 0; i < packets.size(); ++i)
+        {
+            ogg_packet packet{};
+            packet.packet = const_cast<unsigned char*>(packets[i].data.data());
+            packet.bytes = long(packets[i].data.size());
+            packet.b_o_s = i == 0;
+            packet.e_o_s = i + 1 == packets.size();
+            packet.granulepos = packets[i].granule;
+            packet.packetno = ogg_int64_t(i);
+            ogg_stream_packetin(&state, &packet);
+            ogg_page page;
+            while (ogg_stream_flush(&state, &page) != 0)
+            {
+                std::vector<uint8_t> bytes(page.header, page.header + page.header_len);
+                bytes.insert(bytes.end(), page.body, page.body + page.body_len);
+                pages[s].push_back(std::move(bytes));
+            }
+        }
+        ogg_stream_clear(&state);
+    }
+    std::vector<uint8_t> file;
+    for (size_t k = 0;; ++k)
+    {
+        bool any = false;
+        for (const auto& stream : pages)
+            if (k < stream.size())
+            {
+                file.insert(file.end(), stream[k].begin(), stream[k].end());
+                any = true;
+            }
+        if (!any)
+            return file;
+    }
+}
+
+// A stream of another codec: a first packet naming it, then 40 packets of
+// 300 bytes.
+std::vector<SOggTestPacket> OtherCodecTestPackets()
+{
+    std::vector<SOggTestPacket> packets;
+    const std::string head = "\x01vorbis";
+    packets.push_back({std::vector<uint8_t>(head.begin(), head.end()), 0});
+    packets.back().data.resize(30, 0x11);
+    for (int i = 0; i < 40; ++i)
+        packets.push_back({std::vector<uint8_t>(300, uint8_t(i)), 0});
+    return packets;
 }
 
 // Kilobytes of the process resident now.
@@ -387,9 +488,15 @@ TEST_F(MovieDecoderTest, OggAlphaCompanionIsDecodedInLockStep)
 {
     AddFixture("withalpha.ogv");
     AddFixture("withalpha_alpha.ogv");
+    LogCapture log{LogCapture::WithPrefix{}};
     auto decoder = Load("withalpha.ogv");
     ASSERT_NE(decoder, nullptr);
     ASSERT_TRUE(static_cast<COggDecoder&>(*decoder).HasAlpha());
+    // The companion is announced once, filed with the decoder's errors at level 1.
+    const std::vector<std::string> told = log.With("OGV withalpha.ogv has alpha!");
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].starts_with("[OggStreaming ")) << told[0];
+    EXPECT_TRUE(told[0].ends_with("]:E:1: OGV withalpha.ogv has alpha!")) << told[0];
     for (int frame : {0, 1, 2, 5, 7, 3})
     {
         ASSERT_TRUE(At(*decoder, 0.1f * frame + 0.05f, frame, 64, 48));
@@ -398,6 +505,51 @@ TEST_F(MovieDecoderTest, OggAlphaCompanionIsDecodedInLockStep)
             EXPECT_NEAR(m_texture->Texel(x, y)[3], alpha, 4) << "frame " << frame << " at " << x << "," << y;
     }
     EXPECT_FALSE(decoder->Update(0.85f, true));
+}
+
+// A file of several logical streams plays its Theora stream of the lowest
+// serial number: another codec's stream before it (its pages are passed
+// over), or a second Theora stream, changes nothing of what shows.
+TEST_F(MovieDecoderTest, OggPlaysTheTheoraStreamOfTheLowestSerial)
+{
+    const std::vector<SOggTestPacket> numbered = ReadOggTestPackets(ReadFixture("numbered.ogv"));
+    const std::vector<SOggTestPacket> offset = ReadOggTestPackets(ReadFixture("offset.ogv"));
+    ASSERT_GT(numbered.size(), 20u);
+    ASSERT_GT(offset.size(), 12u);
+    struct SCase
+    {
+        const char* name;
+        std::vector<SOggTestStream> streams;
+        int width, height, frames; // of the stream that plays
+    };
+    const SCase cases[] = {
+        {"other codec first", {{5, OtherCodecTestPackets()}, {9, numbered}}, 64, 48, 20},
+        {"other codec of a higher serial", {{9, numbered}, {12, OtherCodecTestPackets()}}, 64, 48, 20},
+        {"numbered lower", {{3, numbered}, {7, offset}}, 64, 48, 20},
+        {"offset lower", {{8, numbered}, {2, offset}}, 100, 75, 12},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AddFile("muxed.ogv", MuxOggTestStreams(c.streams));
+        LogCapture log;
+        auto decoder = Load("muxed.ogv");
+        ASSERT_NE(decoder, nullptr);
+        int w = 0, h = 0;
+        ASSERT_TRUE(decoder->GetSize(w, h));
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+        EXPECT_FALSE(decoder->Render(m_texture)) << "no frame before the first Update";
+        for (int frame = 0; frame < c.frames; ++frame)
+            EXPECT_TRUE(At(*decoder, 0.1f * frame + 0.05f, frame, c.width, c.height));
+        // Back in time the file is read again from its first page.
+        EXPECT_TRUE(At(*decoder, 0.35f, 3, c.width, c.height));
+        EXPECT_TRUE(At(*decoder, 0.1f * (c.frames - 1) + 0.05f, c.frames - 1, c.width, c.height));
+        EXPECT_FALSE(decoder->Update(0.1f * c.frames + 0.05f, true));
+        EXPECT_FALSE(log.Contains("ends early"));
+        EXPECT_FALSE(log.Contains("frames are lost"));
+        EXPECT_FALSE(log.Contains("failed"));
+    }
 }
 
 TEST_F(MovieDecoderTest, UnusableOggCompanionsAreIgnored)

@@ -206,7 +206,7 @@ bool COggDecoder::DoCreate(const std::string& path)
     m_hasAlpha = fileSystem && fileSystem->FileExists(companion);
     if (m_hasAlpha)
     {
-        TARVO_OGG_LOG(LogInfo, 1, "OGV %s has alpha!", path.c_str());
+        TARVO_OGG_LOG(LogError, 1, "OGV %s has alpha!", path.c_str());
         m_alpha->granule = 0;
         m_alpha->path = companion;
         if (!m_alpha->InitSync())

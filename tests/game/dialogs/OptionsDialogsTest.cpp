@@ -548,6 +548,64 @@ TEST_F(OptionsDialogs, TheDifficultyDialogShowsTheProfilesLevel)
     }
 }
 
+// Loading presses the toggle of the profile's level without its events: a
+// dialog that loads hidden plays no click.
+TEST_F(OptionsDialogs, TheDifficultyDialogLoadsItsLevelWithoutAClick)
+{
+    StartWithPlayer({}, false, 1);
+    RecordSounds();
+    for (const char* toggle : {"CasualBox", "AdvancedBox", "ExpertBox"})
+        Below<CToggleButton>("Difficulty", toggle)->SetToggledQuiet(false);
+    Events();
+    Difficulty()->OnLoad();
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 1);
+    EXPECT_TRUE(Toggled("AdvancedBox"));
+    EXPECT_FALSE(Toggled("CasualBox"));
+    EXPECT_EQ(Played(), Strings{});
+    EXPECT_EQ(Events(), Strings{});
+}
+
+// A profile at the legacy level 2 gets 2 back from OK before a game when no
+// level is picked; a click on the pressed toggle keeps it pressed and its
+// level chosen; OK in in-game mode with no game running fires no event of
+// its own and leaves the profile alone.
+TEST_F(OptionsDialogs, TheDifficultyDialogKeepsAnUnpickedLevelAndAPressedToggle)
+{
+    StartWithPlayer({}, false, 2);
+    Open("Difficulty");
+    Events();
+    ClickAt(20, 400);
+    EXPECT_EQ(m_log->Count("Difficulty Level changed to: 2"), 1u);
+    EXPECT_EQ(Events(), (Strings{"Difficulty OnAcceptBeforeGameStart", "Difficulty OnAccept"}));
+    EXPECT_EQ(Player()->GetDifficulty(), 2);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), Strings{});
+
+    Open("Difficulty");
+    ClickAt(20, 80);
+    ASSERT_TRUE(Toggled("AdvancedBox"));
+    ClickAt(20, 80);
+    EXPECT_TRUE(Toggled("AdvancedBox")) << "clicked again, it stays pressed";
+    EXPECT_EQ(Difficulty()->GetSelectedLevel(), 1);
+    EXPECT_TRUE(Shown("AdvancedText"));
+    EXPECT_FALSE(Shown("CasualText"));
+    Key(SDLK_ESCAPE);
+    Frames(kFadeFrames);
+    ASSERT_EQ(Stack(), Strings{});
+
+    ASSERT_EQ(std::dynamic_pointer_cast<CProject>(m_project)->GetCurrentGameContent(), nullptr);
+    Difficulty()->SetInGameMode();
+    Difficulty()->SetSelectedLevel(3);
+    Open("Difficulty");
+    ASSERT_TRUE(Toggled("ExpertBox"));
+    Events();
+    ClickAt(20, 400);
+    EXPECT_FALSE(m_log->Contains("Difficulty Level changed to"));
+    EXPECT_EQ(Events(), Strings{"Difficulty OnAccept"});
+    EXPECT_EQ(Player()->GetDifficulty(), 2);
+    EXPECT_FALSE(Difficulty()->IsInGameMode());
+}
+
 // Before a game OK fires "OnAcceptBeforeGameStart" and writes the level (3
 // for expert); in game, marked so, only "OnAcceptInGame" fires and the profile
 // is untouched; Escape cancels and ends in-game mode.
