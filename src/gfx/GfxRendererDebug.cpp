@@ -52,20 +52,13 @@ bool CGfxRenderer::ExecuteCommand(const std::string& command)
 
     if (words[0] == "switch" && words.size() > 1)
     {
-        // Devices this build does not have are refused; the running device stays.
-        for (const char* missing : {"dx10", "dx11", "glsl"})
-        {
-            if (words[1] == missing)
-            {
-                TARVO_RENDERER_LOG(2, "Switch to '%s' refused: this build has no such device", missing);
-                return false;
-            }
-        }
+        // Direct3D 10 and 11 run on the Direct3D 9 device, GLSL on the null
+        // device (the device factory's choice for each type number).
         static const struct
         {
             const char* name;
             int type;
-        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"null", -1}};
+        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"dx10", 6}, {"dx11", 7}, {"null", -1}, {"glsl", 5}};
         for (const auto& entry : kNames)
             if (words[1] == entry.name)
                 return SwitchRenderer(entry.type);
