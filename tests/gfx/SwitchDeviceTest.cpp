@@ -390,6 +390,41 @@ TEST_F(DeviceTrouble, EachSwitchNameRunsItsTypeOnItsDevice)
     EXPECT_EQ(Device().GetRendererType(), RendererType::Direct3D9);
 }
 
+// A screenshot reads the device's current target: one of odd width or odd
+// height gives no picture, one of even sides gives its picture.
+TEST_F(DeviceTrouble, AnOddSidedCurrentTargetGivesNoScreenshot)
+{
+    StartScene();
+    const struct
+    {
+        int width;
+        int height;
+        bool saved;
+    } cases[] = {{127, 64, false}, {128, 63, false}, {128, 64, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::shared_ptr<IGfxRenderTexture> texture =
+            m_renderer->CreateRenderTexture("side" + std::to_string(c.width) + "_" + std::to_string(c.height),
+                                            c.width, c.height, false);
+        ASSERT_TRUE(texture->LoadResources());
+        const auto target = std::dynamic_pointer_cast<CGfxRenderTarget>(texture);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(target->GetDeviceTarget(), nullptr);
+        ASSERT_TRUE(Device().SetRenderTarget(target->GetDeviceTarget()));
+        TempDir folder;
+        m_renderer->SetScreenshotFolder(folder.Path().string());
+        EXPECT_EQ(m_renderer->SaveScreenshot(1024, 768), c.saved);
+        EXPECT_EQ(fs::exists(folder / "Screenshot000.bmp"), c.saved);
+        if (c.saved)
+        {
+            const SPicture shot = ReadBmp(folder / "Screenshot000.bmp");
+            EXPECT_EQ(shot.width, c.width) << "cut to the target";
+            EXPECT_EQ(shot.height, c.height);
+        }
+    }
+}
+
 // The debug meshes belong to the device: a switch releases them with it and
 // the new device gets a new frame-rate chart in the debug scene (the line mesh
 // is made again on first use).
