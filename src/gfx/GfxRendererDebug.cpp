@@ -147,8 +147,8 @@ vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
     return vec2(0.0f, 0.0f);
 }
 
-// The distance from one stacked line to the next: the font's line height,
-// the same for every line whatever its glyphs; the text's own height
+// The distance from one statistics line to the next: the font's line
+// height, the same for every line whatever its glyphs; the text's own height
 // without a font's.
 float DebugLineAdvance([[maybe_unused]] IGfxText2D* drawable)
 {
@@ -217,8 +217,9 @@ bool CGfxRenderer::ClearDebugLines()
 
 void CGfxRenderer::PrepareDebugOutput()
 {
-    // Texts without a position stack on the left; unused entries are hidden;
-    // the next texts count from 0 again.
+    // Texts without a position stack on the left, each below the one before
+    // by that text's own height; unused entries are hidden; the next texts
+    // count from 0 again.
     float y = 10.0f;
     for (uint32_t i = 0; i < m_debugTexts.size(); ++i)
     {
@@ -228,7 +229,7 @@ void CGfxRenderer::PrepareDebugOutput()
         else if (entry.x == kNoPosition && entry.y == kNoPosition)
         {
             PlaceDebugText(entry.drawable.get(), 10.0f, y);
-            y += DebugLineAdvance(entry.drawable.get());
+            y += DebugTextSize(entry.drawable.get()).y;
         }
     }
     m_debugTextsUsed = 0;
