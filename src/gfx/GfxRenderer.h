@@ -183,9 +183,9 @@ public:
     virtual void SetProfilerHook(IGfxProfilerHook* hook) = 0;
     // Releases every service and the device (see CGfxRenderer::Finalize). True.
     virtual bool Finalize() = 0;
-    // Console commands: "switch <gl|dx9|null>" ("dx10", "dx11" and "glsl"
-    // are refused with a warning: no such device here), "fpschart", "vsync",
-    // "disable", "enable".
+    // Console commands: "switch <gl|dx9|dx10|dx11|null|glsl>" (SwitchRenderer
+    // to type 1, 0, 6, 7, -1 or 5; its answer), "fpschart", "vsync",
+    // "disable", "enable" (these answer false).
     virtual bool ExecuteCommand(const std::string& command) = 0;
     // Queue one pass (nothing is drawn until Render). An empty target means the
     // default window, an empty viewport the main viewport; false for no scenes.

@@ -52,20 +52,13 @@ bool CGfxRenderer::ExecuteCommand(const std::string& command)
 
     if (words[0] == "switch" && words.size() > 1)
     {
-        // Devices this build does not have are refused; the running device stays.
-        for (const char* missing : {"dx10", "dx11", "glsl"})
-        {
-            if (words[1] == missing)
-            {
-                TARVO_RENDERER_LOG(2, "Switch to '%s' refused: this build has no such device", missing);
-                return false;
-            }
-        }
+        // Direct3D 10 and 11 run on the Direct3D 9 device, GLSL on the null
+        // device (the device factory's choice for each type number).
         static const struct
         {
             const char* name;
             int type;
-        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"null", -1}};
+        } kNames[] = {{"gl", 1}, {"dx9", 0}, {"dx10", 6}, {"dx11", 7}, {"null", -1}, {"glsl", 5}};
         for (const auto& entry : kNames)
             if (words[1] == entry.name)
                 return SwitchRenderer(entry.type);
@@ -154,8 +147,8 @@ vec2 DebugTextSize([[maybe_unused]] IGfxText2D* drawable)
     return vec2(0.0f, 0.0f);
 }
 
-// The distance from one stacked line to the next: the font's line height,
-// the same for every line whatever its glyphs; the text's own height
+// The distance from one statistics line to the next: the font's line
+// height, the same for every line whatever its glyphs; the text's own height
 // without a font's.
 float DebugLineAdvance([[maybe_unused]] IGfxText2D* drawable)
 {
@@ -224,8 +217,9 @@ bool CGfxRenderer::ClearDebugLines()
 
 void CGfxRenderer::PrepareDebugOutput()
 {
-    // Texts without a position stack on the left; unused entries are hidden;
-    // the next texts count from 0 again.
+    // Texts without a position stack on the left, each below the one before
+    // by that text's own height; unused entries are hidden; the next texts
+    // count from 0 again.
     float y = 10.0f;
     for (uint32_t i = 0; i < m_debugTexts.size(); ++i)
     {
@@ -235,7 +229,7 @@ void CGfxRenderer::PrepareDebugOutput()
         else if (entry.x == kNoPosition && entry.y == kNoPosition)
         {
             PlaceDebugText(entry.drawable.get(), 10.0f, y);
-            y += DebugLineAdvance(entry.drawable.get());
+            y += DebugTextSize(entry.drawable.get()).y;
         }
     }
     m_debugTextsUsed = 0;

@@ -66,8 +66,8 @@ public:
 
     // ---- Hooks run by the document between the "OnCancel"/"OnAccept"
     // trigger and the actions of that name; empty here.
-    virtual void OnDialogCancelled() {}
-    virtual void OnDialogAccepted() {}
+    virtual void OnCancelled() {}
+    virtual void OnAccepted() {}
 
     // ---- Registered functions
     // Click sound, then closes the dialog cancelled over 0.125 s.
@@ -120,8 +120,8 @@ public:
     bool IsDialogFading() const override { return IsFading(); }
     void SetDialogAlpha(float alpha) override { SetAlpha(alpha); }
     void ShowDialogNow() override { Show(); }
-    void HandleAccept() final { OnDialogAccepted(); }
-    void HandleCancel() final { OnDialogCancelled(); }
+    void HandleAccept() final { OnAccepted(); }
+    void HandleCancel() final { OnCancelled(); }
     void SetDialogStack(const std::weak_ptr<CHierarchy>& stack) override { m_stack = stack; }
 
     // The document whose stack holds the dialog (its own when none does).

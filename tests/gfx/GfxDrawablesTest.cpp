@@ -227,11 +227,12 @@ TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
     EXPECT_EQ(Draw(*other).primitives, 4u);
 }
 
-// The debug texts without a place of their own stack from 10:10 one line
-// height apart, whatever their glyphs reach; the statistics column stands at
-// the right, its widest line ending 10 pixels from the edge, its lines one
-// line height apart.
-TEST_F(GfxDrawablesTest, DebugTextsStandOneLineApartAndTheStatisticsFitAtTheRight)
+// The debug texts without a place of their own stack from 10:10, each below
+// the one before by that text's own height (what its glyphs reach: a line
+// with descenders takes more room than one without); the statistics column
+// stands at the right, its widest line ending 10 pixels from the edge, its
+// lines one line height apart.
+TEST_F(GfxDrawablesTest, DebugTextsStackByTheirHeightsAndTheStatisticsFitAtTheRight)
 {
     AddFont("Default", 14, 14, false);
     const bool statistics = m_renderer->HasRenderFlags(RenderFlags::Statistics);
@@ -246,7 +247,7 @@ TEST_F(GfxDrawablesTest, DebugTextsStandOneLineApartAndTheStatisticsFitAtTheRigh
 
     struct SPlaced
     {
-        float x, y, width, line;
+        float x, y, width, line, height;
     };
     std::map<std::string, SPlaced> placed;
     std::vector<SPlaced> column;
@@ -260,7 +261,8 @@ TEST_F(GfxDrawablesTest, DebugTextsStandOneLineApartAndTheStatisticsFitAtTheRigh
         if (!text || !text->IsVisible())
             continue;
         const matrix4& at = text->GetTransform();
-        const SPlaced where{at.m[3][0], at.m[3][1], text->GetTextWidth(), text->GetLineHeight()};
+        const SPlaced where{at.m[3][0], at.m[3][1], text->GetTextWidth(), text->GetLineHeight(),
+                            text->GetTextHeight()};
         if (std::find(stacked.begin(), stacked.end(), text->GetText()) != stacked.end())
             placed[text->GetText()] = where;
         else
@@ -269,11 +271,15 @@ TEST_F(GfxDrawablesTest, DebugTextsStandOneLineApartAndTheStatisticsFitAtTheRigh
     ASSERT_EQ(placed.size(), stacked.size());
     const float line = placed["Cheat: "].line;
     ASSERT_GT(line, 10.0f) << "the font's line height";
+    ASSERT_GT(placed["gypsy jig"].height, placed["Cheat: "].height) << "descenders reach further";
+    float y = 10.0f;
     for (size_t i = 0; i < stacked.size(); ++i)
     {
         SCOPED_TRACE(stacked[i]);
         EXPECT_EQ(placed[stacked[i]].x, 10.0f);
-        EXPECT_FLOAT_EQ(placed[stacked[i]].y, 10.0f + float(i) * line);
+        EXPECT_FLOAT_EQ(placed[stacked[i]].y, y);
+        ASSERT_GT(placed[stacked[i]].height, 0.0f);
+        y += placed[stacked[i]].height;
     }
 
     ASSERT_EQ(column.size(), 19u) << "the statistics texts";

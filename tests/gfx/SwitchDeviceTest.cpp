@@ -351,6 +351,80 @@ TEST_F(DeviceTrouble, SwitchingToTheNullDeviceAndBackGivesPictureAAgain)
         EXPECT_EQ(Opens(name), 2 * perLoad) << name << ": loaded once per device (null, then Direct3D 9)";
 }
 
+// Each console name switches to its type number, on the device the factory
+// makes for it: Direct3D 10 and 11 on a Direct3D 9 device, GLSL on the null
+// device; words are read in any case after leading blanks, and the picture
+// comes back on each Direct3D 9 device.
+TEST_F(DeviceTrouble, EachSwitchNameRunsItsTypeOnItsDevice)
+{
+    StartScene();
+    const struct
+    {
+        const char* command;
+        int type;
+        int device;
+    } cases[] = {
+        {"  SWITCH DX11", RendererType::Direct3D11, RendererType::Direct3D9},
+        {"switch dx10", RendererType::Direct3D10, RendererType::Direct3D9},
+        {"switch glsl", RendererType::OpenGLSL, RendererType::Null},
+        {"switch gl", RendererType::OpenGL, RendererType::Null},
+        {"Switch Dx9", RendererType::Direct3D9, RendererType::Direct3D9},
+        {"switch null", RendererType::Null, RendererType::Null},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.command);
+        EXPECT_TRUE(m_renderer->ExecuteCommand(c.command));
+        EXPECT_EQ(m_renderer->GetRendererType(), c.type);
+        ASSERT_NE(m_renderer->GetDeviceRenderer(), nullptr);
+        EXPECT_EQ(Device().GetRendererType(), c.device);
+        if (c.device == RendererType::Direct3D9)
+            ExpectSceneA(Shot(true));
+    }
+    // "disable" keeps the last device type asked for; "enable" goes back to it.
+    ASSERT_TRUE(m_renderer->ExecuteCommand("switch dx11"));
+    EXPECT_FALSE(m_renderer->ExecuteCommand("disable"));
+    EXPECT_EQ(m_renderer->GetRendererType(), RendererType::Null);
+    EXPECT_FALSE(m_renderer->ExecuteCommand("enable"));
+    EXPECT_EQ(m_renderer->GetRendererType(), RendererType::Direct3D11);
+    EXPECT_EQ(Device().GetRendererType(), RendererType::Direct3D9);
+}
+
+// A screenshot reads the device's current target: one of odd width or odd
+// height gives no picture, one of even sides gives its picture.
+TEST_F(DeviceTrouble, AnOddSidedCurrentTargetGivesNoScreenshot)
+{
+    StartScene();
+    const struct
+    {
+        int width;
+        int height;
+        bool saved;
+    } cases[] = {{127, 64, false}, {128, 63, false}, {128, 64, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        const std::shared_ptr<IGfxRenderTexture> texture =
+            m_renderer->CreateRenderTexture("side" + std::to_string(c.width) + "_" + std::to_string(c.height),
+                                            c.width, c.height, false);
+        ASSERT_TRUE(texture->LoadResources());
+        const auto target = std::dynamic_pointer_cast<CGfxRenderTarget>(texture);
+        ASSERT_NE(target, nullptr);
+        ASSERT_NE(target->GetDeviceTarget(), nullptr);
+        ASSERT_TRUE(Device().SetRenderTarget(target->GetDeviceTarget()));
+        TempDir folder;
+        m_renderer->SetScreenshotFolder(folder.Path().string());
+        EXPECT_EQ(m_renderer->SaveScreenshot(1024, 768), c.saved);
+        EXPECT_EQ(fs::exists(folder / "Screenshot000.bmp"), c.saved);
+        if (c.saved)
+        {
+            const SPicture shot = ReadBmp(folder / "Screenshot000.bmp");
+            EXPECT_EQ(shot.width, c.width) << "cut to the target";
+            EXPECT_EQ(shot.height, c.height);
+        }
+    }
+}
+
 // The debug meshes belong to the device: a switch releases them with it and
 // the new device gets a new frame-rate chart in the debug scene (the line mesh
 // is made again on first use).

@@ -900,9 +900,10 @@ TEST_F(ProjectCheatsTest, WithTheSwitchOffNoKeyOrLineActs)
     EXPECT_EQ(log.Count("Switch done!"), 0u);
     EXPECT_EQ(m_project->GetCurrentNode(), FindNode("start"));
 }
-// The renderer refuses the devices this build lacks with a warning and
-// keeps drawing on the device it has.
-TEST_F(ProjectCheatsTest, TheRendererRefusesDevicesThisBuildLacks)
+// The console's renderer command reaches every device name: GLSL runs on the
+// null device under its own type number, and a name the renderer does not
+// know keeps the device.
+TEST_F(ProjectCheatsTest, TheRendererCommandSwitchesToEachNamedType)
 {
     Start(true);
     const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::Kelm()->GetRenderer());
@@ -911,15 +912,15 @@ TEST_F(ProjectCheatsTest, TheRendererRefusesDevicesThisBuildLacks)
     ASSERT_EQ(renderer->GetRendererType(), RendererType::OpenGL);
     const std::shared_ptr<IRenderer> device = renderer->GetDeviceRenderer();
     ASSERT_NE(device, nullptr);
-    for (const char* word : {"dx10", "dx11", "glsl", "DX11"})
-    {
-        LogCapture log;
-        Type(std::string("renderer switch ") + word);
-        EXPECT_EQ(log.Count("refused: this build has no such device"), 1u) << word;
-        EXPECT_EQ(log.Count("Switching low level renderer"), 0u) << word;
-        EXPECT_EQ(renderer->GetRendererType(), RendererType::OpenGL) << word;
-        EXPECT_EQ(renderer->GetDeviceRenderer(), device) << word;
-    }
+    Type("renderer switch metal");
+    EXPECT_EQ(renderer->GetRendererType(), RendererType::OpenGL);
+    EXPECT_EQ(renderer->GetDeviceRenderer(), device);
+    LogCapture log;
+    Type("renderer switch GLSL");
+    EXPECT_EQ(log.Count("Switching low level renderer"), 1u);
+    EXPECT_EQ(renderer->GetRendererType(), RendererType::OpenGLSL);
+    ASSERT_NE(renderer->GetDeviceRenderer(), nullptr);
+    EXPECT_EQ(renderer->GetDeviceRenderer()->GetRendererType(), RendererType::Null);
 }
 
 } // namespace Tarvo::Test

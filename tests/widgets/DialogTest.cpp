@@ -30,8 +30,8 @@ class CNotedDialog : public CDialog
     TARVO_DECLARE_CLASS(CNotedDialog, CDialog)
 
 public:
-    void OnDialogAccepted() override { WidgetEventLog().push_back(GetName() + " accept handler"); }
-    void OnDialogCancelled() override { WidgetEventLog().push_back(GetName() + " cancel handler"); }
+    void OnAccepted() override { WidgetEventLog().push_back(GetName() + " accept handler"); }
+    void OnCancelled() override { WidgetEventLog().push_back(GetName() + " cancel handler"); }
 };
 
 // An action that notes "<owner> <own name>" when it fires.

@@ -38,16 +38,6 @@ std::shared_ptr<IProfileManager> Profiles()
 }
 } // namespace
 
-void FinishGameAchievementProfileMonitor::OnGameStarted(const std::shared_ptr<IProfile>& profile, int32_t content)
-{
-    m_achievement->NotifyGameStarted(profile, content);
-}
-
-void FinishGameAchievementProfileMonitor::OnGameFinished(const std::shared_ptr<IProfile>& profile, int32_t content)
-{
-    m_achievement->NotifyGameFinished(profile, content);
-}
-
 TARVO_IMPLEMENT_CLASS(CFinishGameAchievement, 0)
 
 bool CFinishGameAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -145,3 +135,15 @@ void CFinishGameAchievement::NotifyGameFinished(const std::shared_ptr<IProfile>&
         m_pendingVerdict = EAchievementState::Completed;
 }
 } // namespace Tarvo
+
+void FinishGameAchievementProfileMonitor::OnGameStarted(const std::shared_ptr<Tarvo::IProfile>& profile,
+                                                        int32_t content)
+{
+    m_achievement->NotifyGameStarted(profile, content);
+}
+
+void FinishGameAchievementProfileMonitor::OnGameFinished(const std::shared_ptr<Tarvo::IProfile>& profile,
+                                                         int32_t content)
+{
+    m_achievement->NotifyGameFinished(profile, content);
+}

@@ -12,19 +12,27 @@
 namespace Tarvo
 {
 class CFinishGameAchievement;
+} // namespace Tarvo
 
-class FinishGameAchievementProfileMonitor : public CProfileMonitorBase
+// The achievement's profile monitor (outside the engine namespace): passes
+// the current player's starts and finishes of a game content on to it.
+class FinishGameAchievementProfileMonitor : public Tarvo::CProfileMonitorBase
 {
 public:
-    explicit FinishGameAchievementProfileMonitor(CFinishGameAchievement* achievement) : m_achievement(achievement) {}
-    void OnGameStarted(const std::shared_ptr<IProfile>& profile, int32_t content) override;
-    void OnGameFinished(const std::shared_ptr<IProfile>& profile, int32_t content) override;
+    explicit FinishGameAchievementProfileMonitor(Tarvo::CFinishGameAchievement* achievement)
+        : m_achievement(achievement)
+    {
+    }
+    void OnGameStarted(const std::shared_ptr<Tarvo::IProfile>& profile, int32_t content) override;
+    void OnGameFinished(const std::shared_ptr<Tarvo::IProfile>& profile, int32_t content) override;
 
 private:
     // Not owned: the achievement owns the monitor.
-    CFinishGameAchievement* m_achievement;
+    Tarvo::CFinishGameAchievement* m_achievement;
 };
 
+namespace Tarvo
+{
 class CFinishGameAchievement : public CAchievement
 {
     TARVO_DECLARE_CLASS(CFinishGameAchievement, CAchievement)

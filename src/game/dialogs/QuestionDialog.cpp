@@ -39,7 +39,7 @@ bool CQuestionDeleteProfileDialog::RegisterFields(const std::shared_ptr<CClassTy
     return true;
 }
 
-void CQuestionDeleteProfileDialog::OnDialogAccepted()
+void CQuestionDeleteProfileDialog::OnAccepted()
 {
     if (const std::shared_ptr<CProfileDialog> box = CProfileDialog::GetInstance())
         box->DeleteProfile(GetHierarchy());

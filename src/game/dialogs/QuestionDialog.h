@@ -39,7 +39,7 @@ class CQuestionDeleteProfileDialog : public CQuestionDialog
     TARVO_DECLARE_CLASS(CQuestionDeleteProfileDialog, CQuestionDialog)
 
 public:
-    void OnDialogAccepted() override;
+    void OnAccepted() override;
 };
 
 // Leave the game for the main menu? Opened by the in-game menu's quit button.

@@ -198,6 +198,32 @@ TEST_F(AchievementPresentationTest, AFinishGameAchievementWatchesOneRunFromItsSt
     EXPECT_FLOAT_EQ(a->GetProgress(), 1.0f);
 }
 
+// The achievement's monitor, declared outside the engine namespace, is what
+// the profile manager calls; the manager holds it only weakly, so it ends
+// with its achievement and later starts reach nothing.
+TEST_F(AchievementPresentationTest, TheFinishGameMonitorLivesAsLongAsItsAchievement)
+{
+    Start();
+    std::shared_ptr<CFinishGameAchievement> a = Make<CFinishGameAchievement>("Watch", "CFinishGameAchievement");
+    ASSERT_NE(a, nullptr);
+    const std::shared_ptr<IProfile> profile = Profiles()->GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    std::shared_ptr<IProfileMonitor> monitor = std::shared_ptr<::FinishGameAchievementProfileMonitor>(a->GetMonitor());
+    ASSERT_NE(monitor, nullptr);
+    monitor->OnGameStarted(profile, 1);
+    EXPECT_EQ(a->GetGameContentType(), 1);
+    monitor->OnGameFinished(profile, 1);
+    EXPECT_EQ(a->GetGameContentType(), 4);
+    const std::weak_ptr<IProfileMonitor> weak = monitor;
+    monitor.reset();
+    AchievementsScene()->DestroyObject(a);
+    a.reset();
+    Frame();
+    EXPECT_TRUE(weak.expired()) << "the monitor outlived its achievement";
+    Profiles()->NotifyGameStarted(profile, 1);
+    Profiles()->NotifyGameFinished(profile, 1);
+}
+
 TEST_F(AchievementPresentationTest, TheItemPanelShowsProgressLockAndPost)
 {
     Start();

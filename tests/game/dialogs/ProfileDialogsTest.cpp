@@ -536,6 +536,53 @@ TEST_F(ProfileDialogs, DamagedProfilesAreReportedAndSetAside)
     EXPECT_EQ(Stack(), Strings{"NewProfile"});
 }
 
+// No to the delete question, by Escape or by its Cancel widget, deletes
+// nothing and leaves the profile box open under it; yes while no profile box
+// exists closes the question, fires "OnAccept" and deletes nothing.
+TEST_F(ProfileDialogs, TheDeleteQuestionDeletesOnlyOnYesWithABox)
+{
+    Start();
+    MakeProfiles({"Ann", "Bea"});
+    const Strings players = ProfileNames();
+    ASSERT_EQ(players.size(), 2u);
+    const struct
+    {
+        const char* name;
+        bool escape;
+    } noes[] = {{"Escape", true}, {"Cancel widget", false}};
+    Open("ProfileBox");
+    for (const auto& no : noes)
+    {
+        SCOPED_TRACE(no.name);
+        ClickAt(160, 400); // the box's delete button
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), (Strings{"ProfileBox", "DeleteQuestion"}));
+        Events();
+        if (no.escape)
+            Key(SDLK_ESCAPE);
+        else
+            ClickAt(160, 400); // the question's Cancel widget over it
+        EXPECT_EQ(Events(), Strings{"DeleteQuestion OnCancel"});
+        Frames(kFadeFrames);
+        EXPECT_EQ(ProfileNames(), players);
+        EXPECT_EQ(Stack(), Strings{"ProfileBox"});
+    }
+    const std::shared_ptr<CProfileDialog> box = Box();
+    box->HideDialog(true, 0.0f);
+    ASSERT_EQ(Stack(), Strings{});
+    box->GetHierarchy()->DestroyObject(box);
+    ASSERT_EQ(CProfileDialog::GetInstance(), nullptr);
+
+    Open("DeleteQuestion");
+    ASSERT_EQ(Stack(), Strings{"DeleteQuestion"});
+    Events();
+    Key(SDLK_RETURN);
+    EXPECT_EQ(Events(), Strings{"DeleteQuestion OnAccept"});
+    Frames(kFadeFrames);
+    EXPECT_EQ(Stack(), Strings{});
+    EXPECT_EQ(ProfileNames(), players);
+}
+
 // Destroying an older profile box leaves the newer one as the instance.
 // The newest live box answers; destroying it gives the answer back to the
 // older one, destroying an older box keeps the newer one answering.
