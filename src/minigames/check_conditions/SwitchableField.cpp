@@ -97,7 +97,12 @@ void CSwitchableField::SwitchToPosition(int position, bool instant)
         }
         FireActionsOfProperty("OnSwitchSymbol");
         if (!animated)
+        {
+            // Started before the switch is judged: a collapsed field's first
+            // switch may solve it.
+            m_started = true;
             CompleteSwitch();
+        }
     }
     if (!m_started)
         m_started = true;

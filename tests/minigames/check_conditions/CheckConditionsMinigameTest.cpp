@@ -564,3 +564,25 @@ TEST_F(CheckConditionsMinigameTest, ATallSymbolInAScrolledSceneScrollsInThatScen
     EXPECT_NEAR(field->GetScrollOffset(), 30.0f, 1e-3f);
 }
 } // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// A collapsed field of no switch duration under a hidden root: its first
+// switch is its start, and lands on a valid symbol at once, so it reports
+// itself solved with it.
+TEST_F(CheckConditionsMinigameTest, AFirstSwitchThatEndsAtOnceOnAValidSymbolReportsTheFieldSolved)
+{
+    const SFieldSpec instant{"F14", 300, 3, "1", "0"};
+    Load(WithSwitchProperties(CheckScene(true,
+                                         WithSwitchProperties(FieldXml(instant), "F14",
+                                                              "<PROPERTY NAME=\"Start Collapsed\">1</PROPERTY>"),
+                                         Symbols(instant)),
+                              "Puzzle", "<PROPERTY NAME=\"Visible\">0</PROPERTY>"));
+    const std::shared_ptr<CSwitchableField> field = Field("F14");
+    ASSERT_FALSE(field->IsStarted());
+    const LogCapture log;
+    Click("F14");
+    EXPECT_TRUE(field->IsSolved());
+    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F14 OnSwitchSymbol", "F14 OnSymbolSwitched", "F14 OnSolved"}));
+}
+} // namespace CheckConditionsMinigameTests
