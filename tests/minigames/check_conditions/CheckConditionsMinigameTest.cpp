@@ -175,6 +175,10 @@ TEST_F(CheckConditionsMinigameTest, SwitchingBackFromTheFirstSymbolWrapsToTheLas
     Field("F4")->SwitchToPrev();
     EXPECT_EQ(Field("F4")->GetCurrentPosition(), 3);
     EXPECT_EQ(Field("F4")->GetPreviousPosition(), 0);
+    Step(32);
+    Field("F4")->SwitchToNext();
+    EXPECT_EQ(Field("F4")->GetCurrentPosition(), 0) << "and forward past the last to the first";
+    EXPECT_EQ(Field("F4")->GetPreviousPosition(), 3);
 }
 
 TEST_F(CheckConditionsMinigameTest, ASwitchWithoutDurationPlacesAtOnceWithItsEventsInOrder)
@@ -584,5 +588,28 @@ TEST_F(CheckConditionsMinigameTest, AFirstSwitchThatEndsAtOnceOnAValidSymbolRepo
     Click("F14");
     EXPECT_TRUE(field->IsSolved());
     EXPECT_EQ(Notes(log), (std::vector<std::string>{"F14 OnSwitchSymbol", "F14 OnSymbolSwitched", "F14 OnSolved"}));
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// In the content tools' hierarchy a flick scrolls the symbol but never ends
+// in a switch.
+TEST_F(CheckConditionsMinigameTest, InAnEditorHierarchyAFlickNeverAdvances)
+{
+    m_project = std::make_shared<CRecordingProject>();
+    m_scene = CHierarchy::Create(true);
+    m_scene->SetProject(m_project);
+    const std::string xml = TallScene();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "editor"), true));
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    ASSERT_NE(field, nullptr);
+    field->StartFlick(100.0f);
+    for (int frame = 0; frame < 64; ++frame)
+        m_scene->Update(kStep);
+    EXPECT_TRUE(field->IsFlicking());
+    EXPECT_EQ(field->GetCurrentPosition(), 0);
+    EXPECT_FALSE(field->IsSwitching());
 }
 } // namespace CheckConditionsMinigameTests
