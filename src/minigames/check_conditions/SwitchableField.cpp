@@ -10,6 +10,7 @@
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tarvo
@@ -96,7 +97,12 @@ void CSwitchableField::SwitchToPosition(int position, bool instant)
         }
         FireActionsOfProperty("OnSwitchSymbol");
         if (!animated)
+        {
+            // Started before the switch is judged: a collapsed field's first
+            // switch may solve it.
+            m_started = true;
             CompleteSwitch();
+        }
     }
     if (!m_started)
         m_started = true;
@@ -181,13 +187,15 @@ void CSwitchableField::Solve()
 void CSwitchableField::Update(float timeStep)
 {
     CGameObject::Update(timeStep);
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    if (!hierarchy || !hierarchy->IsFastForwarding())
+        m_fastForwardTried = false;
     if (m_switchTimer > 0.0f)
     {
         m_switchTimer -= timeStep;
         if (m_switchTimer <= 0.0f)
             CompleteSwitch();
     }
-    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if ((hierarchy && hierarchy->IsEditorHierarchy()) || !m_flicking)
         return;
     m_flickTime += timeStep;
@@ -204,7 +212,8 @@ void CSwitchableField::Update(float timeStep)
 void CSwitchableField::OnLoad()
 {
     CGameObject::OnLoad();
-    if (IsDataOnlyObject(*this) || m_started)
+    // A field under a hidden root leaves its symbols as they were loaded.
+    if (IsDataOnlyObject(*this) || m_started || !IsRootVisible())
         return;
     const std::shared_ptr<CHierarchyObject2D> store = m_store.lock();
     if (!store)
@@ -238,6 +247,7 @@ void CSwitchableField::FastForward()
     // other fast forward (a save, a leave) only ends what runs.
     if (!BlocksFastForward())
         return;
+    m_fastForwardTried = true;
     if (m_validObjects.empty())
     {
         TARVO_LOG_ERROR(1, "No Valid Positions in %s!", GetFullName().c_str());
@@ -255,11 +265,23 @@ void CSwitchableField::FastForward()
     FireActionsOfProperty("OnSolved");
 }
 
+bool CSwitchableField::CanFastForwardSolve() const
+{
+    const int count = GetObjectCount();
+    if (m_validObjects.empty() || count == 0)
+        return false;
+    const int shown = ((m_validObjects.front() % count) + count) % count;
+    return std::find(m_validObjects.begin(), m_validObjects.end(), shown) != m_validObjects.end();
+}
+
 bool CSwitchableField::BlocksFastForward() const
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    return hierarchy && hierarchy->IsFastForwarding() && (hierarchy->GetFastForwardReason() & kRewindPassBit) != 0 &&
-           !IsSolved();
+    if (!hierarchy || !hierarchy->IsFastForwarding() || (hierarchy->GetFastForwardReason() & kRewindPassBit) == 0 ||
+        IsSolved())
+        return false;
+    // A field the pass cannot solve holds it up for one try only.
+    return CanFastForwardSolve() || !m_fastForwardTried;
 }
 
 bool CSwitchableField::IsBusy() const
@@ -353,9 +375,8 @@ bool CSwitchableField::ScrollTo(float offset)
         offset = range, inside = false;
     vec2 global;
     LocalToGlobal(global, vec2(top.x, -offset), true);
-    vec2 parentPoint = global;
-    if (const std::shared_ptr<CHierarchyObject2D> parent = object->GetParent2D())
-        parent->GlobalToLocal(parentPoint, global, false);
+    vec2 parentPoint;
+    object->ParentToLocal(parentPoint, global, false);
     object->SetPosition(parentPoint);
     return inside;
 }

@@ -56,6 +56,10 @@ public:
     int GetPreviousPosition() const { return m_previous; }
     bool IsSwitching() const { return m_switching; }
     bool IsStarted() const { return m_started; }
+    // True in the play-through's rewind pass while the field is unsolved and
+    // the pass can still solve it, or has not yet tried: a field that the
+    // pass cannot solve (no valid object, or a first valid one past the list
+    // that wraps onto an invalid one) is tried once and then holds it up no more.
     bool BlocksFastForward() const;
 
     // ---- Scrolling a tall symbol (local frame of the field)
@@ -94,6 +98,8 @@ private:
     // Ends the switch under way: "OnSymbolSwitched", then "OnSolved" when solved.
     void CompleteSwitch();
     vec2 ToLocal(const vec2& global) const;
+    // The pass's position (the first valid one, wrapped into the list) is valid.
+    bool CanFastForwardSolve() const;
 
     // ---- Reflected
     int m_cursorUp = 12;
@@ -121,6 +127,8 @@ private:
     float m_flickSpeed = 0.0f;
     float m_flickTime = 0.0f;
     float m_flickDirection = 1.0f;
+    // The fast-forward under way has tried to solve the field.
+    bool m_fastForwardTried = false;
 };
 
 void RegisterSwitchableFieldClasses();

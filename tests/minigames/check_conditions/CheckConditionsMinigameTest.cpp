@@ -8,6 +8,7 @@
 #include "input/GestureEvents.h"
 #include "minigames/check_conditions/CheckConditionsMinigame.h"
 #include "minigames/check_conditions/SwitchableField.h"
+#include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 
 namespace CheckConditionsMinigameTests
@@ -174,6 +175,10 @@ TEST_F(CheckConditionsMinigameTest, SwitchingBackFromTheFirstSymbolWrapsToTheLas
     Field("F4")->SwitchToPrev();
     EXPECT_EQ(Field("F4")->GetCurrentPosition(), 3);
     EXPECT_EQ(Field("F4")->GetPreviousPosition(), 0);
+    Step(32);
+    Field("F4")->SwitchToNext();
+    EXPECT_EQ(Field("F4")->GetCurrentPosition(), 0) << "and forward past the last to the first";
+    EXPECT_EQ(Field("F4")->GetPreviousPosition(), 3);
 }
 
 TEST_F(CheckConditionsMinigameTest, ASwitchWithoutDurationPlacesAtOnceWithItsEventsInOrder)
@@ -253,9 +258,10 @@ TEST_F(CheckConditionsMinigameTest, ASaveMidPlayKeepsTheSymbolsAndTheGameFinishe
 namespace CheckConditionsMinigameTests
 {
 // A field of 60 x 60 whose first symbol T is 200 pixels tall (the second, U, fits),
-// its pivot as given.
-std::string TallScene(const std::string& pivot = "0:0")
+// its pivot as given; T lies in a scene "Side" of its own when asked.
+std::string TallScene(const std::string& pivot = "0:0", bool tallInScene = false)
 {
+    const std::string tall = PuzzleObject("T", "CPanel", 301, {{"Width", "60"}, {"Height", "200"}});
     const std::string field = PuzzleObject("F7", "CSwitchableField", 300,
                                            {{"Transformation.Pivot", pivot},
                                             {"Width", "60"},
@@ -267,7 +273,7 @@ std::string TallScene(const std::string& pivot = "0:0")
                                             {"Valid Objects", "1"}});
     return PuzzleScene("CCheckConditionsMinigame", {}, field,
                        PuzzleObject("Store", "CWidget", 290, {{"Transformation.Position", "500:500"}}) +
-                           PuzzleObject("T", "CPanel", 301, {{"Width", "60"}, {"Height", "200"}}) +
+                           (tallInScene ? PuzzleObject("Side", "CBaseScene2D", 303, {}, tall) : tall) +
                            PuzzleObject("U", "CPanel", 302, {{"Width", "60"}, {"Height", "60"}}));
 }
 
@@ -348,5 +354,262 @@ TEST_F(CheckConditionsMinigameTest, AGroupWithoutConditionsHoldsOnlyWithAll)
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// The scene text with the properties added to the first object of that name.
+std::string WithSwitchProperties(std::string xml, const std::string& object, const std::string& properties)
+{
+    const size_t named = xml.find("NAME=\"" + object + "\"");
+    const size_t schema = xml.find("<SCHEMA>", named);
+    if (named == std::string::npos || schema == std::string::npos)
+        return xml;
+    return xml.insert(schema + 8, properties);
+}
+
+// "Puzzle", the uppermost object above the fields that can be shown and
+// hidden, decides whether the fields set out their symbols at loading.
+TEST_F(CheckConditionsMinigameTest, OnlyAFieldLoadedUnderAShownRootSetsOutItsSymbols)
+{
+    struct SRootCase
+    {
+        const char* visible;
+        bool started;
+        vec2 secondSymbol;
+    };
+    for (const SRootCase& row : {SRootCase{"1", true, vec2(500.0f, 500.0f)}, SRootCase{"0", false, vec2(0.0f, 0.0f)}})
+    {
+        Load(WithSwitchProperties(CheckScene(true), "Puzzle",
+                                  std::string("<PROPERTY NAME=\"Visible\">") + row.visible + "</PROPERTY>"));
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Field("F1")->IsStarted(), row.started) << "root shown: " << row.visible;
+        EXPECT_EQ(Field("F1")->IsSwitching(), false) << "root shown: " << row.visible;
+        EXPECT_EQ(Find<CHierarchyObject2D>("S01")->GetGlobalPosition(), row.secondSymbol) << "root shown: " << row.visible;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+TEST_F(CheckConditionsMinigameTest, AFieldWithoutValidObjectsIsNeverSolvedAndSolvingItLogsTheField)
+{
+    const SFieldSpec none{"F8", 300, 3, ""};
+    Start(CheckScene(true, FieldXml(none), Symbols(none)));
+    const std::shared_ptr<CSwitchableField> field = Field("F8");
+    for (int click = 0; click < 3; ++click)
+    {
+        EXPECT_FALSE(field->IsSolved()) << "at position " << field->GetCurrentPosition();
+        Click("F8");
+        Step(32);
+    }
+    const int position = field->GetCurrentPosition();
+    const LogCapture log;
+    field->Solve();
+    constexpr int kPlayThrough = 8;
+    field->GetHierarchy()->FastForward(kPlayThrough);
+    const std::string error = "No Valid Positions in " + field->GetFullName() + "!";
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& line) { return line.find(error) != std::string::npos; }),
+              2)
+        << error << "\n"
+        << testing::PrintToString(lines);
+    EXPECT_EQ(field->GetCurrentPosition(), position) << "the field does not change";
+    EXPECT_TRUE(Notes(log).empty()) << testing::PrintToString(Notes(log));
+    EXPECT_FALSE(log.Contains("Fast-forward stopped")) << "a field that can never be solved holds up no pass";
+}
+
+// The play-through's pass shows position 5 modulo 3, which is not valid: the
+// field stays unsolved, and the pass puts it right once and goes on.
+TEST_F(CheckConditionsMinigameTest, AFieldItsPassCannotSolveHoldsUpNoPass)
+{
+    const SFieldSpec past{"F13", 300, 3, "5"};
+    Start(CheckScene(true, FieldXml(past), Symbols(past)));
+    const std::shared_ptr<CSwitchableField> field = Field("F13");
+    const LogCapture log;
+    constexpr int kPlayThrough = 8;
+    field->GetHierarchy()->FastForward(kPlayThrough);
+    EXPECT_EQ(field->GetCurrentPosition(), 2);
+    EXPECT_FALSE(field->IsSolved());
+    EXPECT_FALSE(log.Contains("Fast-forward stopped"));
+    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F13 OnSwitchSymbol", "F13 OnSymbolSwitched", "F13 OnSolved"}));
+}
+
+TEST_F(CheckConditionsMinigameTest, AnyValidObjectSolvesOnceInPlaceAndSolveTakesTheFirst)
+{
+    const SFieldSpec two{"F9", 300, 3, "2|0"};
+    Load(CheckScene(true, FieldXml(two), Symbols(two)));
+    const std::shared_ptr<CSwitchableField> field = Field("F9");
+    ASSERT_EQ(field->GetCurrentPosition(), 0);
+    Step(31);
+    EXPECT_FALSE(field->IsSolved()) << "the first symbol is still flying in";
+    Step(1);
+    EXPECT_TRUE(field->IsSolved());
+    field->Solve();
+    EXPECT_EQ(field->GetCurrentPosition(), 2);
+}
+
+TEST_F(CheckConditionsMinigameTest, AFieldWithoutObjectsCountsAsSolvedAndNeverSwitches)
+{
+    const SFieldSpec empty{"F10", 300, 0, "0"};
+    Start(CheckScene(true, FieldXml(empty), ""));
+    const std::shared_ptr<CSwitchableField> field = Field("F10");
+    EXPECT_TRUE(field->IsSolved());
+    const LogCapture log;
+    Click("F10");
+    field->SwitchToPrev();
+    EXPECT_EQ(field->GetCurrentPosition(), 0);
+    EXPECT_FALSE(field->IsSwitching());
+    EXPECT_FALSE(field->IsStarted());
+    EXPECT_TRUE(Notes(log).empty()) << testing::PrintToString(Notes(log));
+}
+
+// Collapsed, the initial symbol (valid) stays in the store with the others.
+TEST_F(CheckConditionsMinigameTest, ACollapsedFieldIsSolvedAtItsInitialObjectAndItsFirstClickShowsTheNext)
+{
+    const SFieldSpec collapsed{"F11", 300, 3, "1"};
+    Load(CheckScene(true,
+                    WithSwitchProperties(FieldXml(collapsed), "F11",
+                                         "<PROPERTY NAME=\"Start Collapsed\">1</PROPERTY>"
+                                         "<PROPERTY NAME=\"Initial Object\">1</PROPERTY>"),
+                    Symbols(collapsed)));
+    const std::shared_ptr<CSwitchableField> field = Field("F11");
+    EXPECT_TRUE(field->IsSolved());
+    EXPECT_EQ(field->GetCurrentPosition(), 1);
+    for (const char* symbol : {"S00", "S01", "S02"})
+        EXPECT_EQ(Find<CHierarchyObject2D>(symbol)->GetGlobalPosition(), vec2(500.0f, 500.0f)) << symbol;
+    Click("F11");
+    EXPECT_EQ(field->GetCurrentPosition(), 2);
+    Step(32);
+    EXPECT_EQ(Find<CHierarchyObject2D>("S02")->GetGlobalPosition(), field->GetGlobalPosition());
+}
+
+TEST_F(CheckConditionsMinigameTest, AnInitialObjectPastTheListIsTakenModuloItsLengthAndShown)
+{
+    const SFieldSpec five{"F12", 300, 5, "0"};
+    Start(CheckScene(true, FieldXml(five), Symbols(five)));
+    const std::shared_ptr<CSwitchableField> field = Field("F12");
+    ASSERT_EQ(field->GetCurrentPosition(), 0);
+    const std::shared_ptr<IProperty> initial = field->FindProperty("Initial Object", "");
+    ASSERT_NE(initial, nullptr);
+    ASSERT_TRUE(initial->SetValue(7));
+    int value = -1;
+    ASSERT_TRUE(initial->GetValue(value));
+    EXPECT_EQ(value, 2);
+    EXPECT_EQ(field->GetCurrentPosition(), 2);
+    EXPECT_TRUE(field->IsSwitching());
+}
+
+// A drag up on the tall symbol and its release at the given vertical speed.
+TEST_F(CheckConditionsMinigameTest, AReleaseFromFifteenUpFlicksAndAFlickStopsByItsDeceleration)
+{
+    struct SReleaseCase
+    {
+        float speed;
+        bool flicks;
+    };
+    for (const SReleaseCase& row : {SReleaseCase{14.0f, false}, SReleaseCase{15.0f, true}})
+    {
+        Start(TallScene());
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CSwitchableField> field = Field("F7");
+        SDragGestureEventInfo drag;
+        drag.position = vec2(10.0f, 10.0f);
+        field->DragStart(&drag);
+        drag.position = vec2(10.0f, 5.0f);
+        drag.velocity = vec2(0.0f, -row.speed);
+        field->DragUpdate(&drag);
+        drag.velocity = vec2(0.0f, -1000.0f); // the end's own velocity is not used
+        field->DragEnd(&drag);
+        EXPECT_EQ(field->IsFlicking(), row.flicks) << row.speed;
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+    // At 1000 the flick starts at 750 and falls below 5 after 0.745 s: in the
+    // 48th update of 1/64 s.
+    Start(TallScene());
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    SDragGestureEventInfo drag;
+    drag.position = vec2(10.0f, 10.0f);
+    field->DragStart(&drag);
+    drag.velocity = vec2(0.0f, -1000.0f);
+    field->DragUpdate(&drag);
+    field->DragEnd(&drag);
+    Step(47);
+    EXPECT_TRUE(field->IsFlicking());
+    EXPECT_EQ(field->GetCurrentPosition(), 0);
+    EXPECT_NEAR(field->GetScrollOffset(), 750.0f * 0.734375f - 500.0f * 0.734375f * 0.734375f, 0.05f);
+    Step(1);
+    EXPECT_FALSE(field->IsFlicking());
+    EXPECT_EQ(field->GetCurrentPosition(), 1);
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// T lies directly in a scene whose view is scrolled 100 down: a scroll sets
+// its position in that scene's frame, so its top still comes to the field's
+// upper edge.
+TEST_F(CheckConditionsMinigameTest, ATallSymbolInAScrolledSceneScrollsInThatScenesFrame)
+{
+    Start(TallScene("0:0", true));
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    const auto tall = Find<CHierarchyObject2D>("Side.T");
+    const auto side = Find<CBaseScene2D>("Side");
+    ASSERT_NE(tall, nullptr);
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(tall->GetGlobalPosition(), field->GetGlobalPosition());
+    side->SetViewPosition(vec2(0.0f, 100.0f));
+    ASSERT_NE(tall->GetGlobalPosition(), field->GetGlobalPosition()) << "the scroll of the view moves T";
+    EXPECT_TRUE(field->ScrollTo(30.0f));
+    EXPECT_NEAR(tall->GetGlobalPosition().y, field->GetGlobalPosition().y - 30.0f, 1e-3f);
+    EXPECT_NEAR(tall->GetGlobalPosition().x, field->GetGlobalPosition().x, 1e-3f);
+    EXPECT_NEAR(field->GetScrollOffset(), 30.0f, 1e-3f);
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// A collapsed field of no switch duration under a hidden root: its first
+// switch is its start, and lands on a valid symbol at once, so it reports
+// itself solved with it.
+TEST_F(CheckConditionsMinigameTest, AFirstSwitchThatEndsAtOnceOnAValidSymbolReportsTheFieldSolved)
+{
+    const SFieldSpec instant{"F14", 300, 3, "1", "0"};
+    Load(WithSwitchProperties(CheckScene(true,
+                                         WithSwitchProperties(FieldXml(instant), "F14",
+                                                              "<PROPERTY NAME=\"Start Collapsed\">1</PROPERTY>"),
+                                         Symbols(instant)),
+                              "Puzzle", "<PROPERTY NAME=\"Visible\">0</PROPERTY>"));
+    const std::shared_ptr<CSwitchableField> field = Field("F14");
+    ASSERT_FALSE(field->IsStarted());
+    const LogCapture log;
+    Click("F14");
+    EXPECT_TRUE(field->IsSolved());
+    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F14 OnSwitchSymbol", "F14 OnSymbolSwitched", "F14 OnSolved"}));
+}
+} // namespace CheckConditionsMinigameTests
+
+namespace CheckConditionsMinigameTests
+{
+// In the content tools' hierarchy a flick scrolls the symbol but never ends
+// in a switch.
+TEST_F(CheckConditionsMinigameTest, InAnEditorHierarchyAFlickNeverAdvances)
+{
+    m_project = std::make_shared<CRecordingProject>();
+    m_scene = CHierarchy::Create(true);
+    m_scene->SetProject(m_project);
+    const std::string xml = TallScene();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "editor"), true));
+    const std::shared_ptr<CSwitchableField> field = Field("F7");
+    ASSERT_NE(field, nullptr);
+    field->StartFlick(100.0f);
+    for (int frame = 0; frame < 64; ++frame)
+        m_scene->Update(kStep);
+    EXPECT_TRUE(field->IsFlicking());
+    EXPECT_EQ(field->GetCurrentPosition(), 0);
+    EXPECT_FALSE(field->IsSwitching());
 }
 } // namespace CheckConditionsMinigameTests

@@ -5,8 +5,10 @@
 // 50..150) and the box (600..700, 400..500).
 #include "minigames/support/MinigameRig.h"
 
+#include "input/GestureEvents.h"
 #include "minigames/collect_money/CollectMoney.h"
 #include "minigames/core/MinigameObject.h"
+#include "reflection/Trigger.h"
 
 namespace CollectMoneyTests
 {
@@ -96,6 +98,7 @@ TEST_F(CollectMoneyTest, JunkComesToRestOutsideTheClosedAreas)
              SDropCase{"free: stays where let go", {100, 100}, {300, 300}, {300, 300}},
              SDropCase{"the lid's lower edge counts as inside", {100, 100}, {300, 140}, {240, 136}},
              SDropCase{"begun and ended in the lid: back to the start", {300, 100}, {320, 100}, {300, 100}},
+             SDropCase{"up into the lid: a fifth of the rise back down", {300, 200}, {300, 140}, {300, 152}},
          })
     {
         Piece("J1")->SetGlobalPosition(row.start);
@@ -118,6 +121,40 @@ TEST_F(CollectMoneyTest, TheCoinStaysWhenDraggedAndItsClickFinishesOnce)
     Click(PilePath("Coin"));
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(TagsFrom(0), std::vector<std::string>{"drawer finished"});
+}
+
+// A press and release without moving inside the lid: every candidate is the
+// start itself, so the piece stays.
+TEST_F(CollectMoneyTest, ADropThatDidNotMoveStaysEvenInAClosedArea)
+{
+    EXPECT_EQ(Drawer()->FindDropPoint(vec2(300.0f, 100.0f), vec2(300.0f, 100.0f)), vec2(300.0f, 100.0f));
+}
+
+// A grab from touch highlights the junk until it is let go; one from the
+// mouse does not. The release puts the piece where the pointer leaves it
+// (pointer plus grab offset), a free point here.
+TEST_F(CollectMoneyTest, OnlyATouchGrabHighlightsTheJunkUntilItsDrop)
+{
+    struct SGrabCase
+    {
+        int32_t device;
+        bool highlighted;
+    };
+    for (const SGrabCase& row : {SGrabCase{GestureDeviceTouch, true}, SGrabCase{GestureDeviceMouse, false}})
+    {
+        const std::shared_ptr<CMinigameObject> junk = Piece("J2");
+        junk->SetTextureName("junk.png"); // a piece without a picture shows no highlight
+        SEventCallInfo info{junk};
+        SGrabGestureEventInfo grab;
+        grab.device = row.device;
+        grab.position = vec2(180.0f, 420.0f);
+        grab.offset = vec2(20.0f, -20.0f);
+        Drawer()->JunkGrabStart(info, &grab);
+        EXPECT_EQ(junk->IsHighlighted(), row.highlighted) << row.device;
+        Drawer()->JunkGrabEnd(info, &grab);
+        EXPECT_FALSE(junk->IsHighlighted()) << row.device;
+        EXPECT_EQ(junk->GetGlobalPosition(), vec2(200.0f, 400.0f)) << row.device;
+    }
 }
 
 struct SInsideCase

@@ -2277,3 +2277,78 @@ TEST_F(MatchManyLaunchTest, ALinkedPuzzleIsStartedPausedAndResumedInTurn)
     EXPECT_TRUE(m_puzzle->IsMinigamePaused());
 }
 } // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// An empty tile under a tile without an object takes a gem from a diagonal,
+// but not when the tile beside it below that diagonal is empty too: that
+// one is in line for it.
+TEST_F(MatchManyTest, AnEmptyTileTakesTheDiagonalGemOnlyWhenTheTileBesideItIsFull)
+{
+    struct SDiagonalCase
+    {
+        const char* what;
+        const char* picture;
+        std::vector<int> emptied; // columns of row 1 emptied
+        int sourceColumn;         // the row-0 gem that moves
+        int takerColumn;          // the row-1 tile it ends on
+    };
+    for (const SDiagonalCase& row : {
+             SDiagonalCase{"from above-left", "A.|AA", {1}, 0, 1},
+             SDiagonalCase{"from above-right", ".A|AA", {0}, 1, 0},
+             SDiagonalCase{"above-right left to the tile beneath it", ".A|AA", {0, 1}, 1, 1},
+         })
+    {
+        LoadBoard(row.picture);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CMMObject> moving = Obj(row.sourceColumn, 0);
+        ASSERT_NE(moving, nullptr) << row.what;
+        for (int column : row.emptied)
+            Obj(column, 1)->DestroyNow();
+        Step(64);
+        EXPECT_EQ(Obj(row.takerColumn, 1), moving) << row.what;
+        EXPECT_EQ(Obj(row.sourceColumn, 0), nullptr) << row.what;
+        for (int column : row.emptied)
+        {
+            if (column != row.takerColumn)
+            {
+                EXPECT_EQ(Obj(column, 1), nullptr) << row.what;
+            }
+        }
+    }
+}
+
+// Three generation points holding pick items at the start. A new pick item
+// goes to a free point other than the tiles of the last created and the last
+// collected pick item; without one, to the last created one's tile; then to
+// the last collected one's.
+TEST_F(MatchManyTest, ANewPickItemTakesTheLastCreatedOrCollectedTileOnlyWhenNoOtherIsFree)
+{
+    LoadBoard("HHH|AAA");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto holdsPickItem = [this](int column)
+    {
+        const std::shared_ptr<CMMObject> object = Obj(column, 0);
+        return object && object->GetClassName() == "CMMHOPickItem";
+    };
+    for (int column = 0; column < 3; ++column)
+        ASSERT_TRUE(holdsPickItem(column)) << column;
+
+    Tile(2, 0)->ClearTile();
+    m_board->SetLastPickedHoTile(Tile(2, 0));
+    m_board->SpawnHoPickItem();
+    EXPECT_TRUE(holdsPickItem(2)) << "the only free point is the last collected one";
+
+    Tile(2, 0)->ClearTile(); // now the last created one
+    Tile(1, 0)->ClearTile();
+    m_board->SetLastPickedHoTile(Tile(1, 0));
+    m_board->SpawnHoPickItem();
+    EXPECT_TRUE(holdsPickItem(2)) << "the last created one before the last collected one";
+    EXPECT_EQ(Obj(1, 0), nullptr);
+
+    Tile(0, 0)->ClearTile();
+    m_board->SpawnHoPickItem();
+    EXPECT_TRUE(holdsPickItem(0)) << "any other free point first";
+    EXPECT_EQ(Obj(1, 0), nullptr);
+}
+} // namespace MatchManyTests
