@@ -232,7 +232,10 @@ std::string CHierarchy::GetBinaryFileName(const std::string& fileName)
 bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
 {
     if (!writer)
+    {
+        TARVO_LOG_ERROR(1, "Can't save hierarchy %s: there is no stream to write to", m_name.c_str());
         return false;
+    }
     const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
     if (!root)
         return false;

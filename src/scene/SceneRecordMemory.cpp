@@ -248,7 +248,7 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
 {
     if (!writer)
     {
-        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+        TARVO_LOG_ERROR(1, "Can't save object %s of hierarchy %s: there is no stream to write to",
                         object ? object->GetName().c_str() : "(none)", m_name.c_str());
         return false;
     }
