@@ -181,6 +181,50 @@ TEST_F(SceneBinary, RoundTripKeepsTheTree)
     EXPECT_EQ(copy->FindObjectById(doorCopy->GetGUID()), doorCopy);
 }
 
+// The hierarchy chunk lists the first 16 bytes of every object's GUID (not
+// its fifth word) in tree order, the root first, counted; one top record follows; a marked object's
+// record carries the marked value 1, an unmarked one 0.
+TEST_F(SceneBinary, TheSavedSceneListsEveryObjectsGuidInTreeOrder)
+{
+    const auto scene = MakeHierarchy("Town", 1);
+    const auto house = Make(scene, "House");
+    const auto door = Make(scene, "Door", house);
+    const auto well = Make(scene, "Well");
+    house->SetMarked(true);
+    ASSERT_EQ(door->GetGUID().scope, 1u) << "a fifth word that is not stored";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const auto u32At = [&](size_t at)
+    {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    ASSERT_GT(bytes.size(), 130u);
+    EXPECT_EQ(bytes[12], 7);
+    EXPECT_EQ(bytes[13], 1);
+    ASSERT_EQ(u32At(18), 4u) << "Town, House, Door, Well";
+    const std::shared_ptr<IHierarchyObject> order[] = {scene->GetRoot(), house, door, well};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        uint8_t guid[KELM_GUID::kBinarySize];
+        order[i]->GetGUID().ToBytes(guid);
+        EXPECT_TRUE(std::equal(guid, guid + 16, bytes.begin() + 22 + 16 * i)) << i;
+    }
+    EXPECT_EQ(u32At(86), 1u) << "one top record";
+    EXPECT_EQ(bytes[90], 2) << "the root's record";
+    const auto markOf = [&](const std::string& name)
+    {
+        const std::string head = std::string(1, char(name.size())) + std::string(3, '\0') + name;
+        const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        EXPECT_NE(at, bytes.end()) << name;
+        const size_t mark = size_t(at - bytes.begin()) + head.size() + 16;
+        return mark + 1 < bytes.size() ? int(bytes[mark]) | int(bytes[mark + 1]) << 8 : -1;
+    };
+    EXPECT_EQ(markOf("Town"), 0);
+    EXPECT_EQ(markOf("House"), 1);
+    EXPECT_EQ(markOf("Door"), 0);
+}
+
 // The scene's bytes are the same whatever stream takes them: an empty memory
 // stream (which takes them over whole), one that holds bytes already (they
 // follow those), or a stream of another kind; an object's name too long to
