@@ -211,7 +211,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         object.GetGUID().ToBytes(raw);
         std::memcpy(at, raw, sizeof(raw));
         at += sizeof(raw);
-        *at++ = object.IsMarkSet() ? 1 : 0;
+        *at++ = object.IsMarked() ? 1 : 0;
         target->insert(target->end(), head, at);
         out.bytes += uint32_t(headBytes);
     }
@@ -223,7 +223,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         out.String(name);
         out.String(className);
         out.Guid(object.GetGUID());
-        out.U8(object.IsMarkSet() ? 1 : 0);
+        out.U8(object.IsMarked() ? 1 : 0);
     }
     uint32_t fieldBytes = 0;
     out.ok = out.ok && object.SaveToStream(writer, fieldBytes);

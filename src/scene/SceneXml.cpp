@@ -400,7 +400,7 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
         element->SetAttribute("NAME", current->GetName());
         element->SetAttribute("CLASSNAME", current->GetClassName());
         element->SetAttribute("GUID", FormatGuidText(current->GetGUID()));
-        if (current->IsMarkSet())
+        if (current->IsMarked())
             element->SetAttribute("HIDDEN", "1");
         const std::shared_ptr<IXMLNode> schema = element->AddChild();
         schema->SetName("SCHEMA");

@@ -3,12 +3,33 @@
 #include "SceneTestClasses.h"
 
 #include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/ObjectRegistry.h"
+#include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+namespace Tarvo
+{
+// An object whose class answers that it is marked, whatever its flag says.
+class CSceneSaveAlwaysMarked : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSceneSaveAlwaysMarked, CHierarchyObject)
+
+public:
+    bool IsMarked() const override { return true; }
+};
+TARVO_IMPLEMENT_CLASS(CSceneSaveAlwaysMarked, 0)
+bool CSceneSaveAlwaysMarked::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -223,6 +244,57 @@ TEST_F(SceneBinary, TheSavedSceneListsEveryObjectsGuidInTreeOrder)
     EXPECT_EQ(markOf("Town"), 0);
     EXPECT_EQ(markOf("House"), 1);
     EXPECT_EQ(markOf("Door"), 0);
+}
+
+// Each form stores the object's mark as the object answers it: a class that
+// always answers marked is saved marked though its flag was never set.
+TEST_F(SceneBinary, EveryFormStoresTheMarkTheObjectAnswers)
+{
+    static const bool registered = []
+    {
+        CSceneSaveAlwaysMarked::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    const auto scene = MakeHierarchy("Town", 0);
+    const auto always = Make(scene, "Always", nullptr, "CSceneSaveAlwaysMarked");
+    const auto plain = Make(scene, "Plain");
+    ASSERT_NE(always, nullptr);
+    ASSERT_TRUE(always->IsMarked());
+    ASSERT_FALSE(plain->IsMarked());
+    // The byte (or the first byte of the two) that follows the name and the
+    // GUID of the object's record, skipping gap bytes between them.
+    const auto markAfter = [](const std::vector<uint8_t>& bytes, const std::string& name, size_t gap)
+    {
+        const std::string head = std::string(1, char(name.size())) + std::string(3, '\0') + name;
+        const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        const size_t mark = size_t(at - bytes.begin()) + head.size() + gap;
+        return at != bytes.end() && mark < bytes.size() ? int(bytes[mark]) : -1;
+    };
+
+    const auto document = CreateXMLNode();
+    ASSERT_TRUE(scene->SaveToNode(document));
+    const std::shared_ptr<IXMLNode> root = document->GetChild(0);
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> hidden;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+        if (root->GetChild(i)->IsName("OBJECT"))
+            hidden.push_back(std::string(root->GetChild(i)->GetAttribute("NAME")) + "=" +
+                             root->GetChild(i)->GetAttribute("HIDDEN"));
+    EXPECT_EQ(hidden, (Names{"Always=1", "Plain="}));
+
+    std::vector<uint8_t> binary;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(binary)));
+    EXPECT_EQ(markAfter(binary, "Always", 16), 1) << "binary";
+    EXPECT_EQ(markAfter(binary, "Plain", 16), 0) << "binary";
+
+    for (const auto& object : {always, plain})
+    {
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(scene->SaveGuidTable(std::make_shared<CMemoryStreamWriter>(record), object));
+        const size_t gap = 4 + object->GetClassName().size() + KELM_GUID::kBinarySize;
+        EXPECT_EQ(markAfter(record, object->GetName(), gap), object == always ? 1 : 0) << "record";
+    }
 }
 
 // The scene's bytes are the same whatever stream takes them: an empty memory
