@@ -175,8 +175,8 @@ public:
     bool RemoveTrigger(const std::string& triggerName) override;
     void SetMarked(bool marked) override { SetInstanceFlag(kInstanceMarked, marked); }
     bool IsMarked() const override { return (m_instanceFlags & kInstanceMarked) != 0; }
-    // The mark as set (SetMarked, or read from a file), whatever a class
-    // answers an editor through IsMarked: what files and saves store.
+    // The flag itself as set (SetMarked, or read from a file), whatever a
+    // class answers through IsMarked (whose answer files and saves store).
     bool IsMarkSet() const { return (m_instanceFlags & kInstanceMarked) != 0; }
     bool IsKindOf(const std::shared_ptr<CClassTypeInfo>& type) const override;
     bool IsExactlyOfType(const std::shared_ptr<CClassTypeInfo>& type) const override;

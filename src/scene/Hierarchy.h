@@ -334,8 +334,8 @@ public:
     // No header and no type table; nothing is patched into a file.
 
     // Writes the object's subtree (an object of this document). Leaves the
-    // unsaved-changes flag alone; false, with nothing written, when the
-    // object is not ours or a write fails.
+    // unsaved-changes flag alone; false, with nothing written (logged), when
+    // the object is not ours, there is no stream or a write fails.
     bool SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
                        const std::shared_ptr<IHierarchyObject>& object);
     // Writes one object record (with its subtree when recursive) at the

@@ -100,13 +100,13 @@ bool SaveObjectToChunks(CGameSaver& saver, CHierarchyObject& object)
             head[2 + i] = uint8_t(length >> (8 * i));
         std::memcpy(head + 6, name.data(), length);
         PutStoredGuid(head + 6 + length, object.GetGUID());
-        head[22 + length] = object.IsMarkSet() ? 1 : 0;
+        head[22 + length] = object.IsMarked() ? 1 : 0;
         head[23 + length] = 0;
         saver.MarkClassRef(type);
     }
     else
         ok = saver.BeginChunk(kObjectTag, 1) && saver.WriteClassRef(type) && saver.WriteString(name) &&
-             saver.WriteGuid(object.GetGUID()) && saver.WriteU16(object.IsMarkSet() ? 1 : 0);
+             saver.WriteGuid(object.GetGUID()) && saver.WriteU16(object.IsMarked() ? 1 : 0);
     // The recursion is bounded: the tree height was checked before writing.
     // The children are read in place: the save's list of every object keeps
     // them alive.
@@ -232,7 +232,10 @@ std::string CHierarchy::GetBinaryFileName(const std::string& fileName)
 bool CHierarchy::SaveBinary(const std::shared_ptr<IStreamWriter>& writer)
 {
     if (!writer)
+    {
+        TARVO_LOG_ERROR(1, "Can't save hierarchy %s: there is no stream to write to", m_name.c_str());
         return false;
+    }
     const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
     if (!root)
         return false;

@@ -211,7 +211,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         object.GetGUID().ToBytes(raw);
         std::memcpy(at, raw, sizeof(raw));
         at += sizeof(raw);
-        *at++ = object.IsMarkSet() ? 1 : 0;
+        *at++ = object.IsMarked() ? 1 : 0;
         target->insert(target->end(), head, at);
         out.bytes += uint32_t(headBytes);
     }
@@ -223,7 +223,7 @@ uint32_t CHierarchy::SaveObjectToStream(const std::shared_ptr<IStreamWriter>& wr
         out.String(name);
         out.String(className);
         out.Guid(object.GetGUID());
-        out.U8(object.IsMarkSet() ? 1 : 0);
+        out.U8(object.IsMarked() ? 1 : 0);
     }
     uint32_t fieldBytes = 0;
     out.ok = out.ok && object.SaveToStream(writer, fieldBytes);
@@ -248,7 +248,7 @@ bool CHierarchy::SaveGuidTable(const std::shared_ptr<IStreamWriter>& writer,
 {
     if (!writer)
     {
-        TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",
+        TARVO_LOG_ERROR(1, "Can't save object %s of hierarchy %s: there is no stream to write to",
                         object ? object->GetName().c_str() : "(none)", m_name.c_str());
         return false;
     }

@@ -400,7 +400,7 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
         element->SetAttribute("NAME", current->GetName());
         element->SetAttribute("CLASSNAME", current->GetClassName());
         element->SetAttribute("GUID", FormatGuidText(current->GetGUID()));
-        if (current->IsMarkSet())
+        if (current->IsMarked())
             element->SetAttribute("HIDDEN", "1");
         const std::shared_ptr<IXMLNode> schema = element->AddChild();
         schema->SetName("SCHEMA");
@@ -421,7 +421,10 @@ bool CHierarchy::SaveObjectToNode(const std::shared_ptr<CHierarchyObject>& objec
 bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node)
 {
     if (!node)
+    {
+        TARVO_LOG_ERROR(1, "Can't save hierarchy %s: there is no node to write into", m_name.c_str());
         return false;
+    }
     const std::shared_ptr<CHierarchyRoot> root = GetRootObject();
     if (!root)
         return false;
@@ -440,6 +443,12 @@ bool CHierarchy::SaveToNode(const std::shared_ptr<IXMLNode>& node,
 {
     Profiler::Scope section("SAVE");
     const std::shared_ptr<CHierarchyObject> ours = std::dynamic_pointer_cast<CHierarchyObject>(object);
+    if (!node && ours && Owns(*ours))
+    {
+        TARVO_LOG_ERROR(1, "Can't save object %s of hierarchy %s: there is no node to write into",
+                        ours->GetName().c_str(), m_name.c_str());
+        return false;
+    }
     if (!node || !ours || !Owns(*ours))
     {
         TARVO_LOG_ERROR(1, "Can't save object %s: it is not an object of hierarchy %s",

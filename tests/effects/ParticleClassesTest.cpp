@@ -578,7 +578,7 @@ TEST_F(ParticleClassesTest, AnUnboundEmitterIsVisibleAndSaysItHasNoRecord)
     }
 }
 
-TEST_F(EffectManagerTest, ParticleObjectsAreMarkedButSavedAsBefore)
+TEST_F(EffectManagerTest, ParticleObjectsAreMarkedAndSavedMarked)
 {
     SaveEffect("marks.kelm_effect", {"Spark"});
     const std::shared_ptr<IHierarchy> tree = ParticleEffectFiles::Load("marks.kelm_effect", false, true);
@@ -592,11 +592,17 @@ TEST_F(EffectManagerTest, ParticleObjectsAreMarkedButSavedAsBefore)
     particle->SetMarked(false);
     EXPECT_TRUE(particle->IsMarked()) << "always, whatever was set";
     EXPECT_FALSE(emitter->IsMarked());
-    // The file keeps the mark the object was given (none), as it did before.
+    // The file stores the mark as the objects answer it: the particle object
+    // marked, the emitter not.
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(ParticleEffectFiles::SaveToStream(tree, std::make_shared<CMemoryStreamWriter>(bytes)));
     const std::string text(bytes.begin(), bytes.end());
-    EXPECT_NE(text.find("CParticle2D"), std::string::npos);
-    EXPECT_EQ(text.find("HIDDEN"), std::string::npos);
+    const size_t particleAt = text.find("CLASSNAME=\"CParticle2D\"");
+    ASSERT_NE(particleAt, std::string::npos) << text;
+    const size_t start = text.rfind("<OBJECT", particleAt);
+    const size_t end = text.find('>', particleAt);
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_NE(text.substr(start, end - start).find("HIDDEN=\"1\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("HIDDEN"), text.rfind("HIDDEN")) << "the particle object alone: " << text;
     tree->Finalize();
 }

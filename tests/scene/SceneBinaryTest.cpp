@@ -3,12 +3,33 @@
 #include "SceneTestClasses.h"
 
 #include "io/MemoryStream.h"
+#include "io/XmlNode.h"
+#include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/ObjectRegistry.h"
+#include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
 
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+
+namespace Tarvo
+{
+// An object whose class answers that it is marked, whatever its flag says.
+class CSceneSaveAlwaysMarked : public CHierarchyObject
+{
+    TARVO_DECLARE_CLASS(CSceneSaveAlwaysMarked, CHierarchyObject)
+
+public:
+    bool IsMarked() const override { return true; }
+};
+TARVO_IMPLEMENT_CLASS(CSceneSaveAlwaysMarked, 0)
+bool CSceneSaveAlwaysMarked::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo
 
 namespace Tarvo::Test
 {
@@ -179,6 +200,101 @@ TEST_F(SceneBinary, RoundTripKeepsTheTree)
     EXPECT_TRUE(doorCopy->IsMarked());
     EXPECT_NE(doorCopy->GetGUID(), door->GetGUID()) << "the same scope: the GUIDs are taken, fresh ones follow";
     EXPECT_EQ(copy->FindObjectById(doorCopy->GetGUID()), doorCopy);
+}
+
+// The hierarchy chunk lists the first 16 bytes of every object's GUID (not
+// its fifth word) in tree order, the root first, counted; one top record follows; a marked object's
+// record carries the marked value 1, an unmarked one 0.
+TEST_F(SceneBinary, TheSavedSceneListsEveryObjectsGuidInTreeOrder)
+{
+    const auto scene = MakeHierarchy("Town", 1);
+    const auto house = Make(scene, "House");
+    const auto door = Make(scene, "Door", house);
+    const auto well = Make(scene, "Well");
+    house->SetMarked(true);
+    ASSERT_EQ(door->GetGUID().scope, 1u) << "a fifth word that is not stored";
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const auto u32At = [&](size_t at)
+    {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    ASSERT_GT(bytes.size(), 130u);
+    EXPECT_EQ(bytes[12], 7);
+    EXPECT_EQ(bytes[13], 1);
+    ASSERT_EQ(u32At(18), 4u) << "Town, House, Door, Well";
+    const std::shared_ptr<IHierarchyObject> order[] = {scene->GetRoot(), house, door, well};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        uint8_t guid[KELM_GUID::kBinarySize];
+        order[i]->GetGUID().ToBytes(guid);
+        EXPECT_TRUE(std::equal(guid, guid + 16, bytes.begin() + 22 + 16 * i)) << i;
+    }
+    EXPECT_EQ(u32At(86), 1u) << "one top record";
+    EXPECT_EQ(bytes[90], 2) << "the root's record";
+    const auto markOf = [&](const std::string& name)
+    {
+        const std::string head = std::string(1, char(name.size())) + std::string(3, '\0') + name;
+        const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        EXPECT_NE(at, bytes.end()) << name;
+        const size_t mark = size_t(at - bytes.begin()) + head.size() + 16;
+        return mark + 1 < bytes.size() ? int(bytes[mark]) | int(bytes[mark + 1]) << 8 : -1;
+    };
+    EXPECT_EQ(markOf("Town"), 0);
+    EXPECT_EQ(markOf("House"), 1);
+    EXPECT_EQ(markOf("Door"), 0);
+}
+
+// Each form stores the object's mark as the object answers it: a class that
+// always answers marked is saved marked though its flag was never set.
+TEST_F(SceneBinary, EveryFormStoresTheMarkTheObjectAnswers)
+{
+    static const bool registered = []
+    {
+        CSceneSaveAlwaysMarked::GetStaticTypeInfo();
+        return CRTTISystem::Get()._RegisterStaticTypes();
+    }();
+    ASSERT_TRUE(registered);
+    const auto scene = MakeHierarchy("Town", 0);
+    const auto always = Make(scene, "Always", nullptr, "CSceneSaveAlwaysMarked");
+    const auto plain = Make(scene, "Plain");
+    ASSERT_NE(always, nullptr);
+    ASSERT_TRUE(always->IsMarked());
+    ASSERT_FALSE(plain->IsMarked());
+    // The byte (or the first byte of the two) that follows the name and the
+    // GUID of the object's record, skipping gap bytes between them.
+    const auto markAfter = [](const std::vector<uint8_t>& bytes, const std::string& name, size_t gap)
+    {
+        const std::string head = std::string(1, char(name.size())) + std::string(3, '\0') + name;
+        const auto at = std::search(bytes.begin(), bytes.end(), head.begin(), head.end());
+        const size_t mark = size_t(at - bytes.begin()) + head.size() + gap;
+        return at != bytes.end() && mark < bytes.size() ? int(bytes[mark]) : -1;
+    };
+
+    const auto document = CreateXMLNode();
+    ASSERT_TRUE(scene->SaveToNode(document));
+    const std::shared_ptr<IXMLNode> root = document->GetChild(0);
+    ASSERT_NE(root, nullptr);
+    std::vector<std::string> hidden;
+    for (uint32_t i = 0; i < root->GetChildCount(); ++i)
+        if (root->GetChild(i)->IsName("OBJECT"))
+            hidden.push_back(std::string(root->GetChild(i)->GetAttribute("NAME")) + "=" +
+                             root->GetChild(i)->GetAttribute("HIDDEN"));
+    EXPECT_EQ(hidden, (Names{"Always=1", "Plain="}));
+
+    std::vector<uint8_t> binary;
+    ASSERT_TRUE(scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(binary)));
+    EXPECT_EQ(markAfter(binary, "Always", 16), 1) << "binary";
+    EXPECT_EQ(markAfter(binary, "Plain", 16), 0) << "binary";
+
+    for (const auto& object : {always, plain})
+    {
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(scene->SaveGuidTable(std::make_shared<CMemoryStreamWriter>(record), object));
+        const size_t gap = 4 + object->GetClassName().size() + KELM_GUID::kBinarySize;
+        EXPECT_EQ(markAfter(record, object->GetName(), gap), object == always ? 1 : 0) << "record";
+    }
 }
 
 // The scene's bytes are the same whatever stream takes them: an empty memory

@@ -363,6 +363,44 @@ TEST_F(SceneFiles, SaveOfOneObjectWritesItInsideOrOutsideTheRootFolders)
     EXPECT_FALSE(fs::exists(exports / "stray.kelmmap"));
 }
 
+// The file system over the test's folder that notes the flags of each write
+// stream asked of it.
+class SceneFilesFlagNotes final : public CFileSystem
+{
+public:
+    std::shared_ptr<IStreamWriter> WriteStream(const std::string& name, const std::string& folder,
+                                               uint32_t flags) override
+    {
+        flags_.push_back(flags);
+        return CFileSystem::WriteStream(name, folder, flags);
+    }
+    std::vector<uint32_t> flags_;
+};
+
+// A whole document is written inside the root folders; one object is
+// written with the outside flag exactly when its folder lies outside them.
+TEST_F(SceneFiles, OnlyAnObjectSavedOutsideTheRootFoldersAsksForTheOutsideFlag)
+{
+    auto notes = std::make_shared<SceneFilesFlagNotes>();
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    config->SetString("FileSystem.RootPaths", m_dir / "Game");
+    notes->SetServices({config, nullptr, nullptr});
+    ASSERT_TRUE(notes->Initialize(false, false));
+    CKelm::GetServiceSlots().fileSystem = notes;
+    const auto scene = MakeDocument(false);
+    ASSERT_TRUE(scene->Load("town.kelmmap", true));
+    const auto house = scene->FindObjectByPath("town.House");
+    ASSERT_NE(house, nullptr);
+    const fs::path exports = m_dir / "exports";
+    fs::create_directories(exports);
+
+    ASSERT_TRUE(scene->Save("whole.kelmmap", m_dir / "Game/maps"));
+    ASSERT_TRUE(scene->Save("house.kelmmap", m_dir / "Game/maps", house, true));
+    ASSERT_TRUE(scene->Save("exported.kelmmap", exports.string(), house, true));
+    EXPECT_EQ(notes->flags_, (std::vector<uint32_t>{0u, 0u, uint32_t(WriteStreamFlags::OutsideRootdirs)}));
+    CKelm::GetServiceSlots().fileSystem = m_fileSystem;
+}
+
 TEST_F(SceneFiles, GameDocumentLoadsTheTwinAndGetsTheSameTree)
 {
     // The XML scene, found by its bare name.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace Tarvo::Test
 {
@@ -124,6 +125,38 @@ TEST_F(SceneMemory, RecordFramesTheSubtreeWithFullGuids)
     EXPECT_FALSE(other->SaveGuidTable(std::make_shared<CMemoryStreamWriter>(refused), source));
     EXPECT_TRUE(refused.empty());
     EXPECT_EQ(log.Count("Can't save object Source"), 1u);
+}
+
+// A save given no stream or no node writes nothing and says which is missing,
+// not that the object belongs elsewhere; the document's flag stays set.
+TEST_F(SceneMemory, ASaveWithoutAStreamOrANodeNamesWhatIsMissing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> save;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"record", [&] { return scene->SaveGuidTable(nullptr, source); },
+         "Can't save object Source of hierarchy Scene: there is no stream to write to"},
+        {"one object into a node", [&] { return scene->SaveToNode(nullptr, source, true); },
+         "Can't save object Source of hierarchy Scene: there is no node to write into"},
+        {"document into a node", [&] { return scene->SaveToNode(nullptr); },
+         "Can't save hierarchy Scene: there is no node to write into"},
+        {"binary", [&] { return scene->SaveBinary(nullptr); },
+         "Can't save hierarchy Scene: there is no stream to write to"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        scene->SetModified(true);
+        LogCapture log;
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(log.Count(c.error), 1u);
+        EXPECT_EQ(log.Lines().size(), 1u) << "the one error";
+        EXPECT_TRUE(scene->IsModified());
+    }
 }
 
 // An object record's head (tag, version, size, name, class, GUID, mark) is the

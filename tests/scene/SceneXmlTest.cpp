@@ -338,6 +338,33 @@ TEST_F(SceneXml, ASavedRecordWithoutFieldDataHasNoSchemaElement)
     EXPECT_EQ(door->GetChildCount(), 0u) << "the plain object writes no field data";
 }
 
+// A document that never had a root gets one when it is saved, and the root
+// is the one top record of each form.
+TEST_F(SceneXml, SavingADocumentWithoutARootWritesTheRootItMakes)
+{
+    const auto xml = MakeHierarchy("Empty", 0);
+    ASSERT_FALSE(xml->HasRoot());
+    const auto document = CreateXMLNode();
+    ASSERT_TRUE(xml->SaveToNode(document));
+    ASSERT_TRUE(xml->HasRoot());
+    EXPECT_TRUE(document->IsName("HIERARCHY"));
+    ASSERT_EQ(document->GetChildCount(), 1u);
+    EXPECT_EQ(std::string(document->GetChild(0)->GetAttribute("CLASSNAME")), "CHierarchyRoot");
+    EXPECT_EQ(std::string(document->GetChild(0)->GetAttribute("NAME")), "Empty");
+    EXPECT_EQ(std::string(document->GetChild(0)->GetAttribute("GUID")), FormatGuidText(xml->GetRoot()->GetGUID()));
+
+    const auto binary = MakeHierarchy("Bare", 0);
+    ASSERT_FALSE(binary->HasRoot());
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(binary->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    ASSERT_TRUE(binary->HasRoot());
+    const auto copy = MakeHierarchy("Copy", 1);
+    ASSERT_TRUE(copy->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "bare"), true));
+    EXPECT_EQ(copy->GetRoot()->GetClassName(), "CHierarchyRoot");
+    EXPECT_EQ(FormatGuidText(copy->GetRoot()->GetGUID()), FormatGuidText(binary->GetRoot()->GetGUID()));
+    EXPECT_EQ(copy->GetRoot()->GetChildCount(), 0);
+}
+
 TEST_F(SceneXml, LoadingUnderAParentTakesTheStoredRootsChildren)
 {
     std::vector<uint8_t> bytes = SceneXmlReadFixture("town.kelmmap");

@@ -189,6 +189,38 @@ TEST_F(ItemConditionsTest, WhichConditionsMakeAGamePlayAction)
     ASSERT_TRUE(held->FindProperty("Is bad Item condition", "")->SetFromString("1"));
     EXPECT_FALSE(action->IsGamePlayAction());
 }
+// The second item system's held-item condition: a game-play condition only
+// with a definition that resolves, unreversed and without "Not GPA".
+TEST_F(ItemConditionsTest, WhichHeldDefinitionConditionsMakeAGamePlayAction)
+{
+    const auto definition = scene->CreateObject("CoinDef", "CItemV2Def", scene->FindObjectByPath("Screen"));
+    ASSERT_NE(definition, nullptr);
+    struct Case
+    {
+        bool withDefinition;
+        bool reversed;
+        bool notGamePlay;
+        bool gamePlay;
+    };
+    const Case cases[] = {
+        {true, false, false, true},  {true, true, false, false},   {true, false, true, false},
+        {true, true, true, false},   {false, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.withDefinition) + std::to_string(c.reversed) + std::to_string(c.notGamePlay));
+        const auto condition = std::dynamic_pointer_cast<CCondition>(scene->CreateObject(
+            "Held" + std::to_string(m_made++), "CIsItemPickedV2Condition", scene->FindObjectByPath("Screen")));
+        ASSERT_NE(condition, nullptr);
+        ASSERT_TRUE(condition->FindProperty("Item Definition", "")
+                        ->SetValue(c.withDefinition ? definition->GetGUID() : KELM_GUID::GetNull()));
+        ASSERT_TRUE(condition->FindProperty("Not GPA", "")->SetFromString(c.notGamePlay ? "1" : "0"));
+        condition->SetReversed(c.reversed);
+        EXPECT_EQ(condition->IsGamePlayCondition(), c.gamePlay);
+        EXPECT_FALSE(condition->Evaluate()) << "nothing is held: never, reversed or not";
+    }
+}
+
 // ---- The item-in-box condition
 
 class ItemInBoxConditionTest : public ItemConditionsTest
