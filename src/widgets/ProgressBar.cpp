@@ -134,7 +134,7 @@ void CProgressBar::RefreshImageVisibility()
         m_foreground->SetVisible(visible && !m_foregroundSource.empty());
 }
 
-void CProgressBar::Rebuild()
+void CProgressBar::Layout()
 {
     SProgressBarSettings settings;
     settings.size = vec2(GetWidth(), GetHeight());
@@ -159,7 +159,7 @@ void CProgressBar::Rebuild()
         transform.m[3][1] = layout.barPosition.y;
         m_bar->SetTransform(transform);
     }
-    m_needsRebuild = false;
+    m_layoutDirty = false;
 }
 
 void CProgressBar::OnCreate(bool loading)
@@ -178,8 +178,8 @@ void CProgressBar::OnLoad()
 void CProgressBar::Update(float timeStep)
 {
     CBaseProgressBar::Update(timeStep);
-    if (m_needsRebuild)
-        Rebuild();
+    if (m_layoutDirty)
+        Layout();
 }
 
 void CProgressBar::UpdateVisibility()
@@ -216,7 +216,7 @@ void CProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
                                                 "Top Margin", "Bottom Margin", "Left Margin",     "Right Margin"};
     for (const char* name : kLayoutFields)
         if (field->GetName() == name)
-            m_needsRebuild = true;
+            m_layoutDirty = true;
     if (IsFieldNamed(field, "Background Source") && m_background)
         m_background->SetTextureName(m_backgroundSource);
     else if (IsFieldNamed(field, "Bar Source") && m_bar)
@@ -244,7 +244,7 @@ bool CProgressScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 CProgressScenario::CProgressScenario() = default;
 CProgressScenario::~CProgressScenario() = default;
 
-void CProgressScenario::ApplyValue()
+void CProgressScenario::Seek()
 {
     const std::shared_ptr<CHierarchyObject> target = m_target.lock();
     auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
@@ -260,14 +260,14 @@ void CProgressScenario::ApplyValue()
 void CProgressScenario::OnLoad()
 {
     CBaseProgressBar::OnLoad();
-    ApplyValue();
+    Seek();
 }
 
 void CProgressScenario::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseProgressBar::OnPropertyChange(field);
     if (IsStaticFieldRef(s_targetField, field))
-        ApplyValue();
+        Seek();
 }
 
 void RegisterProgressBarClasses()
