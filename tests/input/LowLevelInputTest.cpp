@@ -3,6 +3,7 @@
 #include "input/Input.h"
 #include "input/LowLevelInput.h"
 #include "input/LowLevelInputSource.h"
+#include "support/ClientSizeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -11,28 +12,11 @@
 #include <vector>
 
 using namespace Tarvo;
+using Tarvo::Test::ClientSizeSource;
 using Strings = std::vector<std::string>;
 
 namespace
 {
-// A source whose drawing area is 800 x 600.
-class SizedSource : public ILowLevelInputSource
-{
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return CapabilityPointer; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsTouchDevice() override { return false; }
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return vec2(800, 600); }
-    float GetDPI() override { return 96.0f; }
-};
-
 std::string Text(const SInputEvent& e)
 {
     const auto point = [](const vec2& p) {
@@ -76,7 +60,9 @@ protected:
     }
 
     uint32_t m_now = 100;
-    std::shared_ptr<SizedSource> m_source = std::make_shared<SizedSource>();
+    // A source whose drawing area is 800 x 600.
+    std::shared_ptr<ClientSizeSource> m_source =
+        std::make_shared<ClientSizeSource>(vec2(800, 600), ILowLevelInputSource::CapabilityPointer);
     std::shared_ptr<CNewInput> m_input;
     std::shared_ptr<CLowLevelInput> m_queue;
 };

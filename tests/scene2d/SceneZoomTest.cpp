@@ -172,8 +172,7 @@ protected:
     // Screen size and input for the edge-scroll tests.
     void InstallWindow(const vec2& client)
     {
-        m_window = std::make_shared<WindowSource>();
-        m_window->client = client;
+        m_window = std::make_shared<ClientSizeSource>(client, ILowLevelInputSource::CapabilityPointer);
         m_input = std::make_shared<WindowInput>();
         m_input->SetLowLevelInputSource(m_window);
         CKelm::GetServiceSlots().input = m_input;
@@ -181,7 +180,7 @@ protected:
 
     std::shared_ptr<GameState> m_gameState;
     std::shared_ptr<CHierarchy> m_hierarchy;
-    std::shared_ptr<WindowSource> m_window;
+    std::shared_ptr<ClientSizeSource> m_window;
     std::shared_ptr<WindowInput> m_input;
 };
 
@@ -769,7 +768,7 @@ protected:
         SceneZoomTest::SetUp();
         m_road = std::static_pointer_cast<CNewInput>(CNewInput::Create([this] { return m_now; }));
         m_manager = InstallWidgetsInputManager(m_road);
-        m_window = std::make_shared<WindowSource>();
+        m_window = std::make_shared<ClientSizeSource>(vec2(1280.0f, 720.0f), ILowLevelInputSource::CapabilityPointer);
         m_road->SetLowLevelInputSource(m_window);
         CKelm::GetServiceSlots().input = m_road;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// A window's input source that answers only its client size (and 96 DPI):
-// for tests of what follows the window's size, with no real window.
+// A window's input source that answers only its client size, 96 DPI and the
+// capabilities given: for tests of what follows the window's size, with no
+// real window.
 #include "input/LowLevelInputSource.h"
 #include "values/MathTypes.h"
 
@@ -12,9 +13,9 @@ namespace Tarvo::Test
 class ClientSizeSource final : public ILowLevelInputSource
 {
 public:
-    explicit ClientSizeSource(vec2 size) : m_size(size) {}
+    explicit ClientSizeSource(vec2 size, uint32_t capabilities = 0) : m_size(size), m_capabilities(capabilities) {}
     void SetSink(const std::shared_ptr<ILowLevelInput>&) override {}
-    uint32_t GetCapabilities() override { return 0; }
+    uint32_t GetCapabilities() override { return m_capabilities; }
     void UpdateMouseInside() override {}
     void SetCursorPosition(const vec2&) override {}
     vec2 GetCursorPosition() override { return vec2(); }
@@ -28,5 +29,6 @@ public:
 
 private:
     vec2 m_size;
+    uint32_t m_capabilities;
 };
 } // namespace Tarvo::Test

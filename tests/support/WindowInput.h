@@ -1,36 +1,14 @@
 #pragma once
-// A window of a given client size, as the platform reports it, and an input
-// service that has only that window source (or none).
-#include "input/LowLevelInput.h"
+// An input service that has only a window source (or none), such as a
+// ClientSizeSource.
 #include "input/LowLevelInputSource.h"
+#include "support/ClientSizeSource.h"
 #include "support/NullInput.h"
 
 #include <memory>
 
 namespace Tarvo::Test
 {
-class WindowSource : public ILowLevelInputSource
-{
-public:
-    void SetSink(const std::shared_ptr<ILowLevelInput>& sink) override { m_sink = sink; }
-    uint32_t GetCapabilities() override { return CapabilityPointer; }
-    void UpdateMouseInside() override {}
-    void SetCursorPosition(const vec2&) override {}
-    vec2 GetCursorPosition() override { return vec2(); }
-    bool ShowVirtualKeyboard() override { return false; }
-    void HideVirtualKeyboard() override {}
-    bool IsTouchDevice() override { return false; }
-    bool IsPointInside(const vec2&) override { return true; }
-    bool IsCursorOverWindow() override { return true; }
-    vec2 GetClientSize() override { return client; }
-    float GetDPI() override { return 96.0f; }
-
-    vec2 client{1280.0f, 720.0f};
-
-private:
-    std::shared_ptr<ILowLevelInput> m_sink;
-};
-
 class WindowInput : public NullInput
 {
 public:

@@ -561,8 +561,8 @@ TEST_F(DialogTest, TheScreenBackgroundHasTheWindowsSizeUntilShown)
     };
     for (const SCase& c : {SCase{false, vec2(1024.0f, 768.0f)}, SCase{true, vec2(1600.0f, 900.0f)}})
     {
-        const auto window = std::make_shared<WindowSource>();
-        window->client = vec2(1600.0f, 900.0f);
+        const auto window =
+            std::make_shared<ClientSizeSource>(vec2(1600.0f, 900.0f), ILowLevelInputSource::CapabilityPointer);
         const auto input = std::make_shared<WindowInput>();
         if (c.window)
             input->SetLowLevelInputSource(window);
