@@ -374,9 +374,11 @@ void CVisitOnceMinigame::UpdateDrawOrder()
     const color red{1.0f, 0.0f, 0.0f, 1.0f};
     for (const std::string& line : VisitOnceParts::TextLines(m_graphReport))
         renderer->AddDebugTextDefault(line, red);
-    const std::vector<std::shared_ptr<CVisitOnceMGSlot>> slots = GetSlots();
-    for (size_t i = 0; i < slots.size(); ++i)
-        renderer->AddDebugTextCentered(slots[i]->GetGlobalPosition() - vec2(5.0f, 10.0f), std::to_string(i), red);
+    // Each slot shows its place in the list the links were built on: a slot
+    // deleted since leaves its number unused until the next rebuild.
+    for (size_t i = 0; i < m_slots.size(); ++i)
+        if (const std::shared_ptr<CVisitOnceMGSlot> slot = m_slots[i].lock())
+            renderer->AddDebugTextCentered(slot->GetGlobalPosition() - vec2(5.0f, 10.0f), std::to_string(i), red);
 }
 
 void CVisitOnceMinigame::Destroy()

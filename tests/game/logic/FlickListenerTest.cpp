@@ -9,9 +9,12 @@
 #include "game/logic/FlickListener.h"
 #include "input/GestureEvents.h"
 #include "input/WidgetsInput.h"
+#include "io/MemoryStream.h"
 #include "reflection/ClassRegistration.h"
+#include "scene/Hierarchy.h"
 #include "support/WindowedProject.h"
 #include "widgets/Button.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gmock/gmock.h>
 
@@ -190,5 +193,50 @@ TEST_F(FlickListenerTest, AShownListenerHearsFlicksOnlyAfterItsNextUpdate)
     EXPECT_TRUE(any->IsRegistered());
     Flick(vec2(300, 400), vec2(320, 400), vec2(-600, 0));
     EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire 0", "fire 4"));
+}
+// "Input Active" makes the "No Input" flag the listener's switch; without it
+// the listener hears flicks whatever the flag says.
+TEST_F(FlickListenerTest, WithInputActiveTheNoInputFlagSwitchesTheListener)
+{
+    const auto right = Listener("Right");
+    struct Row
+    {
+        bool inputActive;
+        bool noInput;
+        bool fires;
+    };
+    const Row rows[] = {{true, true, false}, {true, false, true}, {true, true, false}, {false, true, true}};
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(std::string("Input Active ") + (row.inputActive ? "on" : "off") + ", No Input " +
+                     (row.noInput ? "on" : "off"));
+        ASSERT_TRUE(SetPropertyValue(*right, "Input Active", row.inputActive));
+        right->SetNoInput(row.noInput);
+        Flick(vec2(600, 400), vec2(700, 400), vec2(600, 0));
+        const std::vector<std::string> fired = TakeFlowJournal();
+        EXPECT_EQ(std::count(fired.begin(), fired.end(), "fire right half"), row.fires ? 1 : 0)
+            << testing::PrintToString(fired);
+        EXPECT_EQ(std::count(fired.begin(), fired.end(), "fire 1"), 1) << "the listener without the option";
+    }
+}
+// A listener in a scene loaded for editing wants flicks when shown but never
+// registers, so no flick reaches it.
+TEST_F(FlickListenerTest, AListenerInAnEditedSceneNeverRegisters)
+{
+    const std::string text = Map();
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto edited = std::dynamic_pointer_cast<CFlickListener>(editor->FindObjectByPath("Swipe4"));
+    ASSERT_NE(edited, nullptr);
+    edited->EnterLocation();
+    edited->Show();
+    edited->Update(0.02f);
+    edited->RequestRegistration(false);
+    EXPECT_TRUE(edited->IsActive());
+    EXPECT_FALSE(edited->IsRegistered());
+    Flick(vec2(300, 400), vec2(320, 400), vec2(-600, 0));
+    EXPECT_THAT(TakeFlowJournal(), ElementsAre("fire 0", "fire 4")) << "only the played listeners";
+    editor->Finalize();
 }
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -487,6 +488,8 @@ INSTANTIATE_TEST_SUITE_P(
         SGraphCase{"HubLinksEachNode", "0,1,2\n\n ;c\r\n3,3", Links{{0, 1}, {0, 2}, {3, 3}}, ""},
         SGraphCase{"TrailingComma", "1,2,", Links{{1, 2}}, "Incorrect symbol  in line 1\n"},
         SGraphCase{"Negative", "-1,2", Links{}, "Incorrect node id: -1 in line 1\n"},
+        SGraphCase{"ShortLineStillCounts", "4\n0,9", Links{},
+                   "Line 1 incorrect number of elements \nIncorrect node id: 9 in line 2\n"},
         SGraphCase{"DoubledBackslash", "0,1\\\\n1,2", Links{{0, 2}}, "Incorrect symbol 1\\n1 in line 1\n"},
         SGraphCase{"OutOfRange", "0,99999999999", Links{}, "Incorrect symbol 99999999999 in line 1\n"},
         SGraphCase{"Empty", "", Links{}, ""}),
@@ -551,6 +554,59 @@ TEST_F(VisitOnceTest, AnEditorHierarchyBuildsTheLinksThePlayedBoardStores)
     ASSERT_TRUE(SetPropertyValue(*Game(), "Graph Connections", std::string("0,1")));
     for (int n = 0; n < 4; ++n)
         EXPECT_EQ(LinkNames(Slot(n)), stored[size_t(n)]) << "play keeps S" << n << "'s links";
+}
+
+// The debug texts the minigame's draw-order pass adds.
+std::vector<std::string> VisitOverlayTexts(CVisitOnceMinigame& game)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    if (!renderer)
+        return {};
+    const size_t before = renderer->GetDebugTexts().size();
+    game.UpdateDrawOrder();
+    const std::vector<std::string> texts = renderer->GetDebugTexts();
+    return std::vector<std::string>(texts.begin() + std::ptrdiff_t(std::min(before, texts.size())), texts.end());
+}
+
+// In the editor "Refresh" rebuilds the links from the text (hand-made links
+// go) and falls back; the overlay shows the report, then every slot's number
+// in the list the links were built on, a slot deleted since leaving a gap;
+// the next rebuild numbers the slots anew, and an empty text leaves no link.
+TEST_F(VisitOnceTest, AnEditedBoardRebuildsOnRefreshAndNumbersItsSlotsAsTheLinksWereBuilt)
+{
+    const std::string text = FixtureText();
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto game = std::dynamic_pointer_cast<CVisitOnceMinigame>(editor->FindObjectByPath(kVisit));
+    ASSERT_NE(game, nullptr);
+    const auto slot = [&](int n)
+    { return std::dynamic_pointer_cast<CVisitOnceMGSlot>(editor->FindObjectByPath(kVisit + ".S" + std::to_string(n))); };
+    ASSERT_TRUE(slot(3) && slot(0));
+
+    slot(3)->AddLink(slot(0));
+    ASSERT_TRUE(SetPropertyValue(*game, "Refresh", true));
+    EXPECT_EQ(LinkNames(slot(3)), (std::vector<std::string>{"S2"})) << "the hand-made link is gone";
+    EXPECT_EQ(game->FindProperty("Refresh", "")->GetValueAsString(), "0");
+
+    ASSERT_TRUE(SetPropertyValue(*game, "Graph Connections", std::string("0,1\\n1,0\\n3")));
+    EXPECT_EQ(LinkNames(slot(0)), (std::vector<std::string>{"S1"}));
+    EXPECT_EQ(LinkNames(slot(1)), (std::vector<std::string>{"S0"}));
+    EXPECT_EQ(VisitOverlayTexts(*game),
+              (std::vector<std::string>{"Line 3 incorrect number of elements", "0", "1", "2", "3"}));
+
+    editor->DestroyObject(std::static_pointer_cast<IHierarchyObject>(slot(1)));
+    ASSERT_EQ(slot(1), nullptr);
+    EXPECT_EQ(VisitOverlayTexts(*game),
+              (std::vector<std::string>{"Line 3 incorrect number of elements", "0", "2", "3"}))
+        << "S2 and S3 keep the numbers the links were built with";
+
+    ASSERT_TRUE(SetPropertyValue(*game, "Graph Connections", std::string()));
+    EXPECT_EQ(game->GetGraphReport(), "");
+    for (int n : {0, 2, 3})
+        EXPECT_TRUE(LinkNames(slot(n)).empty()) << "S" << n;
+    EXPECT_EQ(VisitOverlayTexts(*game), (std::vector<std::string>{"0", "1", "2"})) << "numbered anew";
+    editor->Finalize();
 }
 
 struct SSlotClickCase
