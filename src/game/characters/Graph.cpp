@@ -386,20 +386,24 @@ void CGraph::UpdateConnection(const std::shared_ptr<CGraphConnection>& connectio
         }
     if (index == kGraphNoConnection)
         return;
+    // Each end that resolves has its edges refreshed; one that does not has
+    // none to refresh (a connection whose end was cleared costs the most from
+    // its start: its cost can no longer be computed).
     const std::shared_ptr<CGraphNode> start = connection->GetStartNode();
     const std::shared_ptr<CGraphNode> end = connection->GetEndNode();
-    if (!start || !end)
-        return;
     const uint32_t cost = connection->GetDistance();
-    const uint32_t from = NodeIndex(start);
-    const uint32_t to = NodeIndex(end);
-    std::vector<SEdge>& forward = m_edges[from];
-    for (SEdge& edge : forward)
-        if (edge.connection == index)
-        {
-            edge.cost = cost;
-            break;
-        }
+    // Both entries made before either edge list is held.
+    const uint32_t from = start ? NodeIndex(start) : kGraphNoConnection;
+    const uint32_t to = end ? NodeIndex(end) : kGraphNoConnection;
+    if (start)
+        for (SEdge& edge : m_edges[from])
+            if (edge.connection == index)
+            {
+                edge.cost = cost;
+                break;
+            }
+    if (!end)
+        return;
     std::vector<SEdge>& back = m_edges[to];
     if (!connection->IsBidirectional())
     {
@@ -418,7 +422,8 @@ void CGraph::UpdateConnection(const std::shared_ptr<CGraphConnection>& connectio
             edge.cost = cost;
             found = true;
         }
-    if (!found)
+    // A way back from a start that does not resolve leads nowhere.
+    if (!found && start)
         back.push_back({from, cost, index});
 }
 

@@ -386,6 +386,45 @@ TEST_F(GraphTest, AConnectionToldToItsGraphRefreshesItsEdges)
     EXPECT_EQ(RouteText(path), "BD");
 }
 
+// A connection told to its graph after losing its "End Node" costs the most
+// from its start (its cost can no longer be computed), so a route takes
+// another way there; its way back from the old end stays until the next
+// rebuild.
+TEST_F(GraphTest, AConnectionToldToItsGraphWithoutItsEndCostsTheMostFromItsStart)
+{
+    Refer(*Connection(kAB), "End Node", nullptr);
+    Connection(kAB)->NotifyGraph();
+    const auto& edges = Graph()->GetEdges();
+    ASSERT_GE(Graph()->IndexOf(Node(kA).get()), 0);
+    const std::vector<CGraph::SEdge>& fromA = edges[size_t(Graph()->IndexOf(Node(kA).get()))];
+    ASSERT_FALSE(fromA.empty());
+    EXPECT_EQ(fromA[0].cost, 0xFFFFFFFFu);
+    std::vector<SGraphPathStep> path;
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kB), path));
+    EXPECT_EQ(RouteText(path), "ACB");
+    path.clear();
+    ASSERT_TRUE(Graph()->FindPath(Node(kB), Node(kA), path));
+    EXPECT_EQ(RouteText(path), "BA") << "the old way back until the next rebuild";
+}
+
+// A node moved after the last rebuild: the route is chosen by the costs of
+// the rebuild (without the diagonal, by B and by D cost 400 each, and the
+// first found stays), and its steps report the costs of their connections now.
+TEST_F(GraphTest, AStepReportsTheCostOfItsConnectionAtSearchTime)
+{
+    Connection(kAC)->SetActive(false);
+    SetText(*Node(kB), "Transformation.Position", "700:100");
+    std::vector<SGraphPathStep> path;
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kC), path));
+    ASSERT_EQ(RouteText(path), "ABC");
+    EXPECT_EQ(path[0].cost, 600u);
+    EXPECT_EQ(path[1].cost, 447u) << "trunc(sqrt(400^2 + 200^2) + 0.5)";
+    Graph()->Rebuild();
+    path.clear();
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kC), path));
+    EXPECT_EQ(RouteText(path), "ADC");
+}
+
 // A node's event runs the functions connected to it before its listed actions.
 TEST_F(GraphTest, ANodeEventRunsItsConnectionsBeforeItsActions)
 {
