@@ -13,6 +13,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "scene/GuidText.h"
+#include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -423,6 +424,46 @@ TEST_F(GraphTest, AStepReportsTheCostOfItsConnectionAtSearchTime)
     path.clear();
     ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kC), path));
     EXPECT_EQ(RouteText(path), "ADC");
+}
+
+// A child taken from the graph rebuilds its edge table in a hierarchy
+// loaded for editing; in the running game the table stays until the next
+// rebuild.
+TEST_F(GraphTest, RemovingAChildRebuildsTheTableOnlyWhileEditing)
+{
+    struct SRemoveCase
+    {
+        const char* label;
+        bool editing;
+        size_t edgesFromA;
+    };
+    for (const SRemoveCase& row : {SRemoveCase{"editing", true, 2}, SRemoveCase{"running", false, 3}})
+    {
+        std::shared_ptr<CHierarchy> editor;
+        std::shared_ptr<CGraph> graph = Graph();
+        if (row.editing)
+        {
+            const std::string text = GraphFixtureText();
+            std::vector<uint8_t> bytes(text.begin(), text.end());
+            editor = CHierarchy::Create(true);
+            ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+            graph = std::dynamic_pointer_cast<CGraph>(editor->FindObjectByPath("Graph"));
+        }
+        ASSERT_NE(graph, nullptr) << row.label;
+        const auto ab = std::dynamic_pointer_cast<CGraphConnection>(graph->FindChildByName("AB"));
+        ASSERT_NE(ab, nullptr) << row.label;
+        const CGraphNode* const a = ab->GetStartNode().get();
+        ASSERT_GE(graph->IndexOf(a), 0) << row.label;
+        ASSERT_EQ(graph->GetEdges()[size_t(graph->IndexOf(a))].size(), 3u) << row.label;
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = graph->GetChildren();
+        const auto at = std::find_if(children.begin(), children.end(),
+                                     [](const auto& child) { return child && child->GetName() == "AC"; });
+        ASSERT_NE(at, children.end()) << row.label;
+        const std::shared_ptr<CHierarchyObject> kept = *at;
+        graph->RemChild(int(at - children.begin()));
+        ASSERT_GE(graph->IndexOf(a), 0) << row.label;
+        EXPECT_EQ(graph->GetEdges()[size_t(graph->IndexOf(a))].size(), row.edgesFromA) << row.label;
+    }
 }
 
 // A node's event runs the functions connected to it before its listed actions.
