@@ -443,7 +443,10 @@ TEST_F(GraphTest, RemovingAChildRebuildsTheTableOnlyWhileEditing)
         std::shared_ptr<CGraph> graph = Graph();
         if (row.editing)
         {
-            const std::string text = GraphFixtureText();
+            // Objects of their own, not the running scene's under the same GUIDs.
+            std::string text = GraphFixtureText();
+            for (size_t at = text.find("4800:"); at != std::string::npos; at = text.find("4800:", at))
+                text.replace(at, 5, "4801:");
             std::vector<uint8_t> bytes(text.begin(), text.end());
             editor = CHierarchy::Create(true);
             ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
@@ -463,6 +466,8 @@ TEST_F(GraphTest, RemovingAChildRebuildsTheTableOnlyWhileEditing)
         graph->RemChild(int(at - children.begin()));
         ASSERT_GE(graph->IndexOf(a), 0) << row.label;
         EXPECT_EQ(graph->GetEdges()[size_t(graph->IndexOf(a))].size(), row.edgesFromA) << row.label;
+        // Back in the tree, so that its scene's end ends it too.
+        graph->AddChild(kept);
     }
 }
 
