@@ -9,6 +9,7 @@
 #include "input/Cursor.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/picklock/Picklock.h"
+#include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
@@ -132,6 +133,8 @@ TEST_F(PicklockTest, TheCursorShowsTheCurrentPicklockAndALowerLockHasNoReaction)
     Click("Screen.Take");
     EXPECT_TRUE(cursor->IsLayerVisible(CBaseMinigame::kCursorLayer));
     EXPECT_EQ(cursor->GetLayerCursor(CBaseMinigame::kCursorLayer).name, "pick1.png");
+    EXPECT_EQ(cursor->GetLayerCursor(CBaseMinigame::kCursorLayer).hotSpot, vec2(-15.0f, 0.0f))
+        << "offset by half the picklock's width (30)";
     Click(ChestPath("L1"));
     Chest()->LockWasOpened();
     Click("Screen.Take");
@@ -162,6 +165,30 @@ TEST_F(PicklockTest, ARightClickDropsThePicklockInHandAndADialogLeavesASeatedOne
     Frames(2);
     EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
     EXPECT_FALSE(Chest()->HasCustomCursor());
+}
+
+// Before its launch the chest is not active: a lock's click does nothing,
+// even with a picklock given into the hand by content.
+class PicklockIdleTest : public MinigameRig
+{
+};
+
+TEST_F(PicklockIdleTest, AClickWhileTheMinigameIsNotActiveDoesNothing)
+{
+    Boot("picklock.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chest = Find<CPicklockMinigame>(kChest);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_FALSE(chest->IsActive());
+    chest->TakePicklockInHand();
+    ASSERT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    SEventCallInfo click;
+    click.sender = Find<CMinigameObject>(ChestPath("L1"));
+    ASSERT_NE(click.sender, nullptr);
+    chest->LockOrPicklockClicked(click);
+    EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    EXPECT_EQ(Count("tag", "in 1"), 0);
+    EXPECT_FALSE(Find<CMinigameObject>(ChestPath("P1"))->IsVisible());
 }
 
 // The chest beside a button that opens a dialog ("Menu", a question) and
