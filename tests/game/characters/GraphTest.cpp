@@ -408,6 +408,31 @@ TEST_F(GraphTest, AConnectionToldToItsGraphWithoutItsEndCostsTheMostFromItsStart
     EXPECT_EQ(RouteText(path), "BA") << "the old way back until the next rebuild";
 }
 
+// A connection whose "Start Node" did not resolve at the rebuild keeps an
+// edge to nowhere in its end's list; told to its graph once its start is set,
+// that edge takes the new cost and no way back is added, so it is walked in
+// neither direction until the next rebuild.
+TEST_F(GraphTest, AConnectionCompletedAfterTheRebuildWaitsForTheNextOne)
+{
+    const auto graph = Make<CGraph>("Late", "CGraph");
+    const auto p = NewNode("P", 0, 600);
+    const auto q = NewNode("Q", 100, 600);
+    const auto connection = Make<CGraphConnection>("PQ", "CGraphConnection", graph);
+    Refer(*connection, "End Node", q);
+    graph->Rebuild();
+    ASSERT_GE(graph->IndexOf(q.get()), 0);
+    EXPECT_EQ(graph->GetEdges()[size_t(graph->IndexOf(q.get()))].size(), 1u);
+    Refer(*connection, "Start Node", p);
+    connection->NotifyGraph();
+    std::vector<SGraphPathStep> path;
+    EXPECT_FALSE(graph->FindPath(p, q, path));
+    EXPECT_FALSE(graph->FindPath(q, p, path));
+    EXPECT_TRUE(path.empty());
+    graph->Rebuild();
+    ASSERT_TRUE(graph->FindPath(q, p, path));
+    EXPECT_EQ(RouteText(path), "QP");
+}
+
 // A node moved after the last rebuild: the route is chosen by the costs of
 // the rebuild (without the diagonal, by B and by D cost 400 each, and the
 // first found stays), and its steps report the costs of their connections now.
