@@ -92,6 +92,14 @@ TEST_F(SeparateTest, TheStartHeapsTheObjectsOnTheAttractorWithTheirFaders)
         EXPECT_EQ(object->GetSeparatedFader()->GetTextureName(), "f_separated.png");
         EXPECT_FLOAT_EQ(object->GetSeparatedFader()->GetColor().a, 0.0f);
         EXPECT_FLOAT_EQ(object->GetGroupedFader()->GetColor().a, 1.0f);
+        for (const std::shared_ptr<CPanel>& fader : {object->GetGroupedFader(), object->GetSeparatedFader()})
+        {
+            EXPECT_TRUE(fader->GetGlobalPosition().Equals(object->GetGlobalPosition(), 1e-3f))
+                << name << " " << fader->GetName() << ": centred on the object";
+            EXPECT_FLOAT_EQ(fader->GetWidth(), object->GetWidth());
+            EXPECT_FLOAT_EQ(fader->GetHeight(), object->GetHeight());
+            EXPECT_TRUE(fader->GetNoInput());
+        }
         EXPECT_FALSE(object->IsFadingToSeparated()) << "two objects on one attractor overlap";
         std::set<int> gestures;
         object->GetExpectedGestures(gestures);
