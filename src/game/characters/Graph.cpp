@@ -32,6 +32,7 @@ namespace
 {
 constexpr uint32_t kGraphLargestCost = 0xFFFFFFFFu;
 constexpr uint32_t kGraphNoConnection = 0xFFFFFFFFu;
+constexpr uint32_t kGraphNoNode = CGraph::kNoNode;
 
 // The renderer to draw debug lines with: only while the overlay is on.
 std::shared_ptr<IGfxRenderer> GraphDebugRenderer()
@@ -361,14 +362,14 @@ void CGraph::Rebuild()
         const std::shared_ptr<CGraphConnection> connection = m_connections[i].lock();
         const std::shared_ptr<CGraphNode> start = connection->GetStartNode();
         const std::shared_ptr<CGraphNode> end = connection->GetEndNode();
-        // A connection without both ends keeps its index but adds no edge.
-        if (!start || !end)
-            continue;
         const uint32_t cost = connection->GetDistance();
-        const uint32_t from = NodeIndex(start);
-        const uint32_t to = NodeIndex(end);
-        m_edges[from].push_back({to, cost, uint32_t(i)});
-        if (connection->IsBidirectional())
+        const uint32_t from = start ? NodeIndex(start) : kGraphNoNode;
+        const uint32_t to = end ? NodeIndex(end) : kGraphNoNode;
+        // An end that does not resolve is an edge to nowhere, which the
+        // search never follows (edges from it are kept by nobody).
+        if (start)
+            m_edges[from].push_back({to, cost, uint32_t(i)});
+        if (end && connection->IsBidirectional())
             m_edges[to].push_back({from, cost, uint32_t(i)});
     }
 }
@@ -386,20 +387,25 @@ void CGraph::UpdateConnection(const std::shared_ptr<CGraphConnection>& connectio
         }
     if (index == kGraphNoConnection)
         return;
+    // The edges in the lists of the ends that resolve are refreshed (a
+    // connection whose end was cleared costs the most from its start: its
+    // cost can no longer be computed); an edge keeps the target it was made
+    // with, so a node set since then waits for the next rebuild.
     const std::shared_ptr<CGraphNode> start = connection->GetStartNode();
     const std::shared_ptr<CGraphNode> end = connection->GetEndNode();
-    if (!start || !end)
-        return;
     const uint32_t cost = connection->GetDistance();
-    const uint32_t from = NodeIndex(start);
-    const uint32_t to = NodeIndex(end);
-    std::vector<SEdge>& forward = m_edges[from];
-    for (SEdge& edge : forward)
-        if (edge.connection == index)
-        {
-            edge.cost = cost;
-            break;
-        }
+    // Both entries made before either edge list is held.
+    const uint32_t from = start ? NodeIndex(start) : kGraphNoNode;
+    const uint32_t to = end ? NodeIndex(end) : kGraphNoNode;
+    if (start)
+        for (SEdge& edge : m_edges[from])
+            if (edge.connection == index)
+            {
+                edge.cost = cost;
+                break;
+            }
+    if (!end)
+        return;
     std::vector<SEdge>& back = m_edges[to];
     if (!connection->IsBidirectional())
     {
@@ -418,6 +424,7 @@ void CGraph::UpdateConnection(const std::shared_ptr<CGraphConnection>& connectio
             edge.cost = cost;
             found = true;
         }
+    // A way back from a start that does not resolve leads nowhere.
     if (!found)
         back.push_back({from, cost, index});
 }
@@ -485,7 +492,7 @@ bool CGraph::FindPath(const std::shared_ptr<CGraphNode>& start, const std::share
             continue;
         for (const SEdge& edge : m_edges[entry.node])
         {
-            if (!usableNode(edge.target) || !usableConnection(edge.connection))
+            if (edge.target == kGraphNoNode || !usableNode(edge.target) || !usableConnection(edge.connection))
                 continue;
             const int64_t reached = entry.cost + int64_t(edge.cost);
             if (cost[edge.target] <= reached)

@@ -164,6 +164,9 @@ public:
     void RemChild(int index) override;
 
     // The edge table, for tests and measurements: per node index its edges.
+    // An edge's target is kNoNode when that end did not resolve at the
+    // rebuild: such an edge is never walked.
+    static constexpr uint32_t kNoNode = 0xFFFFFFFFu;
     struct SEdge
     {
         uint32_t target;

@@ -13,6 +13,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "scene/GuidText.h"
+#include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
@@ -384,6 +385,115 @@ TEST_F(GraphTest, AConnectionToldToItsGraphRefreshesItsEdges)
     std::vector<SGraphPathStep> path;
     ASSERT_TRUE(Graph()->FindPath(Node(kB), Node(kD), path));
     EXPECT_EQ(RouteText(path), "BD");
+}
+
+// A connection told to its graph after losing its "End Node" costs the most
+// from its start (its cost can no longer be computed), so a route takes
+// another way there; its way back from the old end stays until the next
+// rebuild.
+TEST_F(GraphTest, AConnectionToldToItsGraphWithoutItsEndCostsTheMostFromItsStart)
+{
+    Refer(*Connection(kAB), "End Node", nullptr);
+    Connection(kAB)->NotifyGraph();
+    const auto& edges = Graph()->GetEdges();
+    ASSERT_GE(Graph()->IndexOf(Node(kA).get()), 0);
+    const std::vector<CGraph::SEdge>& fromA = edges[size_t(Graph()->IndexOf(Node(kA).get()))];
+    ASSERT_FALSE(fromA.empty());
+    EXPECT_EQ(fromA[0].cost, 0xFFFFFFFFu);
+    std::vector<SGraphPathStep> path;
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kB), path));
+    EXPECT_EQ(RouteText(path), "ACB");
+    path.clear();
+    ASSERT_TRUE(Graph()->FindPath(Node(kB), Node(kA), path));
+    EXPECT_EQ(RouteText(path), "BA") << "the old way back until the next rebuild";
+}
+
+// A connection whose "Start Node" did not resolve at the rebuild keeps an
+// edge to nowhere in its end's list; told to its graph once its start is set,
+// that edge takes the new cost and no way back is added, so it is walked in
+// neither direction until the next rebuild.
+TEST_F(GraphTest, AConnectionCompletedAfterTheRebuildWaitsForTheNextOne)
+{
+    const auto graph = Make<CGraph>("Late", "CGraph");
+    const auto p = NewNode("P", 0, 600);
+    const auto q = NewNode("Q", 100, 600);
+    const auto connection = Make<CGraphConnection>("PQ", "CGraphConnection", graph);
+    Refer(*connection, "End Node", q);
+    graph->Rebuild();
+    ASSERT_GE(graph->IndexOf(q.get()), 0);
+    EXPECT_EQ(graph->GetEdges()[size_t(graph->IndexOf(q.get()))].size(), 1u);
+    Refer(*connection, "Start Node", p);
+    connection->NotifyGraph();
+    std::vector<SGraphPathStep> path;
+    EXPECT_FALSE(graph->FindPath(p, q, path));
+    EXPECT_FALSE(graph->FindPath(q, p, path));
+    EXPECT_TRUE(path.empty());
+    graph->Rebuild();
+    ASSERT_TRUE(graph->FindPath(q, p, path));
+    EXPECT_EQ(RouteText(path), "QP");
+}
+
+// A node moved after the last rebuild: the route is chosen by the costs of
+// the rebuild (without the diagonal, by B and by D cost 400 each, and the
+// first found stays), and its steps report the costs of their connections now.
+TEST_F(GraphTest, AStepReportsTheCostOfItsConnectionAtSearchTime)
+{
+    Connection(kAC)->SetActive(false);
+    SetText(*Node(kB), "Transformation.Position", "700:100");
+    std::vector<SGraphPathStep> path;
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kC), path));
+    ASSERT_EQ(RouteText(path), "ABC");
+    EXPECT_EQ(path[0].cost, 600u);
+    EXPECT_EQ(path[1].cost, 447u) << "trunc(sqrt(400^2 + 200^2) + 0.5)";
+    Graph()->Rebuild();
+    path.clear();
+    ASSERT_TRUE(Graph()->FindPath(Node(kA), Node(kC), path));
+    EXPECT_EQ(RouteText(path), "ADC");
+}
+
+// A child taken from the graph rebuilds its edge table in a hierarchy
+// loaded for editing; in the running game the table stays until the next
+// rebuild.
+TEST_F(GraphTest, RemovingAChildRebuildsTheTableOnlyWhileEditing)
+{
+    struct SRemoveCase
+    {
+        const char* label;
+        bool editing;
+        size_t edgesFromA;
+    };
+    for (const SRemoveCase& row : {SRemoveCase{"editing", true, 2}, SRemoveCase{"running", false, 3}})
+    {
+        std::shared_ptr<CHierarchy> editor;
+        std::shared_ptr<CGraph> graph = Graph();
+        if (row.editing)
+        {
+            // Objects of their own, not the running scene's under the same GUIDs.
+            std::string text = GraphFixtureText();
+            for (size_t at = text.find("4800:"); at != std::string::npos; at = text.find("4800:", at))
+                text.replace(at, 5, "4801:");
+            std::vector<uint8_t> bytes(text.begin(), text.end());
+            editor = CHierarchy::Create(true);
+            ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+            graph = std::dynamic_pointer_cast<CGraph>(editor->FindObjectByPath("Graph"));
+        }
+        ASSERT_NE(graph, nullptr) << row.label;
+        const auto ab = std::dynamic_pointer_cast<CGraphConnection>(graph->FindChildByName("AB"));
+        ASSERT_NE(ab, nullptr) << row.label;
+        const CGraphNode* const a = ab->GetStartNode().get();
+        ASSERT_GE(graph->IndexOf(a), 0) << row.label;
+        ASSERT_EQ(graph->GetEdges()[size_t(graph->IndexOf(a))].size(), 3u) << row.label;
+        const std::vector<std::shared_ptr<CHierarchyObject>>& children = graph->GetChildren();
+        const auto at = std::find_if(children.begin(), children.end(),
+                                     [](const auto& child) { return child && child->GetName() == "AC"; });
+        ASSERT_NE(at, children.end()) << row.label;
+        const std::shared_ptr<CHierarchyObject> kept = *at;
+        graph->RemChild(int(at - children.begin()));
+        ASSERT_GE(graph->IndexOf(a), 0) << row.label;
+        EXPECT_EQ(graph->GetEdges()[size_t(graph->IndexOf(a))].size(), row.edgesFromA) << row.label;
+        // Back in the tree, so that its scene's end ends it too.
+        graph->AddChild(kept);
+    }
 }
 
 // A node's event runs the functions connected to it before its listed actions.

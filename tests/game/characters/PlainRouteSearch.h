@@ -29,7 +29,7 @@ inline int64_t PlainRouteCost(const std::vector<std::vector<CGraph::SEdge>>& edg
         if (c > cost[n])
             continue;
         for (const CGraph::SEdge& e : edges[n])
-            if (c + e.cost < cost[e.target])
+            if (e.target != CGraph::kNoNode && c + e.cost < cost[e.target])
             {
                 cost[e.target] = c + e.cost;
                 open.push({cost[e.target], e.target});

@@ -4,12 +4,17 @@
 // and the third one finishes the minigame.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
 #include "game/hud/HUD.h"
+#include "input/Cursor.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/picklock/Picklock.h"
+#include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
+
+#include <algorithm>
 
 namespace PicklockTests
 {
@@ -74,6 +79,7 @@ struct SWrongLockCase
     const char* lock;
     int state;
     const char* tag;
+    bool cursorShown;
 };
 
 class PicklockWrongLockTest : public PicklockTest, public testing::WithParamInterface<SWrongLockCase>
@@ -92,12 +98,15 @@ TEST_P(PicklockWrongLockTest, AnotherLockReactsOnlyThroughItsActions)
     EXPECT_EQ(Count("tag", "in 1"), 0);
     EXPECT_FALSE(Piece("P1")->IsVisible());
     EXPECT_FALSE(Piece(std::string("P") + use.lock[1])->IsVisible());
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    EXPECT_EQ(cursor->IsLayerVisible(CBaseMinigame::kCursorLayer), use.cursorShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Locks, PicklockWrongLockTest,
                          testing::Values(SWrongLockCase{"WithActions", "L2", CPicklockMinigame::kInWrongLock,
-                                                        "wrong 1 2"},
-                                         SWrongLockCase{"WithoutActions", "L3", CPicklockMinigame::kInHand, ""}),
+                                                        "wrong 1 2", false},
+                                         SWrongLockCase{"WithoutActions", "L3", CPicklockMinigame::kInHand, "", true}),
                          [](const testing::TestParamInfo<SWrongLockCase>& info) { return info.param.name; });
 
 // While the picklock is in hand only the locks take input: the button that
@@ -112,6 +121,33 @@ TEST_F(PicklockTest, ClicksOutsideTheLocksReachNothingWhileThePicklockIsInHand)
     EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
     Click("Screen.Take");
     EXPECT_EQ(Count("tag", "take"), 2);
+}
+
+// The picklock in hand is the picture of the current picklock on the
+// minigame's cursor layer; picklock 2 in hand does nothing to lock 1 (no
+// event exists for that pair) and stays in hand.
+TEST_F(PicklockTest, TheCursorShowsTheCurrentPicklockAndALowerLockHasNoReaction)
+{
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    Click("Screen.Take");
+    EXPECT_TRUE(cursor->IsLayerVisible(CBaseMinigame::kCursorLayer));
+    EXPECT_EQ(cursor->GetLayerCursor(CBaseMinigame::kCursorLayer).name, "pick1.png");
+    EXPECT_EQ(cursor->GetLayerCursor(CBaseMinigame::kCursorLayer).hotSpot, vec2(-15.0f, 0.0f))
+        << "offset by half the picklock's width (30)";
+    Click(ChestPath("L1"));
+    Chest()->LockWasOpened();
+    Click("Screen.Take");
+    EXPECT_EQ(cursor->GetLayerCursor(CBaseMinigame::kCursorLayer).name, "pick2.png");
+    const auto tags = [&] {
+        return std::count_if(Journal().begin(), Journal().end(), [](const SRigEntry& entry) { return entry.kind == "tag"; });
+    };
+    const auto before = tags();
+    Click(ChestPath("L1"));
+    EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInHand);
+    EXPECT_TRUE(Chest()->HasCustomCursor());
+    EXPECT_FALSE(Piece("P2")->IsVisible());
+    EXPECT_EQ(tags(), before) << "no action ran";
 }
 
 // A right click drops the picklock in hand; a seated one stays, and a
@@ -129,6 +165,30 @@ TEST_F(PicklockTest, ARightClickDropsThePicklockInHandAndADialogLeavesASeatedOne
     Frames(2);
     EXPECT_EQ(Chest()->GetPicklockState(), CPicklockMinigame::kInOwnLock);
     EXPECT_FALSE(Chest()->HasCustomCursor());
+}
+
+// Before its launch the chest is not active: a lock's click does nothing,
+// even with a picklock given into the hand by content.
+class PicklockIdleTest : public MinigameRig
+{
+};
+
+TEST_F(PicklockIdleTest, AClickWhileTheMinigameIsNotActiveDoesNothing)
+{
+    Boot("picklock.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chest = Find<CPicklockMinigame>(kChest);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_FALSE(chest->IsActive());
+    chest->TakePicklockInHand();
+    ASSERT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    SEventCallInfo click;
+    click.sender = Find<CMinigameObject>(ChestPath("L1"));
+    ASSERT_NE(click.sender, nullptr);
+    chest->LockOrPicklockClicked(click);
+    EXPECT_EQ(chest->GetPicklockState(), CPicklockMinigame::kInHand);
+    EXPECT_EQ(Count("tag", "in 1"), 0);
+    EXPECT_FALSE(Find<CMinigameObject>(ChestPath("P1"))->IsVisible());
 }
 
 // The chest beside a button that opens a dialog ("Menu", a question) and

@@ -10,6 +10,7 @@
 #include "io/MemoryStream.h"
 #include "minigames/separate/Separate.h"
 #include "objects/Scenario.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
 
@@ -91,6 +92,14 @@ TEST_F(SeparateTest, TheStartHeapsTheObjectsOnTheAttractorWithTheirFaders)
         EXPECT_EQ(object->GetSeparatedFader()->GetTextureName(), "f_separated.png");
         EXPECT_FLOAT_EQ(object->GetSeparatedFader()->GetColor().a, 0.0f);
         EXPECT_FLOAT_EQ(object->GetGroupedFader()->GetColor().a, 1.0f);
+        for (const std::shared_ptr<CPanel>& fader : {object->GetGroupedFader(), object->GetSeparatedFader()})
+        {
+            EXPECT_TRUE(fader->GetGlobalPosition().Equals(object->GetGlobalPosition(), 1e-3f))
+                << name << " " << fader->GetName() << ": centred on the object";
+            EXPECT_FLOAT_EQ(fader->GetWidth(), object->GetWidth());
+            EXPECT_FLOAT_EQ(fader->GetHeight(), object->GetHeight());
+            EXPECT_TRUE(fader->GetNoInput());
+        }
         EXPECT_FALSE(object->IsFadingToSeparated()) << "two objects on one attractor overlap";
         std::set<int> gestures;
         object->GetExpectedGestures(gestures);
@@ -246,6 +255,124 @@ TEST_F(SeparateTest, AGameSavedWhileAnObjectFadesFinishesAfterTheReload)
     DragFloatTo(*this, "F2", vec2(650.0f, 300.0f));
     EXPECT_NEAR(Float("F2")->GetGlobalPosition().x, 650.0f, 0.5f) << "moved from " << x;
     Seconds(2.0f);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// A dragged object travels along the last drag direction at its drag speed
+// (a frame is 1/64 s) and lands exactly on the pointer when less than a step
+// is left, then stays while the pointer rests; at drag speed 0 it does not
+// move. Nothing drifts ("Float Speed" 0).
+TEST_F(SeparateTest, ADraggedObjectLandsOnThePointerOrStaysAtDragSpeedZero)
+{
+    struct SDragSpeedCase
+    {
+        float speed;
+        float afterFiveFrames;
+        float atRest;
+    };
+    const std::shared_ptr<CSeparateMGFloatingObject> f2 = Float("F2");
+    ASSERT_TRUE(SetPropertyValue(*Bowl(), "Float Speed", 0.0f));
+    for (const SDragSpeedCase& row : {SDragSpeedCase{64.0f, 5.0f, 10.5f}, SDragSpeedCase{0.0f, 0.0f, 0.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << "drag speed " << row.speed);
+        f2->SetDragSpeed(row.speed);
+        const vec2 start = f2->GetGlobalPosition();
+        SDragGestureEventInfo info;
+        info.position = start;
+        f2->DragStart(&info);
+        info.position = start + vec2(10.5f, 0.0f);
+        f2->DragUpdate(&info);
+        Frames(5);
+        EXPECT_NEAR(f2->GetGlobalPosition().x - start.x, row.afterFiveFrames, 1e-3f);
+        Frames(6);
+        EXPECT_NEAR(f2->GetGlobalPosition().x - start.x, row.atRest, 1e-4f) << "on the pointer, not a step beyond";
+        Frames(8);
+        EXPECT_NEAR(f2->GetGlobalPosition().x - start.x, row.atRest, 1e-4f);
+        EXPECT_NEAR(f2->GetGlobalPosition().y, start.y, 1e-4f);
+        f2->DragEnd(&info);
+    }
+}
+
+// An object wider than the area is never contained: each pull puts its
+// centre ("Radius" - area "Radius") from the area's centre on the other side.
+TEST_F(SeparateTest, AnObjectWiderThanTheAreaIsPutOnTheOtherSideAtEachPull)
+{
+    const std::shared_ptr<CSeparateMGFloatingObject> f2 = Float("F2");
+    ASSERT_TRUE(SetPropertyValue(*f2, "Radius", 400.0f));
+    f2->SetGlobalPosition(vec2(460.0f, 300.0f));
+    for (const float x : {350.0f, 550.0f, 350.0f})
+    {
+        Bowl()->KeepInsideArea(f2);
+        EXPECT_NEAR(f2->GetGlobalPosition().x, x, 1e-3f);
+        EXPECT_NEAR(f2->GetGlobalPosition().y, 300.0f, 1e-3f);
+    }
+}
+
+// An object that loses its mark while the scenario stands at time 0 and is
+// not playing starts it backward, which at time 0 ends at once; its end
+// finishes nothing.
+TEST_F(SeparateTest, AMarkLostWhileTheScenarioStandsAtTheStartEndsItAtOnce)
+{
+    ASSERT_FALSE(Shown()->IsPlaying());
+    ASSERT_TRUE(Shown()->IsForwardDirection());
+    ASSERT_FALSE(Bowl()->IsApartFromOthers(Float("F1")));
+    Float("F1")->Separated();
+    EXPECT_TRUE(Float("F1")->IsSeparated());
+    EXPECT_FALSE(Shown()->IsPlaying()) << "F2 is not separated";
+    Frames(1);
+    EXPECT_FALSE(Float("F1")->IsSeparated()) << "it overlaps F2";
+    EXPECT_FALSE(Shown()->IsForwardDirection()) << "started backward";
+    EXPECT_FALSE(Shown()->IsPlaying());
+    EXPECT_FLOAT_EQ(Shown()->GetTime(), 0.0f);
+    Seconds(1.0f);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// The fixture with its lists changed before the launch: one floating object
+// without a scenario finishes once its separated picture has faded in (1 s);
+// with no floating object nothing ever finishes it but a skip.
+class SeparateListsTest : public MinigameRig
+{
+protected:
+    void Launch(const std::string& floating, const std::string& scenario)
+    {
+        Boot("separate.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto bowl = Find<CSeparateMinigame>(kBowl);
+        ASSERT_NE(bowl, nullptr);
+        for (const auto& [name, text] : {std::pair<const char*, std::string>{"Floating Objects", floating},
+                                          std::pair<const char*, std::string>{"Separated Scenario", scenario}})
+        {
+            const std::shared_ptr<IProperty> property = bowl->FindProperty(name, "");
+            ASSERT_NE(property, nullptr) << name;
+            ASSERT_TRUE(property->SetFromString(text)) << name;
+        }
+        Click("Screen.Plaque");
+        ASSERT_EQ(Count("trigger", "Minigame started Bowl"), 1) << testing::PrintToString(Journal());
+    }
+    int Finishes() const { return Count("trigger", "Minigame finished Bowl"); }
+};
+
+TEST_F(SeparateListsTest, OneObjectWithoutAScenarioFinishesOnceItsPictureHasFadedIn)
+{
+    Launch("4970:310:0:0:0:0:0:0:0:13:0", "");
+    const auto f1 = Find<CSeparateMGFloatingObject>(BowlPath("F1"));
+    EXPECT_TRUE(f1->IsFadingToSeparated()) << "apart at once";
+    Seconds(0.9f);
+    EXPECT_FALSE(f1->IsSeparated());
+    EXPECT_EQ(Finishes(), 0);
+    Seconds(0.2f);
+    EXPECT_TRUE(f1->IsSeparated());
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(SeparateListsTest, WithoutFloatingObjectsOnlyASkipFinishes)
+{
+    Launch("", "4970:310:0:0:0:0:0:0:0:7:0");
+    Seconds(3.0f);
+    EXPECT_FALSE(Find<CScenario>("Screen.Shown")->IsPlaying());
+    EXPECT_EQ(Finishes(), 0);
+    Skip();
     EXPECT_EQ(Finishes(), 1);
 }
 
