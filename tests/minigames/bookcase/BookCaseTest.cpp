@@ -237,6 +237,32 @@ TEST_F(BookCaseTest, TheArrowStandsFromTheBooksCentreWhateverItsPivot)
     EXPECT_NEAR(arrow->GetGlobalPosition().y, b.y, 0.01f);
 }
 
+// The single steps each act only on their own direction, for the book the
+// last attempt chose, and a step goes only into an empty cell on the board;
+// the arrow is the widget the arrow scenario's first track animates.
+TEST_F(BookCaseTest, EachStepMovesOnlyItsOwnWayIntoAnEmptyCell)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    EXPECT_EQ(bookcase->GetArrowObject(), Find<CWidget>("Screen.Arrow"));
+    EXPECT_FALSE(bookcase->TryMove(0, 1, 0, 0)) << "A stands there";
+    EXPECT_FALSE(bookcase->TryMove(1, 2, 1, 3)) << "off the board";
+    const std::shared_ptr<CBookBlock> c = bookcase->GetBlock(1, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(bookcase->TryMoveInDirection(c, 1, 0)) << "C stands in the last column";
+    EXPECT_FALSE(bookcase->MoveSelectedDown(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedLeft(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedRight(vec2(0.0f, -1.0f)));
+    EXPECT_EQ(CellOf("C"), std::make_pair(1, 2));
+    EXPECT_TRUE(bookcase->MoveSelectedUp(vec2(0.0f, -1.0f)));
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
+    EXPECT_TRUE(bookcase->GetBlock(1, 2)->IsObjectGone()) << "the empty cell took C's place";
+    int row = 0;
+    int column = 0;
+    c->GetCurrentCell(row, column);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(0, 2));
+}
+
 // A skip while B still slides into C's home: C goes where B's slide ends and
 // B back where it came from, so every book stands in its home cell.
 TEST_F(BookCaseTest, ASkipDuringASlideSendsEveryBookHome)
