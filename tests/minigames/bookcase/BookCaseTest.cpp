@@ -392,6 +392,33 @@ TEST_F(BookCaseEmptyTest, ACaseWithoutBooksFinishesOnlyBySkip)
     EXPECT_EQ(Count("trigger", "Minigame finished Case"), 1);
 }
 
+// A case without an empty cell cannot move: the shuffle leaves every book
+// where it was authored, and with no key to slide in the first frame of
+// play finishes it.
+class BookCaseFullTest : public BookCaseTest
+{
+protected:
+    void SetUp() override { BootCase("bookcase_full.kelmmap", 1); }
+};
+
+TEST_F(BookCaseFullTest, ACaseWithoutAnEmptyCellFinishesAtOnceUnmoved)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    ASSERT_EQ(bookcase->GetRowCount(), 3u);
+    ASSERT_EQ(bookcase->GetColumnCount(), 3u);
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const std::string name = "Book" + std::to_string(row) + std::to_string(column);
+            EXPECT_EQ(CellOf(name), std::make_pair(row, column)) << name;
+            ExpectAt(Book(name), vec2(100.0f * float(column), 100.0f * float(row)));
+        }
+    EXPECT_EQ(Count("tag", "moved"), 0);
+}
+
 // A shorter row gets its empty cells where the longest row has columns it
 // lacks, not simply at its end.
 class BookCaseRowsTest : public BookCaseTest
