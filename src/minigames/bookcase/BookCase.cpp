@@ -544,7 +544,8 @@ void CBookCaseMinigame::BlockDragStart(const SEventCallInfo& info, SDragGestureE
 
 void CBookCaseMinigame::BlockDragged(const SEventCallInfo& info, SDragGestureEventInfo* drag)
 {
-    // Like every player move, only while the puzzle plays.
+    // Like every player move, only while the puzzle plays: a drag begun
+    // while the last slide home ran would else move a book of the solved case.
     if (!IsActive() || !drag || !m_dragPiece || std::dynamic_pointer_cast<CMinigameObject>(info.sender) != m_dragPiece)
         return;
     const int dx = int(drag->position.x - m_dragStart.x);

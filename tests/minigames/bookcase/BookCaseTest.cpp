@@ -7,9 +7,11 @@
 #include "minigames/support/ElementClass.h"
 
 #include "core/Kelm.h"
+#include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "minigames/bookcase/BookCase.h"
 #include "minigames/core/MinigameObject.h"
+#include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
@@ -317,6 +319,36 @@ TEST_F(BookCaseTouchTest, ADragLongerThanAThirdMovesTheBookOnce)
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2)) << "one cell up, however far the drag";
     EXPECT_EQ(Count("tag", "moved"), 1);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// A drag the player began while the last slide home ran, and carries on
+// after the case has finished, moves nothing: the solved case stays solved.
+// The drag's reports go to the handlers as the piece's drag gesture sends them.
+TEST_F(BookCaseTouchTest, ADragCarriedOnPastTheFinishMovesNothing)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    SDragGestureEventInfo drag;
+    SEventCallInfo c;
+    c.sender = Book("C");
+    drag.position = ScreenCentre(BookPath("C"));
+    bookcase->BlockDragStart(c, &drag);
+    drag.position.y -= 60.0f;
+    bookcase->BlockDragged(c, &drag);
+    ASSERT_EQ(CellOf("C"), std::make_pair(0, 2)) << "C goes home, sliding";
+
+    SEventCallInfo e;
+    e.sender = Book("E");
+    drag.position = ScreenCentre(BookPath("E"));
+    bookcase->BlockDragStart(e, &drag);
+    Seconds(0.5f);
+    ASSERT_EQ(Finishes(), 1);
+    drag.position.x += 60.0f;
+    bookcase->BlockDragged(e, &drag);
+    Seconds(0.5f);
+    EXPECT_EQ(CellOf("E"), std::make_pair(1, 1));
+    ExpectAt(Book("E"), vec2(100.0f, 100.0f));
+    EXPECT_EQ(Count("tag", "moved"), 1);
 }
 
 // A new case: the authored layout is the solution; the shuffle leaves the
