@@ -159,8 +159,7 @@ CGfxFontManager::SSources RendererSources()
     sources.getDesc = [](const std::string& name, SFontDesc& out)
     {
         std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-        IKelm* core = renderer ? renderer->GetEngineCore() : nullptr;
-        return core != nullptr && core->GetFontDesc(name, out);
+        return renderer && renderer->GetFontDesc(name, out);
     };
     sources.getCharacters = [](const std::string& file, int genSize, std::set<int>& out)
     {

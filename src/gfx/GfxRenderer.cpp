@@ -189,6 +189,16 @@ bool CGfxRenderer::InitLowLevelRenderer()
     return true;
 }
 
+bool CGfxRenderer::GetFontDesc(const std::string& name, SFontDesc& out) const
+{
+    return m_core != nullptr && m_core->GetFontDesc(name, out);
+}
+
+std::shared_ptr<IKelmImageParser> CGfxRenderer::CreateImageParser() const
+{
+    return m_core ? m_core->CreateImageParser() : nullptr;
+}
+
 std::shared_ptr<IKelmAtlasManager> CGfxRenderer::GetAtlasManager() const
 {
     return m_core ? m_core->GetAtlasManager() : nullptr;

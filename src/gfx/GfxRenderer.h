@@ -73,10 +73,12 @@ class IGfxWideImage2D;
 class IHost;
 class IKelm;
 class IKelmAtlasManager;
+class IKelmImageParser;
 class IRenderer;
 class IStreamReader;
 class ITexture;
 struct SDisplayMode;
+struct SFontDesc;
 
 // Renderer type numbers, as the engine core derives them from the setting
 // "RendererType" ("Null", "Direct3D9", "OpenGL", ...).
@@ -275,8 +277,11 @@ public:
     std::shared_ptr<IRenderer> GetDeviceRenderer() const { return m_device; }
     IHost* GetHost() const { return m_host; }
     IKelm* GetEngineCore() const { return m_core; }
+    // What the engine core answers; false or empty without a core.
+    bool GetFontDesc(const std::string& name, SFontDesc& out) const;
     std::shared_ptr<IKelmAtlasManager> GetAtlasManager() const;
     std::shared_ptr<IFileSystem> GetFileSystem() const;
+    std::shared_ptr<IKelmImageParser> CreateImageParser() const;
     std::shared_ptr<CGfxImageManager> GetImageManager() const { return m_images; }
     std::shared_ptr<CGfxFontManager> GetFontManager() const { return m_fonts; }
     std::shared_ptr<CGfxVertexBufferManager> GetVertexPool() const { return m_vertexPool; }

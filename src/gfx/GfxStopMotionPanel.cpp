@@ -129,8 +129,7 @@ CGfxStopMotionPanel::~CGfxStopMotionPanel()
 bool CGfxStopMotionPanel::Load(const std::string& name)
 {
     const std::shared_ptr<CGfxRenderer> renderer = CGfxRenderer::GetInstance();
-    IKelm* core = renderer ? renderer->GetEngineCore() : nullptr;
-    const std::shared_ptr<IKelmImageParser> parser = core ? core->CreateImageParser() : nullptr;
+    const std::shared_ptr<IKelmImageParser> parser = renderer ? renderer->CreateImageParser() : nullptr;
     if (!parser || !parser->Parse(name))
         return false;
     m_Blend = parser->IsBlendFrames();

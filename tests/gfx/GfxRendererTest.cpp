@@ -1,6 +1,7 @@
 // The renderer front end on the null device: which device each renderer type gets, the
 // shared render flag mask, and image sizes read from files of a temporary
 // data folder through the engine's file system.
+#include "core/FontRegistry.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "io/Config.h"
@@ -247,4 +248,33 @@ TEST_F(ImageSizeTest, RenamingAndFinalizing)
     EXPECT_EQ(renderer->FindImage("a.png"), nullptr);
     EXPECT_EQ(renderer->FindImage("b.png"), nullptr);
     EXPECT_EQ(CGfxRenderer::GetInstance(), nullptr);
+}
+
+// The font description and the image parser come from the engine core the
+// renderer was made with; a renderer without a core answers with nothing.
+TEST_F(ImageSizeTest, FontDescriptionsAndImageParsersComeFromTheCore)
+{
+    SFontDesc title;
+    title.source = "serif.ttf";
+    title.size = 31;
+    ASSERT_TRUE(CKelm::GetCurrent()->AddFont("Title", title));
+    const auto withCore = std::static_pointer_cast<CGfxRenderer>(MakeRenderer());
+    ASSERT_NE(withCore, nullptr);
+    SFontDesc found;
+    ASSERT_TRUE(withCore->GetFontDesc("Title", found));
+    EXPECT_EQ(found.source, "serif.ttf");
+    EXPECT_EQ(found.size, 31);
+    EXPECT_FALSE(withCore->GetFontDesc("Unknown", found));
+    EXPECT_NE(withCore->CreateImageParser(), nullptr);
+    withCore->Finalize();
+
+    const auto withoutCore =
+        std::static_pointer_cast<CGfxRenderer>(CreateGfxRenderer(nullptr, nullptr, RendererType::Null));
+    ASSERT_NE(withoutCore, nullptr);
+    SFontDesc none;
+    EXPECT_FALSE(withoutCore->GetFontDesc("Title", none));
+    EXPECT_EQ(withoutCore->CreateImageParser(), nullptr);
+    EXPECT_EQ(withoutCore->GetAtlasManager(), nullptr);
+    EXPECT_EQ(withoutCore->GetFileSystem(), nullptr);
+    withoutCore->Finalize();
 }

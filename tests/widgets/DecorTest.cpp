@@ -10,6 +10,8 @@
 #include "gfx/GfxImage2D.h"
 #include "kernel/Matrix4.h"
 #include "kernel/Random.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
 #include "reflection/Property.h"
 #include "support/Files.h"
@@ -216,6 +218,72 @@ TEST_F(DecorTest, TheFaderPulsesWithinItsRangeAndTheEditorClampsIt)
     const float frozen = fader->GetColor().a;
     fader->Update(0.3f);
     EXPECT_EQ(fader->GetColor().a, frozen);
+}
+
+// What content and the editor meet of a fader: its own fields in order, with
+// no group and no description, "Active" as bit 0x2000 of the object flags
+// and "Ampl Multipler" read-only; a new fader is active and takes no input.
+TEST_F(DecorTest, TheFaderVocabularyAndANewFadersDefaults)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CFader::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetName(), "CFader");
+    EXPECT_EQ(type->GetBaseClass()->GetName(), "CPanel");
+    EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount());
+    auto fader = Make<CFader>("CFader", "glow");
+    ASSERT_NE(fader, nullptr);
+    const struct
+    {
+        const char* name;
+        const char* value;
+        bool readOnly;
+    } rows[] = {{"Min Fade", "0", false},     {"Max Fade", "1", false},     {"Randomize", "0", false},
+                {"Frequency", "1", false},    {"Phase shift", "0", false},  {"Damping time", "0", false},
+                {"Active", "1", false},       {"Ampl Multipler", "0", true}};
+    const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), std::size(rows));
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(own[i]->GetName(), rows[i].name);
+        EXPECT_EQ(own[i]->GetGroup(), "");
+        EXPECT_EQ(own[i]->GetDescription(), "");
+        EXPECT_EQ((own[i]->GetFlags() & kFieldReadOnly) != 0, rows[i].readOnly);
+        std::string text;
+        ASSERT_TRUE(own[i]->ToString(fader.get(), text));
+        EXPECT_EQ(text, rows[i].value);
+    }
+    EXPECT_EQ(type->FindField("Active", "")->GetFlagMask(), CFader::kActiveFlag);
+    EXPECT_TRUE(fader->IsActive());
+    EXPECT_TRUE(fader->ApplyCreationDefaults());
+    EXPECT_TRUE(fader->GetNoInput());
+}
+
+// With damping the swing narrows with the time run so far: at 1 s of a 2 s
+// damping the range 0.2 .. 1 swings over 0.4 only; from 2 s on the alpha stays.
+TEST_F(DecorTest, ADampedFaderSwingsHalfAsWideHalfWayAndThenRests)
+{
+    auto fader = Make<CFader>("CFader", "dim");
+    ASSERT_NE(fader, nullptr);
+    fader->OnLoad();
+    SetPropertyValue(*fader, "Min Fade", 0.2f);
+    fader->SetDampingTime(2.0f);
+    // A quarter cycle per step: the wave stands at its top, middle, bottom, middle.
+    const float steps[] = {0.25f, 0.25f, 0.25f, 0.25f};
+    for (float dt : steps)
+        fader->Update(dt);
+    ASSERT_FLOAT_EQ(fader->GetElapsed(), 1.0f);
+    fader->Update(0.25f); // the wave's top, with the span of elapsed 1 s
+    EXPECT_NEAR(fader->GetColor().a, 0.2f + 0.4f, 1e-5f);
+    // Three more steps reach 2 s, where nothing is left of the span.
+    for (int i = 0; i < 3; ++i)
+        fader->Update(0.25f);
+    ASSERT_FLOAT_EQ(fader->GetElapsed(), 2.0f);
+    const float rested = fader->GetColor().a;
+    for (int i = 0; i < 3; ++i)
+        fader->Update(0.25f);
+    EXPECT_EQ(fader->GetColor().a, rested);
+    EXPECT_FLOAT_EQ(fader->GetElapsed(), 2.0f) << "a rested fader counts no time";
 }
 
 // A low-level sound that reports a position and nothing else.

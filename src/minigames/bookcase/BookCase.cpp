@@ -362,7 +362,7 @@ bool CBookCaseMinigame::CheckMove(const std::shared_ptr<CBookBlock>& block, int&
     return possible;
 }
 
-bool CBookCaseMinigame::MoveBlock(int row, int column, int targetRow, int targetColumn)
+bool CBookCaseMinigame::TryMove(int row, int column, int targetRow, int targetColumn)
 {
     const std::shared_ptr<CBookBlock> source = GetBlock(row, column);
     const std::shared_ptr<CBookBlock> target = GetBlock(targetRow, targetColumn);
@@ -395,7 +395,7 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     if (targetRow < 0 || size_t(targetRow) >= m_board.size() || targetColumn < 0 ||
         size_t(targetColumn) >= m_board[size_t(row)].size())
         return false;
-    if (!MoveBlock(row, column, targetRow, targetColumn))
+    if (!TryMove(row, column, targetRow, targetColumn))
         return false;
     if (!m_probe)
         m_selected->SetCurrentIndex(targetRow, targetColumn);
@@ -445,7 +445,7 @@ void CBookCaseMinigame::GetPointerDirection(const std::shared_ptr<CBookBlock>& b
 
 // ---- The arrow
 
-std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowWidget()
+std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowObject()
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
     if (!scenario || scenario->GetTrackCount() == 0)
@@ -457,7 +457,7 @@ std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowWidget()
 void CBookCaseMinigame::ShowArrow(const std::shared_ptr<CBookBlock>& block)
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
-    const std::shared_ptr<CWidget> arrow = GetArrowWidget();
+    const std::shared_ptr<CWidget> arrow = GetArrowObject();
     if (!block || block->IsObjectGone() || !scenario || !arrow || block->GetWalker())
         return;
     const std::shared_ptr<CMinigameObject> piece = block->GetOwner();
@@ -483,7 +483,7 @@ void CBookCaseMinigame::HideArrow()
 {
     if (const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock())
         scenario->Stop();
-    if (const std::shared_ptr<CWidget> arrow = GetArrowWidget())
+    if (const std::shared_ptr<CWidget> arrow = GetArrowObject())
         arrow->Hide();
 }
 
@@ -544,7 +544,8 @@ void CBookCaseMinigame::BlockDragStart(const SEventCallInfo& info, SDragGestureE
 
 void CBookCaseMinigame::BlockDragged(const SEventCallInfo& info, SDragGestureEventInfo* drag)
 {
-    // Like every player move, only while the puzzle plays.
+    // Like every player move, only while the puzzle plays: a drag begun
+    // while the last slide home ran would else move a book of the solved case.
     if (!IsActive() || !drag || !m_dragPiece || std::dynamic_pointer_cast<CMinigameObject>(info.sender) != m_dragPiece)
         return;
     const int dx = int(drag->position.x - m_dragStart.x);

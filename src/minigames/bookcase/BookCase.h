@@ -132,8 +132,11 @@ public:
     bool TryMoveInDirection(const std::shared_ptr<CBookBlock>& block, int dx, int dy);
     bool TryMoveAnyDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy);
     bool CheckMove(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy, bool tryAll);
-    // The swap of a book's cell with the empty target cell.
-    bool MoveBlock(int row, int column, int targetRow, int targetColumn);
+    // The swap of a book's cell with the empty target cell (false for a
+    // target that is taken or off the board).
+    bool TryMove(int row, int column, int targetRow, int targetColumn);
+    // One step of the selected book, each only in its own direction. Named
+    // apart from the hierarchy's MoveUp and MoveDown, which reorder siblings.
     bool MoveSelectedLeft(const vec2& direction);
     bool MoveSelectedRight(const vec2& direction);
     bool MoveSelectedUp(const vec2& direction);
@@ -141,8 +144,8 @@ public:
     // The side of the book under the pointer: one of (±1, 0), (0, ±1) or (0, 0).
     void GetPointerDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy) const;
 
-    // ---- The arrow
-    std::shared_ptr<CWidget> GetArrowWidget();
+    // ---- The arrow: the widget the first track of "Arrow scenario" animates.
+    std::shared_ptr<CWidget> GetArrowObject();
     void ShowArrow(const std::shared_ptr<CBookBlock>& block);
     void HideArrow();
 

@@ -7,9 +7,11 @@
 #include "minigames/support/ElementClass.h"
 
 #include "core/Kelm.h"
+#include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "minigames/bookcase/BookCase.h"
 #include "minigames/core/MinigameObject.h"
+#include "reflection/Trigger.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
@@ -237,6 +239,32 @@ TEST_F(BookCaseTest, TheArrowStandsFromTheBooksCentreWhateverItsPivot)
     EXPECT_NEAR(arrow->GetGlobalPosition().y, b.y, 0.01f);
 }
 
+// The single steps each act only on their own direction, for the book the
+// last attempt chose, and a step goes only into an empty cell on the board;
+// the arrow is the widget the arrow scenario's first track animates.
+TEST_F(BookCaseTest, EachStepMovesOnlyItsOwnWayIntoAnEmptyCell)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    EXPECT_EQ(bookcase->GetArrowObject(), Find<CWidget>("Screen.Arrow"));
+    EXPECT_FALSE(bookcase->TryMove(0, 1, 0, 0)) << "A stands there";
+    EXPECT_FALSE(bookcase->TryMove(1, 2, 1, 3)) << "off the board";
+    const std::shared_ptr<CBookBlock> c = bookcase->GetBlock(1, 2);
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(bookcase->TryMoveInDirection(c, 1, 0)) << "C stands in the last column";
+    EXPECT_FALSE(bookcase->MoveSelectedDown(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedLeft(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedRight(vec2(0.0f, -1.0f)));
+    EXPECT_EQ(CellOf("C"), std::make_pair(1, 2));
+    EXPECT_TRUE(bookcase->MoveSelectedUp(vec2(0.0f, -1.0f)));
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
+    EXPECT_TRUE(bookcase->GetBlock(1, 2)->IsObjectGone()) << "the empty cell took C's place";
+    int row = 0;
+    int column = 0;
+    c->GetCurrentCell(row, column);
+    EXPECT_EQ(std::make_pair(row, column), std::make_pair(0, 2));
+}
+
 // A skip while B still slides into C's home: C goes where B's slide ends and
 // B back where it came from, so every book stands in its home cell.
 TEST_F(BookCaseTest, ASkipDuringASlideSendsEveryBookHome)
@@ -291,6 +319,36 @@ TEST_F(BookCaseTouchTest, ADragLongerThanAThirdMovesTheBookOnce)
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2)) << "one cell up, however far the drag";
     EXPECT_EQ(Count("tag", "moved"), 1);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// A drag the player began while the last slide home ran, and carries on
+// after the case has finished, moves nothing: the solved case stays solved.
+// The drag's reports go to the handlers as the piece's drag gesture sends them.
+TEST_F(BookCaseTouchTest, ADragCarriedOnPastTheFinishMovesNothing)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    SDragGestureEventInfo drag;
+    SEventCallInfo c;
+    c.sender = Book("C");
+    drag.position = ScreenCentre(BookPath("C"));
+    bookcase->BlockDragStart(c, &drag);
+    drag.position.y -= 60.0f;
+    bookcase->BlockDragged(c, &drag);
+    ASSERT_EQ(CellOf("C"), std::make_pair(0, 2)) << "C goes home, sliding";
+
+    SEventCallInfo e;
+    e.sender = Book("E");
+    drag.position = ScreenCentre(BookPath("E"));
+    bookcase->BlockDragStart(e, &drag);
+    Seconds(0.5f);
+    ASSERT_EQ(Finishes(), 1);
+    drag.position.x += 60.0f;
+    bookcase->BlockDragged(e, &drag);
+    Seconds(0.5f);
+    EXPECT_EQ(CellOf("E"), std::make_pair(1, 1));
+    ExpectAt(Book("E"), vec2(100.0f, 100.0f));
+    EXPECT_EQ(Count("tag", "moved"), 1);
 }
 
 // A new case: the authored layout is the solution; the shuffle leaves the
@@ -364,6 +422,33 @@ TEST_F(BookCaseEmptyTest, ACaseWithoutBooksFinishesOnlyBySkip)
     Skip();
     Frames(4);
     EXPECT_EQ(Count("trigger", "Minigame finished Case"), 1);
+}
+
+// A case without an empty cell cannot move: the shuffle leaves every book
+// where it was authored, and with no key to slide in the first frame of
+// play finishes it.
+class BookCaseFullTest : public BookCaseTest
+{
+protected:
+    void SetUp() override { BootCase("bookcase_full.kelmmap", 1); }
+};
+
+TEST_F(BookCaseFullTest, ACaseWithoutAnEmptyCellFinishesAtOnceUnmoved)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    ASSERT_EQ(bookcase->GetRowCount(), 3u);
+    ASSERT_EQ(bookcase->GetColumnCount(), 3u);
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            const std::string name = "Book" + std::to_string(row) + std::to_string(column);
+            EXPECT_EQ(CellOf(name), std::make_pair(row, column)) << name;
+            ExpectAt(Book(name), vec2(100.0f * float(column), 100.0f * float(row)));
+        }
+    EXPECT_EQ(Count("tag", "moved"), 0);
 }
 
 // A shorter row gets its empty cells where the longest row has columns it
