@@ -71,6 +71,22 @@ std::string_view ToLogText(std::string_view message, std::string& scratch)
     return scratch;
 }
 
+// The first line end of text at or after from: "\r\n", "\n" or "\r"; its
+// position (npos when there is none) and its length.
+struct LineEnd
+{
+    size_t at;
+    size_t length;
+};
+
+LineEnd FindLineEnd(std::string_view text, size_t from)
+{
+    const size_t at = text.find_first_of("\r\n", from);
+    if (at == std::string_view::npos)
+        return {at, 0};
+    return {at, (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? size_t(2) : size_t(1)};
+}
+
 std::string DefaultLogBase()
 {
     const std::time_t now = std::time(nullptr);
@@ -97,6 +113,7 @@ LoggerImpl::LoggerImpl(const LoggerOptions& options)
             m_htmlPath = base + ".html";
     }
     m_line.reserve(2048);
+    m_lineEnds.reserve(8);
     m_debuggerAttached = Os::IsDebuggerAttached();
     uint32_t sinks = kDefaultSinks;
     if (m_console)
@@ -379,9 +396,10 @@ void LoggerImpl::Write(const char* file, int line, const char* function, int kin
     const std::string_view text = ToLogText(raw, m_converted);
 
     m_line.clear();
+    m_lineEnds.clear();
     size_t prefixLength = 0;
     if (sinks & (LogSinkFile | LogSinkDebug | LogSinkStream | LogSinkStdout))
-        FormatLine(m_line, file, line, function, kind, level, text, elapsed, &prefixLength);
+        FormatLines(file, line, function, kind, level, text, elapsed, prefixLength);
 
     if (sinks & LogSinkFile)
         WriteToFile(m_line);
@@ -389,15 +407,27 @@ void LoggerImpl::Write(const char* file, int line, const char* function, int kin
         WriteToHtml(file, line, function, kind, level, text, elapsed);
     if (sinks & LogSinkStream)
     {
-        for (const std::shared_ptr<ILogStream>& stream : m_streams)
+        // Each line on its own: its line feed stands in for the terminator
+        // while the streams read it.
+        size_t start = 0;
+        for (const size_t end : m_lineEnds)
         {
-            stream->Write(m_line.c_str() + prefixLength);
-            stream->Put('\n');
-        }
-        for (const std::shared_ptr<ILogStream>& stream : m_prefixedStreams)
-        {
-            stream->Write(m_line.c_str());
-            stream->Put('\n');
+            const bool inner = end < m_line.size();
+            if (inner)
+                m_line[end] = '\0';
+            for (const std::shared_ptr<ILogStream>& stream : m_streams)
+            {
+                stream->Write(m_line.c_str() + start + prefixLength);
+                stream->Put('\n');
+            }
+            for (const std::shared_ptr<ILogStream>& stream : m_prefixedStreams)
+            {
+                stream->Write(m_line.c_str() + start);
+                stream->Put('\n');
+            }
+            if (inner)
+                m_line[end] = '\n';
+            start = end + 1;
         }
     }
     if ((sinks & LogSinkDebug) && m_debuggerAttached)
@@ -407,11 +437,45 @@ void LoggerImpl::Write(const char* file, int line, const char* function, int kin
     }
     if (sinks & LogSinkStdout)
     {
-        std::fwrite(m_line.data() + prefixLength, 1, m_line.size() - prefixLength, stdout);
-        std::fputc('\n', stdout);
+        size_t start = 0;
+        for (const size_t end : m_lineEnds)
+        {
+            std::fwrite(m_line.data() + start + prefixLength, 1, end - start - prefixLength, stdout);
+            std::fputc('\n', stdout);
+            start = end + 1;
+        }
     }
     if ((sinks & LogSinkConsole) && m_console)
         m_console->Write(file, line, function, kind, level, raw.data());
+}
+
+void LoggerImpl::FormatLines(const char* file, int line, const char* function, int kind, int level,
+                             std::string_view message, uint32_t elapsedMs, size_t& prefixLength)
+{
+    LineEnd end = FindLineEnd(message, 0);
+    if (end.at == std::string_view::npos)
+    {
+        FormatLine(m_line, file, line, function, kind, level, message, elapsedMs, &prefixLength);
+        m_lineEnds.push_back(m_line.size());
+        return;
+    }
+    // A message holding line ends (a text from content or a file) gives one
+    // line per line of it, each with the whole head ("[file][line][function]
+    // [time]:kind:level: "), so that every line of the log reads as a line
+    // of its own; a line end that closes the message starts no empty line.
+    FormatLine(m_head, file, line, function, kind, level, "", elapsedMs, &prefixLength);
+    for (size_t at = 0;;)
+    {
+        if (at != 0)
+            m_line.push_back('\n');
+        m_line.append(m_head);
+        m_line.append(message.substr(at, end.at == std::string_view::npos ? std::string_view::npos : end.at - at));
+        m_lineEnds.push_back(m_line.size());
+        if (end.at == std::string_view::npos || end.at + end.length == message.size())
+            break;
+        at = end.at + end.length;
+        end = FindLineEnd(message, at);
+    }
 }
 
 bool LoggerImpl::OpenTextFile()

@@ -88,6 +88,10 @@ public:
     static constexpr const char* kHtmlClose = "</table></body></html>";
 
 private:
+    // Builds the text lines of one message into m_line, one for each line of
+    // the message, joined by line feeds; m_lineEnds receives where each ends.
+    void FormatLines(const char* file, int line, const char* function, int kind, int level,
+                     std::string_view message, uint32_t elapsedMs, size_t& prefixLength);
     bool OpenTextFile();
     void WriteToFile(std::string& text);
     void WriteToHtml(const char* file, int line, const char* function, int kind, int level,
@@ -101,6 +105,8 @@ private:
     mutable Mutex m_lock;
     std::atomic<uint32_t> m_sinks; // read and written without the lock
     std::string m_line;
+    std::vector<size_t> m_lineEnds; // of the lines in m_line
+    std::string m_head;             // of the lines of a message holding line ends
     std::string m_htmlRow;
     std::string m_converted;
     FILE* m_textFile = nullptr;

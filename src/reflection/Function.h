@@ -188,10 +188,17 @@ protected:
     // called on the cached object itself.
     using PlainMember = void (CRttiClass::*)();
 
+    // The cached target answers while it is attached and no live object lost
+    // its registry entry since it was looked up (else the GUID may name
+    // another object now, or none).
+    bool CacheHolds(const std::shared_ptr<CRttiClass>& held) const;
+
     // A caller that keeps its live target cached sets the three: the target
-    // (weakly), the target as the function's class, and the call.
+    // (weakly), the target as the function's class, and the call; and with
+    // the target, the registry's count of lost entries taken before its look-up.
     mutable std::weak_ptr<CRttiClass> m_cache;
     mutable void* m_cachedTarget = nullptr;
+    mutable uint32_t m_cachedLostEntries = 0;
     CachedCall m_cachedCall = nullptr;
     // Set besides the call when the function is a plain member function of
     // the signature void() (no sender, no arguments): the cached call is then

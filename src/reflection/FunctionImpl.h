@@ -270,9 +270,15 @@ private:
     STypeRef m_argumentRefs[kArgumentCount + 1];
 };
 
+template <class R> inline bool CallerTmp<R>::CacheHolds(const std::shared_ptr<CRttiClass>& held) const
+{
+    return held && held->CRttiClass::IsInitialized() && m_cachedLostEntries == ObjectRegistry::LostEntryCount();
+}
+
 // The caller of a member function: finds its target by GUID. A live target that
 // is attached to a hierarchy is kept in a weak cache, so that repeated calls do
-// not search the registry; a target that goes away (or leaves its hierarchy) is
+// not search the registry; a target that goes away, leaves its hierarchy or
+// loses its registry entry (when any live object lost its entry since) is
 // looked up again, and one recreated under the same GUID is found.
 template <class F>
 class cCallerMid final : public CallerTmp<typename Reflection::MemberFunctionTraits<F>::Return>
@@ -313,8 +319,9 @@ public:
     void* ResolveTarget(std::shared_ptr<CRttiClass>& holder) const override
     {
         holder = this->m_cache.lock();
-        if (holder && holder->IsInitialized())
+        if (this->CacheHolds(holder))
             return this->m_cachedTarget;
+        const uint32_t lostEntries = ObjectRegistry::LostEntryCount();
         holder = ObjectRegistry::Find(m_target);
         C* target = dynamic_cast<C*>(holder.get());
         if (!target)
@@ -328,6 +335,7 @@ public:
         {
             this->m_cache = holder;
             this->m_cachedTarget = target;
+            this->m_cachedLostEntries = lostEntries;
         }
         return target;
     }
@@ -343,7 +351,7 @@ public:
     [[gnu::flatten]] bool CallIfFound(int, const void** arguments) const override
     {
         const std::shared_ptr<CRttiClass> cached = this->m_cache.lock();
-        if (cached && cached->CRttiClass::IsInitialized()) [[likely]]
+        if (this->CacheHolds(cached)) [[likely]]
         {
             CFunctionDefImpl<F>::InvokeMember(m_member, arguments, static_cast<C*>(this->m_cachedTarget));
             return true;

@@ -11,6 +11,11 @@
 
 namespace Tarvo::ObjectRegistry
 {
+namespace Detail
+{
+std::atomic<uint32_t> g_lostEntries{0};
+}
+
 namespace
 {
 // The SplitMix64 finaliser: every bit of the input reaches every bit of the
@@ -196,19 +201,36 @@ Registry& TheRegistry()
     static Registry* const registry = new Registry;
     return *registry;
 }
+
+// The entry is about to stop naming its object (replaced by other, or
+// erased or emptied when other is empty): counted when that object is still
+// alive. Owners are compared without locking the entry, so that no object
+// ends inside the registry's lock.
+void NoteLoss(const std::weak_ptr<CRttiClass>& entry, const std::weak_ptr<CRttiClass>& other)
+{
+    if (entry.expired())
+        return;
+    if (!other.expired() && !entry.owner_before(other) && !other.owner_before(entry))
+        return; // the same object again
+    Detail::g_lostEntries.fetch_add(1, std::memory_order_release);
+}
 } // namespace
 
 void Register(const KELM_GUID& guid, const std::weak_ptr<CRttiClass>& object)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    r.entries.Entry(guid) = object;
+    std::weak_ptr<CRttiClass>& entry = r.entries.Entry(guid);
+    NoteLoss(entry, object);
+    entry = object;
 }
 
 void Unregister(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
+    if (const std::weak_ptr<CRttiClass>* entry = r.entries.Find(guid))
+        NoteLoss(*entry, {});
     r.entries.Erase(guid);
 }
 
@@ -223,7 +245,9 @@ void Reserve(const KELM_GUID& guid)
 {
     Registry& r = TheRegistry();
     std::lock_guard<std::recursive_mutex> guard(r.lock);
-    r.entries.Entry(guid).reset();
+    std::weak_ptr<CRttiClass>& entry = r.entries.Entry(guid);
+    NoteLoss(entry, {});
+    entry.reset();
 }
 
 std::shared_ptr<CRttiClass> Find(const KELM_GUID& guid)

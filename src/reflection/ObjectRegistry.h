@@ -6,7 +6,9 @@
 // The engine core's object-registry operations forward here.
 #include "values/Guid.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 namespace Tarvo
@@ -25,6 +27,19 @@ bool IsRegistered(const KELM_GUID& guid);
 void Reserve(const KELM_GUID& guid);
 // The live object registered under the GUID; empty for unknown, reserved or expired entries.
 std::shared_ptr<CRttiClass> Find(const KELM_GUID& guid);
+
+namespace Detail
+{
+extern std::atomic<uint32_t> g_lostEntries;
+}
+// A count that grows whenever an object that is still alive loses its entry
+// (the entry erased or emptied, or taken by another object). Whoever keeps a
+// found object to skip later look-ups takes the count before the look-up and
+// looks up again once it has changed. Takes no lock.
+inline uint32_t LostEntryCount()
+{
+    return Detail::g_lostEntries.load(std::memory_order_acquire);
+}
 // Number of entries (alive or not).
 size_t Count();
 // Makes room for count more entries at once (a loader, before it registers a

@@ -50,8 +50,7 @@ template <class R> inline bool CallerTmp<R>::CallCachedOrFind(int count, const v
     if (m_cachedCall) [[likely]]
     {
         // The cached target, held for the call.
-        if (const std::shared_ptr<CRttiClass> held = m_cache.lock();
-            held && held->CRttiClass::IsInitialized()) [[likely]]
+        if (const std::shared_ptr<CRttiClass> held = m_cache.lock(); CacheHolds(held)) [[likely]]
         {
             if constexpr (std::is_void_v<R>)
             {

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 using namespace Tarvo;
@@ -234,7 +236,7 @@ TEST(LoggerMessages, LongMessagesArriveWholeAndBadFormatsDoNotLoop)
 TEST(LoggerMessages, TextIsUtf8AndStreamsGetLinesWithoutPrefix)
 {
     ::Tarvo::Test::TempDir dir;
-    LoggerImpl logger(OptionsIn(dir, "-debug"));
+    LoggerImpl logger(OptionsIn(dir, "-debug +html"));
     auto stream = std::make_shared<CollectingStream>();
     logger.AddStream(stream);
     logger.AddStream(stream); // added twice: written twice
@@ -257,6 +259,72 @@ TEST(LoggerMessages, TextIsUtf8AndStreamsGetLinesWithoutPrefix)
     EXPECT_EQ(text.find("\xC3\x83\xC2\xA9"), std::string::npos) << "UTF-8 must not be encoded twice";
     // 0xEF is d with caron (U+010F) in Windows-1250, 0x8A is S with caron (U+0160).
     EXPECT_NE(text.find("na\xC4\x8Fve \xC5\xA0\n"), std::string::npos);
+    const std::string html = ReadFile(dir / "log.html");
+    EXPECT_NE(html.find(">caf&#233; &#8364;</td>"), std::string::npos);
+    EXPECT_NE(html.find(">na&#271;ve &#352;</td>"), std::string::npos) << "the HTML file converts them too";
+}
+
+// A message holding line ends (a text from content or a file) never makes a
+// line without its head: every line of it is a whole line in the text sinks,
+// and the HTML file keeps no line break (its cell holds them as references).
+TEST(LoggerMessages, LineEndsInAMessageGiveWholeLines)
+{
+    struct Case
+    {
+        const char* message;
+        std::vector<std::string> lines;
+        const char* htmlMessage;
+    };
+    const Case cases[] = {
+        {"one\ntwo", {"one", "two"}, ">one&#10;two</td>"},
+        {"one\r\ntwo\rthree", {"one", "two", "three"}, ">one&#13;&#10;two&#13;three</td>"},
+        {"closed by a line end\n", {"closed by a line end"}, ">closed by a line end&#10;</td>"},
+        {"\n\nafter two", {"", "", "after two"}, ">&#10;&#10;after two</td>"},
+        {"no line end", {"no line end"}, ">no line end</td>"},
+    };
+    const std::string head = "[Some.cpp" + std::string(27, ' ') + "][  12][Tarvo::Some::Function" +
+                             std::string(24, ' ') + "][";
+    const std::string kindAndLevel = "]:W:1: ";
+    for (const Case& c : cases)
+    {
+        ::Tarvo::Test::TempDir dir;
+        LoggerImpl logger(OptionsIn(dir, "-debug +html"));
+        auto plain = std::make_shared<CollectingStream>();
+        auto prefixed = std::make_shared<CollectingStream>();
+        logger.AddStream(plain);
+        logger.AddPrefixedStream(prefixed);
+        LogTo(logger, LogKindWarning, "%s", c.message);
+
+        const std::string text = ReadFile(dir / "log.txt");
+        ASSERT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+        const auto linesOf = [](const std::string& all)
+        {
+            std::vector<std::string> lines;
+            std::istringstream in(all);
+            for (std::string line; std::getline(in, line);)
+                lines.push_back(line);
+            return lines;
+        };
+        const std::vector<std::string> fileLines = linesOf(text.substr(3));
+        const std::vector<std::string> plainLines = linesOf(plain->written);
+        ASSERT_EQ(fileLines.size(), c.lines.size()) << c.message;
+        ASSERT_EQ(plainLines.size(), c.lines.size()) << c.message;
+        EXPECT_EQ(prefixed->written, text.substr(3)) << "prefixed streams get the lines as the file has them";
+        for (size_t i = 0; i < c.lines.size(); ++i)
+        {
+            const std::string& line = fileLines[i];
+            EXPECT_EQ(line.rfind(head, 0), 0u) << line;
+            const std::string tail = kindAndLevel + c.lines[i];
+            ASSERT_GE(line.size(), tail.size());
+            EXPECT_EQ(line.substr(line.size() - tail.size()), tail) << line;
+            EXPECT_EQ(line.find('\r'), std::string::npos) << line;
+            EXPECT_EQ(plainLines[i], line.substr(head.size() - 1)) << "streams get the line from its time on";
+        }
+
+        const std::string html = ReadFile(dir / "log.html");
+        EXPECT_EQ(html.find_first_of("\r\n"), std::string::npos) << c.message;
+        EXPECT_NE(html.find(c.htmlMessage), std::string::npos) << html.substr(html.rfind("<tr>"));
+    }
 }
 
 // A prefixed stream gets each line as the text file has it, with the file,

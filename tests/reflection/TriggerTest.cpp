@@ -128,6 +128,67 @@ TEST_F(Triggers, CallersFindTheirTargetAtEachUse)
     EXPECT_FALSE(connection->GetCaller(false));
     EXPECT_EQ(connection->GetFunctionName(), "");
     EXPECT_EQ(connection->GetTargetGuid(), KELM_GUID::GetNull());
+
+    // The caller of an empty connection: no function, no type, no target.
+    const CallerBase* empty = connection->GetCaller(true);
+    ASSERT_TRUE(empty);
+    EXPECT_FALSE(empty->HasFunction());
+    EXPECT_FALSE(empty->IsValid());
+    EXPECT_FALSE(empty->GetFunctionDef());
+    EXPECT_FALSE(empty->GetFunctionType());
+    EXPECT_EQ(empty->GetTargetGuid(), KELM_GUID::GetNull());
+}
+
+namespace
+{
+// A class outside the registry: its functions have no scope class, and a
+// pointer to it is a type no signature can name.
+struct SUnlistedScope
+{
+    static std::shared_ptr<CTypeInfo> GetStaticTypeInfo() { return nullptr; }
+    void Do() {}
+    void Take(SUnlistedScope*) {}
+    SUnlistedScope* Make() { return this; }
+};
+} // namespace
+
+// A function whose return type, argument type or class cannot be resolved
+// fails its initialisation with a message naming it, and its class does not
+// take it.
+TEST_F(Triggers, FunctionsWithUnresolvedTypesAreNotAdded)
+{
+    struct Case
+    {
+        std::shared_ptr<CFunctionDef> function;
+        const char* message;
+    };
+    const Case cases[] = {
+        {CreateFunctionDef("Make", &SUnlistedScope::Make, 0),
+         "Failed to init function def Make - can't resolve return type"},
+        {CreateFunctionDef("Take", &SUnlistedScope::Take, 0),
+         "Failed to init function def Take - can't resolve arg type"},
+        {CreateFunctionDef("Do", &SUnlistedScope::Do, 0),
+         "Failed to init function def Do - can't resolve scope class"},
+        // The class of the function is a value type, not a class.
+        {CreateFunctionDef("LengthSquared", &vec2::LengthSquared, 0),
+         "Failed to init function def LengthSquared - can't resolve scope class"},
+    };
+    const std::shared_ptr<CClassTypeInfo> type = CSampleReceiver::GetStaticTypeInfo();
+    const size_t functions = type->GetFunctionCount();
+    for (const Case& c : cases)
+    {
+        {
+            LogCapture log;
+            EXPECT_FALSE(c.function->InitDef()) << c.message;
+            EXPECT_EQ(log.Count(c.message), 1u) << c.message;
+        }
+        EXPECT_FALSE(c.function->IsInitialised());
+        EXPECT_FALSE(c.function->GetFunctionType());
+        EXPECT_EQ(c.function->GetSignature(), "");
+        EXPECT_FALSE(type->AddFunction(c.function)) << c.message;
+        EXPECT_FALSE(type->FindFunction(c.function->GetName())) << c.message;
+    }
+    EXPECT_EQ(type->GetFunctionCount(), functions);
 }
 
 TEST_F(Triggers, CallingWithStrings)
@@ -217,6 +278,51 @@ TEST_F(Triggers, AFiringCallsTheRememberedTargetOnlyWhileItIsAttached)
     EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
     EXPECT_EQ(b->shows, 2);
     EXPECT_EQ(replacement->shows, 1);
+}
+
+// The target of a call is the object registered under the GUID at that
+// call: an attached object whose entry another object took, or whose entry
+// was removed, is no longer called, whichever way the firing calls it (a
+// function taking nothing, one taking the sender, a caller called directly).
+TEST_F(Triggers, AFiringCallsTheObjectRegisteredUnderTheGuidAtThatCall)
+{
+    const KELM_GUID guidB = b->GetGUID();
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Hide"));
+    ASSERT_TRUE(a->ConnectTriggerTo("OnClick", b, "Show"));
+    CConnection* direct = a->GetOrCreateTrigger("OnMove")->AddEmptyConnection();
+    ASSERT_TRUE(Fn("Move")->BindCaller(direct, guidB));
+    auto* mover = dynamic_cast<CallerTmp<void>*>(direct->GetCaller(false));
+    ASSERT_TRUE(mover);
+    const vec2 point(4, 5);
+    const void* moveArguments[2] = {nullptr, &point};
+
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides, 1);
+    EXPECT_EQ(b->shows, 1);
+    EXPECT_EQ(b->moves, 1);
+
+    ObjectRegistry::Register(guidB, c); // c takes b's entry; b stays attached
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides, 1);
+    EXPECT_EQ(b->shows, 1);
+    EXPECT_EQ(b->moves, 1);
+    EXPECT_EQ(c->hides, 1);
+    EXPECT_EQ(c->shows, 1);
+    EXPECT_EQ(c->moves, 1);
+
+    ObjectRegistry::Unregister(guidB);
+    EXPECT_FALSE(direct->IsValid());
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireNothingCalled);
+    mover->Call(1, moveArguments);
+    EXPECT_EQ(b->hides + c->hides, 2);
+    EXPECT_EQ(b->moves + c->moves, 2);
+
+    ObjectRegistry::Register(guidB, b);
+    EXPECT_EQ(a->FireTrigger("OnClick"), kFireCalled);
+    EXPECT_EQ(b->hides, 2);
+    EXPECT_EQ(c->hides, 1);
 }
 
 TEST_F(Triggers, AFunctionOfAnotherSignatureIsRefusedWithAMessage)

@@ -182,7 +182,9 @@ void CHighLight::Invoke()
         SetNoInput(!m_catchInput);
         m_inventoryLock.Take(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
     }
-    if (m_delayTime <= 0.0f)
+    // Only no delay starts it here; any other value (also a negative one)
+    // waits for the update.
+    if (m_delayTime == 0.0f)
         DelayedInvoke();
 }
 
@@ -288,8 +290,14 @@ void CHighLight::FadeInStep(float dt)
     ApplyAlpha();
 }
 
-void CHighLight::FadeOutStep(float dt)
+void CHighLight::FadeOut(float dt)
 {
+    // Idle, it fades as any widget does: there is no run to end.
+    if (!m_active)
+    {
+        CLogicObject::FadeOut(dt);
+        return;
+    }
     if (Highlights::IsUsableFadeTime(m_fadeTime))
         m_alpha -= GetMaxAlpha() * dt / m_fadeTime;
     else
@@ -308,7 +316,7 @@ void CHighLight::BeginHide()
     m_fadingOut = true;
     if (!IsHomeInLocation())
         for (int i = 0; i < 100 && m_active; ++i)
-            FadeOutStep(1000.0f);
+            FadeOut(1000.0f);
 }
 
 void CHighLight::ReleaseInventory()
@@ -401,7 +409,7 @@ void CHighLight::UpdateHighlight(float dt)
     else if (m_fadingIn)
         FadeInStep(dt);
     else if (m_fadingOut)
-        FadeOutStep(dt);
+        FadeOut(dt);
     else if (!TypeText(dt) && !m_followCursor)
     {
         m_showCountdown -= dt;
@@ -680,18 +688,17 @@ void CHighLight::Click(int kind, const vec2& position)
 void CHighLight::EnterLocation()
 {
     CLogicObject::EnterLocation();
-    if (!InCreationHierarchy() && !m_connected)
+    // Connected at every entry (once per inventory), so a bar replaced since
+    // the last entry is heard too.
+    if (!InCreationHierarchy())
         if (const std::shared_ptr<CHierarchyObject> inventory = GetInventoryService().GetInventoryObject())
-            m_connected = inventory->ConnectUniqueTriggerToSilent("OnItemPickFromInv", GetSharedSelf(),
-                                                                  "OnAnyItemSelected");
+            inventory->ConnectUniqueTriggerToSilent("OnItemPickFromInv", GetSharedSelf(), "OnAnyItemSelected");
     vec2 unit;
     GlobalToLocal(unit, vec2(100.0f, 1.0f), false);
     m_speedReference = unit.x != 0.0f ? unit.x : 100.0f;
+    // Invoke leaves a highlight that is fading in alone: that fade goes on.
     if (m_active)
-    {
-        m_fadingIn = false;
         Invoke();
-    }
     if (m_followCursor)
         if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
             scene->AddDragBlocker(std::static_pointer_cast<CHierarchyObject>(GetSelf()));

@@ -100,6 +100,11 @@ public:
     void RefreshLocalizedTexts() override;
     void Click(int kind, const vec2& position) override;
     void KeyboardKeyDown(int key) override;
+    // One step of the fade-out by dt seconds, the frame's or any caller's (a
+    // hiding action's fade time): the alpha falls by the full alpha times
+    // dt / "Fade time" and at 0 the highlight ends ("OnHLFinished"). An idle
+    // highlight starts a widget's fade instead.
+    void FadeOut(float dt) override;
 
     // The full-strength alpha: 1 with a background texture, else "Max alpha" / 255.
     float GetMaxAlpha() const;
@@ -124,7 +129,6 @@ private:
     void ShowHighlight();
     void DelayedInvoke();
     void FadeInStep(float dt);
-    void FadeOutStep(float dt);
     void BeginHide();
     void DoHideHighlight();
     void ApplyAlpha();
@@ -187,7 +191,6 @@ private:
     std::weak_ptr<IHierarchy> m_home; // the location hierarchy it was invoked in
     bool m_listening = false;
     Highlights::CInventoryLock m_inventoryLock;
-    bool m_connected = false;
 
     // Old content's message settings.
     std::string m_legacyText;

@@ -175,13 +175,31 @@ bool CItemV2Owner::TransferItem(const std::shared_ptr<CItemV2Instance>& item,
     // both keep their items.
     if (occupant && !CanAcceptItem(occupant, true, true))
         return false;
+    const std::shared_ptr<CItemV2Widget> leaving = GetItemWidget();
     m_itemInstance.Reset();
     m_itemWidget.Reset();
     held->SetOwner(nullptr);
     if (occupant)
+    {
+        // Every item widget has one name, and an object holds one child of a
+        // name: the leaving widget steps out beside this owner, where it is on
+        // the screen, so that the target's widget can come in.
+        const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+        const std::shared_ptr<CHierarchyObject> parent = GetParentObject();
+        if (leaving && hierarchy && parent && leaving->GetParentObject().get() == this)
+            hierarchy->MoveObject(leaving, parent, true);
         target->TransferItem(occupant, GetSelfOwner(), animate, false);
-    target->InsertItem(held, animate);
-    return true;
+    }
+    if (target->InsertItem(held, animate))
+        return true;
+    // The target's insertion refused the item after all (an owner may refuse
+    // in its one-argument check alone): the target's item goes back to it,
+    // and this owner keeps its own, so that no item is left without an owner.
+    if (occupant && GetItemInstance() == occupant)
+        TransferItem(occupant, target, animate, false);
+    if (!GetItemInstance())
+        InsertItem(held, animate);
+    return false;
 }
 
 bool CItemV2Owner::ReturnToInventory(bool animate)

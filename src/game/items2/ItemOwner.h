@@ -5,7 +5,9 @@
 // both its children. It decides whether it takes an item (CanAcceptItem),
 // how an item enters (InsertItem, with or without the insert flight), how it
 // passes to another owner (TransferItem, swapping with an occupied target
-// when allowed and only when this owner takes the target's item back), what
+// when allowed and only when this owner takes the target's item back; a
+// target whose insertion still refuses the item leaves both owners with
+// their items and the transfer answers false), what
 // a click does (the item goes to the inventory), and how the item widget is
 // fitted when it comes to rest (PlaceItemWidget). "Active" gates every
 // interaction.

@@ -401,8 +401,9 @@ void CBlocksRotator::OnLoad()
 void CBlocksRotator::Click(int kind, const vec2& position)
 {
     CPanel::Click(kind, position);
+    // Only the left button and a touch turn the table.
     const std::shared_ptr<CBlocksMinigame> owner = m_owner.lock();
-    if (!owner || m_angleToRotate > 0.0f)
+    if ((kind != 0 && kind != 3) || !owner || m_angleToRotate > 0.0f)
         return;
     m_angleToRotate = GetTurnAngle(m_angle) * kBlocksDegree;
     const std::shared_ptr<CPathpoint> next = GetNextStopPathpoint(m_angle);
@@ -546,7 +547,15 @@ void CBlocksMinigame::InitializeGame()
     const auto self = std::dynamic_pointer_cast<CBlocksMinigame>(GetSharedSelf());
     for (const std::weak_ptr<CBlock>& entry : m_blocks)
         if (const std::shared_ptr<CBlock> block = entry.lock())
+        {
             block->SetOwner(self);
+            // A block's turn is judged in whole degrees from 0 to 359.
+            if (block->GetCorrectRotation() < 0 || block->GetCorrectRotation() >= 360)
+                TARVO_LOG_ERROR(0,
+                                "Blocks minigame '%s': block '%s' has \"Correct rotation\" %d, which no turn "
+                                "reaches (use 0, 90, 180 or 270): only a skip ends the puzzle",
+                                GetFullName().c_str(), block->GetFullName().c_str(), int(block->GetCorrectRotation()));
+        }
     if (m_blocks.empty())
         TARVO_LOG_ERROR(0, "Blocks minigame '%s' has no blocks: only a skip ends it", GetFullName().c_str());
     for (const std::weak_ptr<CBlocksRotator>& entry : m_rotators)

@@ -24,7 +24,8 @@
 // at a drag end when every block stands on its "Correct pathpoint" turned to
 // its "Correct rotation"; the finish takes input from blocks and turntables.
 // A skip puts each block on its correct point and rotation. A puzzle
-// without blocks is logged at its set-up.
+// without blocks, and a block whose "Correct rotation" lies outside 0 to
+// 359 (no turn reaches it), are logged at its set-up.
 //
 // Positions are parent-relative: blocks, turntables and path points share a
 // parent. Main thread only.
@@ -63,6 +64,7 @@ public:
     void PlaceCorrectly();
     void StartRotation(float radians, const vec2& centre, const std::shared_ptr<CPathpoint>& next,
                        bool counterclockwise);
+    int32_t GetCorrectRotation() const { return m_correctRotation; }
     bool IsDragging() const { return m_dragging; }
     bool IsTurning() const { return m_angleToRotate > 0.0f; }
 

@@ -234,6 +234,9 @@ void CCablesMinigame::SetUp()
             link->FindSymbolCells();
         }
     const size_t n = PluggedLinkCount();
+    if (n < m_links.size())
+        TARVO_LOG_WARNING(0, "Cables '%s': %d links for %d columns; only the first %d get plugs and count for the win",
+                          GetFullName().c_str(), int(m_links.size()), m_columns, int(n));
     for (size_t i = 0; i < n; ++i)
     {
         const std::shared_ptr<CCableLink> link = m_links[i].lock();

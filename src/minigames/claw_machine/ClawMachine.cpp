@@ -500,22 +500,10 @@ void CAutomatMinigame::Update(float timeStep)
 
 void CAutomatMinigame::AutoSolve()
 {
-    if (!IsMinigameActive())
-        return;
-    // The prize delivered: the claw over the drop crossing, holding it.
-    m_clawX = std::clamp(int(m_dropPos.x), 0, m_verticalLines);
-    m_clawY = std::clamp(int(m_dropPos.y), 0, m_horizontalLines);
-    m_moveTarget = GetGridPoint(m_clawX, m_clawY);
-    m_moving = false;
-    m_animating = false;
-    m_picked = true;
-    if (const std::shared_ptr<CWidget> claw = m_claw.lock())
-    {
-        PlaceClaw(claw);
-        const float f = 1.0f - m_moveTarget.y / (GetHeight() != 0.0f ? GetHeight() : 1.0f);
-        claw->SetScale(vec2(1.0f + (m_farScale.x - 1.0f) * f, 1.0f + (m_farScale.y - 1.0f) * f));
-    }
-    FinishGame();
+    // The skip finishes the machine where it stands; the claw keeps its
+    // crossing and what it holds.
+    if (IsActive())
+        FinishGame();
 }
 
 void CAutomatMinigame::ResetGame()

@@ -17,8 +17,7 @@
 // once, elsewhere the prize is lost ("OnDrop") and must be grabbed again.
 // Grid positions are compared after truncation. A scenario that is not set
 // ends its step at once, with an error naming it, so the claw never stays
-// busy. A skip delivers the prize: the claw stands over "Drop Pos" holding
-// it, and the minigame finishes.
+// busy. A skip finishes the minigame with the claw where it stands.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -141,8 +141,10 @@ bool CMahjongMinigame::ParseLevelDescription()
     m_rows = 1 + int(std::count(first.begin(), first.end(), '\n'));
     if (!CheckDescriptionGrid(*this, "Level description", size_t(m_columns), size_t(m_rows), m_layerTexts.size()))
         return refuse();
-    for (const std::string& layer : m_layerTexts)
+    const int layers = int(m_layerTexts.size());
+    for (int l = 0; l < layers; ++l)
     {
+        const std::string& layer = m_layerTexts[size_t(l)];
         int count = 0;
         for (const char ch : layer)
         {
@@ -152,23 +154,37 @@ bool CMahjongMinigame::ParseLevelDescription()
                 continue;
             }
             if (count != m_columns)
-                return false;
+                return ReportRefusedLevel("has a row of " + std::to_string(count) + " characters in layer " +
+                                          std::to_string(l) + " where the first row has " + std::to_string(m_columns));
             count = 0;
         }
-        if (1 + int(std::count(layer.begin(), layer.end(), '\n')) != m_rows)
-            return false;
+        if (const int rows = 1 + int(std::count(layer.begin(), layer.end(), '\n')); rows != m_rows)
+            return ReportRefusedLevel("has " + std::to_string(rows) + " rows in layer " + std::to_string(l) +
+                                      " where the first layer has " + std::to_string(m_rows));
     }
-    const int layers = int(m_layerTexts.size());
     int total = 0;
     for (int l = 0; l < layers; ++l)
         for (int c = 0; c < m_columns; ++c)
             for (int r = 0; r < m_rows; ++r)
                 total += IsPieceCell(l, r, c) ? 1 : 0;
     if (total % 2 != 0)
-        return false;
+        return ReportRefusedLevel("holds " + std::to_string(total) + " pieces, an odd number");
     m_layers = layers;
     m_pieceTotal = total;
     return true;
+}
+
+bool CMahjongMinigame::ReportRefusedLevel(const std::string& reason)
+{
+    if (m_layerTexts == m_reportedDescription)
+        return false;
+    m_reportedDescription = m_layerTexts;
+    const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
+    std::string place = GetFullName();
+    if (hierarchy && !hierarchy->GetName().empty())
+        place += " (in " + hierarchy->GetName() + ")";
+    TARVO_LOG_ERROR(1, "%s: no board is built: its \"Level description\" %s", place.c_str(), reason.c_str());
+    return false;
 }
 
 bool CMahjongMinigame::IsPieceCell(int layer, int row, int column) const

@@ -10,8 +10,9 @@
 // every load of a scene in play, and at the deal); "X" marks a piece, any
 // other character (a carriage return too) an empty cell. The column count is
 // the first row's length, the row count the first layer's line count; the
-// number of "X" must be even, else no board is built. A cell past the end of
-// a short last line is empty.
+// number of "X" must be even, else no board is built (an error names the
+// board, its scene and the fault). A cell past the end of a short last line
+// is empty.
 //
 // Layout of the piece at column c, row r, layer L (W, H its size, mX, mY the
 // margins, oX, oY the layer offsets, C, R the column and row counts, B the
@@ -171,6 +172,9 @@ public:
     bool GetStartFlag() const { return m_startFlag; }
 
 private:
+    // Logs that the measured level builds no board, naming the board, its
+    // scene and the reason, once for a text; answers false.
+    bool ReportRefusedLevel(const std::string& reason);
     // The deal put off at set-up (see m_dealDeferred), done once.
     void DealIfDeferred();
     bool HasPieces();
@@ -221,6 +225,8 @@ private:
     // The last level text refused, so that measuring it again (the load, then
     // the deal) logs its error once.
     std::vector<std::string> m_refusedDescription;
+    // The last level text whose rows or piece count were refused (reported once).
+    std::vector<std::string> m_reportedDescription;
     // The piece types and the pool of the deal.
     CMahjongDeal m_deal;
     int m_columns = 0;

@@ -19,6 +19,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/LowLevelInputSource.h"
 #include "io/LocaleEditor.h"
+#include "io/MemoryStream.h"
 #include "io/LocaleSystem.h"
 #include "objects/Voiceover.h"
 #include "objects/WideScene2D.h"
@@ -202,6 +203,39 @@ TEST_F(ScreenHighlightTest, TypedSpokenHighlightRunsItsTimelineFrameByFrame)
     }
 }
 
+// "Delay time" 0 starts the highlight ("OnShow", the fade-in) within the
+// invocation; any other value waits for the update: 0.25 s for 16 frames, a
+// negative one for the first frame.
+TEST_F(ScreenHighlightTest, OnlyADelayOfZeroStartsTheHighlightWithinTheInvocation)
+{
+    struct SCase
+    {
+        const char* delay;
+        int startFrame; // 0: within Invoke
+    };
+    const SCase cases[] = {{"0", 0}, {"0.25", 16}, {"-1", 1}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.delay);
+        auto highlight = MakeHighlight(std::string("HL") + c.delay);
+        Set(*highlight, "Delay time", c.delay);
+        const auto onShow = OnEvent(highlight, "OnShow");
+        highlight->Invoke();
+        int started = onShow->firings > 0 ? 0 : -1;
+        EXPECT_EQ(highlight->IsWaiting(), started < 0);
+        for (int frame = 1; frame <= 20 && started < 0; ++frame)
+        {
+            Frame();
+            if (onShow->firings > 0)
+                started = frame;
+        }
+        EXPECT_EQ(started, c.startFrame);
+        EXPECT_EQ(onShow->firings, 1);
+        EXPECT_TRUE(highlight->IsFadingIn());
+        highlight->FastForward();
+    }
+}
+
 // ---- Clicks and the actions
 
 TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays)
@@ -254,6 +288,63 @@ TEST_F(ScreenHighlightTest, ClicksAndTheCloseActionEndTheHighlightAsTheTableSays
     EXPECT_EQ(label->GetText(), "Hello world");
     EXPECT_TRUE(close->DoFireAction());
     EXPECT_TRUE(highlight->IsFadingOut());
+}
+
+// A fade-out asked from outside (a hiding action with a fade) is a step of a
+// running highlight's own fade: as long as its "Fade time" it ends the
+// highlight as its own fade does ("OnHLFinished", the inventory open again),
+// a shorter one dims it and its frames go on from there. An idle highlight
+// fades as any widget does, and finishes nothing.
+TEST_F(ScreenHighlightTest, AFadeOutFromOutsideIsAStepOfTheRunningHighlightsOwnFade)
+{
+    const auto shown = [&](const std::string& name)
+    {
+        auto highlight = MakeHighlight(name);
+        Set(*highlight, "Fade time", "0.25");
+        highlight->Invoke();
+        Frame(16); // faded in
+        EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), 200.0f / 255.0f);
+        return highlight;
+    };
+
+    // The hiding action, faded over the highlight's own fade time.
+    auto ended = shown("Ended");
+    const auto endedFinished = OnEvent(ended, "OnHLFinished");
+    auto hide = Make<CActionLogic>("Hide", "CHideAction");
+    const std::shared_ptr<IProperty> targets = hide->FindProperty("Target", "");
+    ASSERT_NE(targets, nullptr);
+    ASSERT_TRUE(targets->ResizeElements(1));
+    ASSERT_TRUE(targets->SetElementFromReference(0, ended->GetGUID()));
+    Set(*hide, "Do fade", "1");
+    Set(*hide, "Fade time", "0.25");
+    ASSERT_TRUE(hide->DoFireAction());
+    EXPECT_FALSE(ended->IsActive());
+    EXPECT_EQ(endedFinished->firings, 1);
+    EXPECT_EQ(m_inventory->holders.count(ended.get()), 0u);
+    EXPECT_FALSE(ended->GetVisibleFlag());
+    Frame(32);
+    EXPECT_EQ(endedFinished->firings, 1);
+
+    // Half its fade time: half its alpha, still shown, and its show time goes on.
+    auto dimmed = shown("Dimmed");
+    const auto dimmedFinished = OnEvent(dimmed, "OnHLFinished");
+    static_cast<CWidget&>(*dimmed).FadeOut(0.125f);
+    EXPECT_TRUE(dimmed->IsActive());
+    EXPECT_FALSE(dimmed->IsFadingOut());
+    EXPECT_FLOAT_EQ(dimmed->GetCurrentAlpha(), 100.0f / 255.0f);
+    EXPECT_EQ(dimmedFinished->firings, 0);
+    dimmed->FastForward();
+    EXPECT_EQ(dimmedFinished->firings, 1);
+
+    // Idle: a widget's fade, no highlight's end.
+    auto idle = MakeHighlight("Idle");
+    const auto idleFinished = OnEvent(idle, "OnHLFinished");
+    idle->Show();
+    static_cast<CWidget&>(*idle).FadeOut(0.25f);
+    Frame(32);
+    EXPECT_FALSE(idle->GetVisibleFlag());
+    EXPECT_EQ(idleFinished->firings, 0);
+    EXPECT_FALSE(idle->IsActive());
 }
 
 TEST_F(ScreenHighlightTest, CatchInputDecidesWhetherTheHighlightTakesThePointer)
@@ -348,6 +439,30 @@ TEST_F(ScreenHighlightTest, AnItemTakenFromTheBarAsksAnActiveFlashlightToBeDropp
     EXPECT_EQ(plainDrop->firings, 0);
 }
 
+// Each entry of its location connects the flashlight to the inventory there
+// is then (still once per inventory): after the bar has been replaced, an item
+// taken from the new one asks for the drop, and the old one is heard once more
+// only because it was connected before.
+TEST_F(ScreenHighlightTest, EnteringItsLocationAFlashlightHearsTheInventoryThereIsNow)
+{
+    const auto first = Make<CHierarchyObject>("Inventory1", "CInventory");
+    const auto second = Make<CHierarchyObject>("Inventory2", "CInventory");
+    ASSERT_TRUE(first && second);
+    auto flashlight = MakeHighlight("Lantern");
+    Set(*flashlight, "Follow the cursor", "1");
+    const auto drop = OnEvent(flashlight, "DoFlashlightDrop");
+    m_inventory->object = first;
+    flashlight->EnterLocation();
+    m_inventory->object = second;
+    flashlight->EnterLocation();
+    flashlight->EnterLocation();
+    flashlight->Invoke();
+    second->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(drop->firings, 1) << "the inventory of the later entries";
+    first->FireTrigger("OnItemPickFromInv");
+    EXPECT_EQ(drop->firings, 2) << "the first entry's connection stays";
+}
+
 // A target that is gone or was never set answers false; a found object of
 // neither highlight kind answers true, so the list goes on; none changes anything.
 TEST_F(ScreenHighlightTest, ActionsRefuseADanglingTargetAndPassAForeignOne)
@@ -432,6 +547,70 @@ TEST_F(ScreenHighlightTest, BackgroundRectangleCoversTheDesignRectangleAndNoTarg
     EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 384.0f);
 }
 
+// The spot's square is laid out the same wherever it lies: past the screen's
+// edge it still makes 8 vertices and 5 quads (the bands on that side fold
+// over), and without a target it sits on (512, 384), "Offset" or not.
+TEST_F(ScreenHighlightTest, TheSpotKeepsItsShapePastTheEdgeAndWithoutATargetSitsMidScreen)
+{
+    struct SCase
+    {
+        const char* name;
+        bool target;
+        vec2 targetAt;
+        const char* offset;
+        float radius;
+        vec2 centre; // expected, in screen pixels
+    };
+    const SCase cases[] = {
+        {"past the bottom left corner", true, {30.0f, 700.0f}, "0:0", 100.0f, {30.0f, 700.0f}},
+        {"past the top right corner", true, {1000.0f, 10.0f}, "-40:0", 60.0f, {1040.0f, 10.0f}},
+        {"no target", false, {}, "20:10", 100.0f, {512.0f, 384.0f}},
+    };
+    const std::vector<uint16_t> quads = {0, 1, 3, 0, 3, 2, 3, 1, 7, 3, 7, 5, 4, 5, 7, 4, 7, 6,
+                                         0, 2, 4, 0, 4, 6, 2, 3, 5, 2, 5, 4};
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string suffix = std::to_string(++index);
+        auto highlight = MakeHighlight("HL" + suffix);
+        if (c.target)
+        {
+            auto target = Make<CPanel>("Target" + suffix, "CPanel");
+            target->SetGlobalPosition(c.targetAt);
+            Refer(*highlight, "Target", target);
+        }
+        Set(*highlight, "Offset", c.offset);
+        Set(*highlight, "Radius", std::to_string(c.radius));
+        highlight->Invoke();
+        Frame();
+        const SGfxMeshArrays& mesh = MeshOf(highlight->GetSpotDrawable());
+        const float l = c.centre.x - c.radius, r = c.centre.x + c.radius;
+        const float t = c.centre.y - c.radius, b = c.centre.y + c.radius;
+        const vec2 positions[8] = {{0, 0}, {1024, 0}, {l, t}, {r, t}, {l, b}, {r, b}, {0, 768}, {1024, 768}};
+        // The background's coordinates: the screen is the unit square here.
+        const vec2 second[8] = {{0, 0},
+                                {1, 0},
+                                {l / 1024, t / 768},
+                                {r / 1024, t / 768},
+                                {l / 1024, b / 768},
+                                {r / 1024, b / 768},
+                                {0, 1},
+                                {1, 1}};
+        ASSERT_EQ(mesh.positions.size(), 8u);
+        ASSERT_EQ(mesh.coords[1].size(), 16u);
+        for (size_t i = 0; i < 8; ++i)
+        {
+            EXPECT_FLOAT_EQ(mesh.positions[i].x, positions[i].x) << i;
+            EXPECT_FLOAT_EQ(mesh.positions[i].y, positions[i].y) << i;
+            EXPECT_NEAR(mesh.coords[1][2 * i], second[i].x, 1e-6f) << i;
+            EXPECT_NEAR(mesh.coords[1][2 * i + 1], second[i].y, 1e-6f) << i;
+        }
+        EXPECT_EQ(mesh.indices, quads);
+        highlight->FastForward();
+    }
+}
+
 TEST_F(ScreenHighlightTest, OverlayAlphaIsTheMaximumFractionWhenShown)
 {
     auto highlight = MakeHighlight();
@@ -442,6 +621,74 @@ TEST_F(ScreenHighlightTest, OverlayAlphaIsTheMaximumFractionWhenShown)
     EXPECT_FLOAT_EQ(mesh->GetColor().a, 200.0f / 255.0f);
     Set(*highlight, "Background texture", "dark.png");
     EXPECT_FLOAT_EQ(highlight->GetMaxAlpha(), 1.0f);
+}
+
+// Loaded idle into an editor's hierarchy a highlight stays visible, its cover
+// drawn at the full alpha, and each edit of "Radius", "Offset", "Target" or a
+// texture reaches the overlay at once; loaded into a game it is hidden and
+// edits leave the overlay as it is.
+TEST_F(ScreenHighlightTest, InAnEditorAnIdleHighlightShowsAndItsOverlayFollowsEachEdit)
+{
+    const std::string xml =
+        "<HIERARCHY><OBJECT NAME=\"Root\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4096:902:0:0:0:0:0:0:0:1:0\">"
+        "<OBJECT NAME=\"Mark\" CLASSNAME=\"CPanel\" GUID=\"4096:902:0:0:0:0:0:0:0:2:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">300:200</PROPERTY></SCHEMA></OBJECT>"
+        "<OBJECT NAME=\"Other\" CLASSNAME=\"CPanel\" GUID=\"4096:902:0:0:0:0:0:0:0:3:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Transformation.Position\">600:500</PROPERTY></SCHEMA></OBJECT>"
+        "<OBJECT NAME=\"Lamp\" CLASSNAME=\"CHighLight\" GUID=\"4096:902:0:0:0:0:0:0:0:4:0\"><SCHEMA>"
+        "<PROPERTY NAME=\"Target\">4096:902:0:0:0:0:0:0:0:2:0</PROPERTY>"
+        "<PROPERTY NAME=\"Radius\">50</PROPERTY><PROPERTY NAME=\"Max alpha\">100</PROPERTY>"
+        "</SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    for (const bool editing : {true, false})
+    {
+        SCOPED_TRACE(editing ? "editor" : "game");
+        const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(editing);
+        ASSERT_NE(hierarchy, nullptr);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(hierarchy->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "lamp"), true));
+        const auto root = hierarchy->GetRoot();
+        const auto lamp = std::dynamic_pointer_cast<CHighLight>(root->FindChildByName("Lamp"));
+        const auto other = root->FindChildByName("Other");
+        ASSERT_TRUE(lamp && other);
+        const auto drawable = std::dynamic_pointer_cast<CGfxCustom2D>(lamp->GetSpotDrawable());
+        ASSERT_NE(drawable, nullptr);
+        EXPECT_EQ(lamp->GetVisibleFlag(), editing);
+        EXPECT_FALSE(lamp->IsActive());
+        EXPECT_FLOAT_EQ(drawable->GetColor().a, editing ? 100.0f / 255.0f : 0.0f);
+        // The spot's top left corner (vertex 2): the target, less the offset and the radius.
+        const auto corner = [&]() { return MeshOf(drawable).positions.at(2); };
+        EXPECT_FLOAT_EQ(corner().x, 250.0f);
+        EXPECT_FLOAT_EQ(corner().y, 150.0f);
+
+        struct SEdit
+        {
+            const char* field;
+            const char* text; // nullptr: "Target" becomes "Other"
+            vec2 corner;      // in the editor
+        };
+        const SEdit edits[] = {
+            {"Radius", "80", {220.0f, 120.0f}},
+            {"Offset", "10:20", {210.0f, 100.0f}},
+            {"Target", nullptr, {510.0f, 400.0f}},
+        };
+        for (const SEdit& edit : edits)
+        {
+            SCOPED_TRACE(edit.field);
+            if (edit.text)
+                Set(*lamp, edit.field, edit.text);
+            else
+                Refer(*lamp, edit.field, other);
+            const vec2 expected = editing ? edit.corner : vec2(250.0f, 150.0f);
+            EXPECT_FLOAT_EQ(corner().x, expected.x);
+            EXPECT_FLOAT_EQ(corner().y, expected.y);
+        }
+        Set(*lamp, "Background texture", "dark.png");
+        EXPECT_EQ(drawable->IsImage2Enabled(), editing);
+        EXPECT_FLOAT_EQ(drawable->GetColor().a, editing ? 1.0f : 0.0f) << "with a background the full alpha is 1";
+        Set(*lamp, "Background texture", "");
+        EXPECT_FALSE(drawable->IsImage2Enabled());
+        hierarchy->Finalize();
+    }
 }
 
 // ---- The flashlight
@@ -706,6 +953,49 @@ TEST_F(ScreenHighlightTest, SavedActiveHighlightRunsAgainOnReEntry)
     EXPECT_EQ(onShow->firings, 1);
     EXPECT_TRUE(highlight->GetVisibleFlag());
     EXPECT_EQ(m_inventory->holders.count(highlight.get()), 1u);
+}
+
+// Entering its location again runs an active highlight anew, except while it
+// fades in: that fade goes on where it is, and "OnShow" is not fired again.
+TEST_F(ScreenHighlightTest, ReEnteringRestartsAnActiveHighlightUnlessItFadesIn)
+{
+    struct SCase
+    {
+        const char* name;
+        int framesBefore; // after the invocation; -1: stored active, never invoked
+        int showsAfter;
+        bool fadingInAfter;
+    };
+    // "Fade time" 1: fading in for 64 frames, then shown.
+    const SCase cases[] = {
+        {"stored active", -1, 1, true},
+        {"fading in", 16, 1, true},
+        {"shown", 80, 2, true},
+    };
+    int index = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        auto highlight = MakeHighlight("HL" + std::to_string(++index));
+        Set(*highlight, "Fade time", "1");
+        Set(*highlight, "Show time", "100");
+        const auto onShow = OnEvent(highlight, "OnShow");
+        if (c.framesBefore < 0)
+            Set(*highlight, "HL Active", "1");
+        else
+        {
+            highlight->Invoke();
+            Frame(c.framesBefore);
+        }
+        const float alphaBefore = highlight->GetCurrentAlpha();
+        highlight->EnterLocation();
+        EXPECT_EQ(onShow->firings, c.showsAfter);
+        EXPECT_TRUE(highlight->IsActive());
+        EXPECT_EQ(highlight->IsFadingIn(), c.fadingInAfter);
+        EXPECT_FLOAT_EQ(highlight->GetCurrentAlpha(), alphaBefore) << "the alpha goes on from where it was";
+        highlight->FastForward();
+        EXPECT_FALSE(highlight->IsActive());
+    }
 }
 
 TEST_F(ScreenHighlightTest, FastForwardEndsATimedHighlight)

@@ -463,6 +463,24 @@ TEST_F(ItemV2Test, ThePickupRegistersItsFieldsInOrder)
     EXPECT_EQ(classes->GetItemName(1), "CActionLogic");
 }
 
+// What saves and files name of an owner: "Active" first, then the two
+// read-only references to what it holds; a scene slot adds nothing.
+TEST_F(ItemV2Test, TheOwnerRegistersItsFieldsInOrder)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    ExpectRegistered({{"CItemV2Owner",
+                       "CWidget",
+                       0,
+                       {{"Active", "bool", 0, "1"},
+                        {"Item Instance", "-> CItemV2Instance", kFieldReadOnly, ""},
+                        {"Item Widget", "-> CItemV2Widget", kFieldReadOnly, ""}}},
+                      {"CItemV2Slot", "CItemV2Owner", 0, {}}},
+                     [&](const std::string& className)
+                     { return std::static_pointer_cast<CRttiClass>(
+                           m_scene->CreateObject("Fresh" + className, className, screen)); });
+}
+
 // The pickup's own picture: made 100 x 100 with blend mode 1 and the pickup's
 // colour; shown only while the pickup is visible and names a texture; a new
 // width or height resizes it.
@@ -563,6 +581,112 @@ TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)
     EXPECT_EQ(x->GetOwner(), t);
     EXPECT_EQ(x->GetWidget(false)->GetSelectedAppearance(), kAppearanceOwner);
     EXPECT_EQ(y->GetWidget(false)->GetSelectedAppearance(), kAppearanceInventorySlot);
+    // Each widget goes with its item: both are named "__ItemV2Widget", so each
+    // owner holds one of them only.
+    EXPECT_EQ(s2->GetItemWidget(), wy);
+    EXPECT_EQ(t->GetItemWidget(), wx);
+    EXPECT_EQ(wy->GetParentObject(), s2);
+    EXPECT_EQ(wx->GetParentObject(), t);
+    EXPECT_EQ(y->GetParentObject(), s2);
+    EXPECT_EQ(x->GetParentObject(), t);
+    EXPECT_TRUE(Covers(*wy, *s2));
+    EXPECT_TRUE(Covers(*wx, *t));
+}
+
+// A plain scene slot: empty it has no definition and nothing to return; its
+// item is interactive only while the slot is active and shown; a click on its
+// own widget sends the item flying to the inventory, any other click does
+// nothing; a destroyed item leaves the slot at once, its widget at the next
+// update.
+TEST_F(ItemV2Test, APlainSlotsItemIsClickedToTheInventoryOnlyWhileTheSlotIsActive)
+{
+    Start(true);
+    const auto slot = SceneSlot();
+    EXPECT_EQ(slot->GetDefinition(), nullptr);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_FALSE(slot->ReturnToInventory(false)) << "nothing to return";
+    EXPECT_FALSE(slot->IsInActiveZoom()) << "outside every zoom";
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    ASSERT_TRUE(slot->InsertItem(coin, false));
+    ASSERT_TRUE(Slot(2)->InsertItem(gem, false));
+    EXPECT_EQ(slot->GetDefinition(), Coin());
+    const std::shared_ptr<CItemV2Widget> widget = slot->GetItemWidget();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->GetName(), "__ItemV2Widget");
+
+    const struct
+    {
+        const char* what;
+        bool active;
+        bool visible;
+    } states[] = {{"active and shown", true, true}, {"hidden", true, false}, {"inactive", false, true}};
+    for (const auto& s : states)
+    {
+        SCOPED_TRACE(s.what);
+        slot->SetActive(s.active);
+        slot->SetVisible(s.visible);
+        EXPECT_EQ(slot->IsActive(), s.active);
+        EXPECT_EQ(slot->IsInteractive(), s.active && s.visible);
+    }
+    slot->SetVisible(true);
+
+    slot->SetActive(false);
+    slot->OnWidgetClicked(widget);
+    EXPECT_EQ(slot->GetItemInstance(), coin) << "an inactive slot keeps its item";
+    slot->SetActive(true);
+    slot->OnWidgetClicked(gem->GetWidget(false));
+    slot->OnWidgetClicked(nullptr);
+    EXPECT_EQ(slot->GetItemInstance(), coin) << "a widget that is not the slot's own";
+    slot->OnWidgetClicked(widget);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_EQ(Slot(1)->GetItemInstance(), coin);
+    EXPECT_TRUE(widget->IsFlying()) << "it flies into the inventory";
+    EXPECT_GT(FlyHome(widget), 0);
+
+    ASSERT_TRUE(Slot(2)->TransferItem(gem, slot, false, false));
+    const std::shared_ptr<CItemV2Widget> gemWidget = slot->GetItemWidget();
+    CItemV2Instance::DestroyInstance(gem);
+    EXPECT_FALSE(slot->HasItemInstance());
+    EXPECT_EQ(slot->GetItemWidget(), gemWidget) << "until the project's next update";
+    Frames(2);
+    EXPECT_EQ(slot->GetItemWidget(), nullptr);
+}
+
+// Animated, each widget of a swap sets off from where it was on the screen and
+// lands on its new owner.
+TEST_F(ItemV2Test, AnAnimatedSwapFliesEachWidgetFromItsOldOwnerToItsNewOne)
+{
+    Start(false);
+    const std::shared_ptr<CItemV2Instance> x = Make(Coin());
+    const std::shared_ptr<CItemV2Instance> y = Make(Gem());
+    ASSERT_TRUE(x && y);
+    ASSERT_TRUE(Slot(1)->InsertItem(x, false));
+    ASSERT_TRUE(SceneSlot()->InsertItem(y, false));
+    const std::shared_ptr<CItemV2Widget> wx = x->GetWidget(false);
+    const std::shared_ptr<CItemV2Widget> wy = y->GetWidget(false);
+    const vec2 fromX = wx->GetGlobalPosition();
+    const vec2 fromY = wy->GetGlobalPosition();
+    ASSERT_NE(fromX, fromY);
+
+    ASSERT_TRUE(Slot(1)->TransferItem(x, SceneSlot(), true, true));
+    EXPECT_EQ(wx->GetParentObject(), SceneSlot());
+    EXPECT_EQ(wy->GetParentObject(), Slot(1));
+    EXPECT_TRUE(wx->IsFlying());
+    EXPECT_TRUE(wy->IsFlying());
+    // Sized to its new owner first, a widget sets off a few pixels from its
+    // old place, never from its new owner.
+    const auto nearer = [](const vec2& at, const vec2& from, const vec2& to)
+    { return (at - from).LengthSquared() < (at - to).LengthSquared(); };
+    EXPECT_TRUE(nearer(wx->GetGlobalPosition(), fromX, fromY)) << "the coin sets off from the inventory slot";
+    EXPECT_TRUE(nearer(wy->GetGlobalPosition(), fromY, fromX)) << "the gem sets off from the scene slot";
+    EXPECT_GT(FlyHome(wx), 0);
+    FlyHome(wy);
+    EXPECT_FALSE(wy->IsFlying());
+    EXPECT_TRUE(Covers(*wx, *SceneSlot()));
+    EXPECT_TRUE(Covers(*wy, *Slot(1)));
+    EXPECT_EQ(Slot(1)->GetItemInstance(), y);
+    EXPECT_EQ(SceneSlot()->GetItemInstance(), x);
 }
 
 TEST_F(ItemV2Test, ASwapIsRefusedWhenEitherSideCannotTakeTheOthersItemAndNothingMoves)
@@ -595,6 +719,57 @@ TEST_F(ItemV2Test, ASwapIsRefusedWhenEitherSideCannotTakeTheOthersItemAndNothing
         EXPECT_EQ(gem->GetOwner(), refusing);
         EXPECT_EQ(coin->GetOwner(), SceneSlot());
         EXPECT_EQ(gem->GetWidget(false)->GetParentObject(), refusing);
+    }
+}
+
+// A target whose insertion refuses the item after the transfer's own check
+// said yes (it overrides only the one-argument check): the item stays with
+// its owner, a swap is undone, and the transfer answers false.
+TEST_F(ItemV2Test, ATransferThatTheTargetsInsertionRefusesLeavesEveryItemWithItsOwner)
+{
+    Start(false);
+    const auto screen = m_scene->FindObjectByPath("Screen");
+    const auto refusing =
+        std::dynamic_pointer_cast<CItemV2Owner>(m_scene->CreateObject("R", "CGemRefusingSlot", screen));
+    ASSERT_NE(refusing, nullptr);
+    const std::shared_ptr<CItemV2Instance> gem = Make(Gem());
+    const std::shared_ptr<CItemV2Instance> coin = Make(Coin());
+    ASSERT_TRUE(Slot(1)->InsertItem(gem, false));
+    EXPECT_FALSE(refusing->InsertItem(gem, false)) << "it has an owner";
+    const struct
+    {
+        const char* what;
+        bool occupied;
+        bool animate;
+    } cases[] = {{"into the empty slot", false, false}, {"a swap", true, false}, {"a swap with flights", true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.occupied && !refusing->HasItemInstance())
+        {
+            ASSERT_TRUE(refusing->InsertItem(coin, false));
+        }
+        EXPECT_FALSE(Slot(1)->TransferItem(gem, refusing, c.animate, c.occupied));
+        EXPECT_EQ(Slot(1)->GetItemInstance(), gem);
+        EXPECT_EQ(gem->GetOwner(), Slot(1));
+        EXPECT_EQ(gem->GetParentObject(), Slot(1));
+        EXPECT_EQ(Slot(1)->GetItemWidget(), gem->GetWidget(false));
+        EXPECT_EQ(gem->GetWidget(false)->GetParentObject(), Slot(1));
+        if (c.occupied)
+        {
+            EXPECT_EQ(refusing->GetItemInstance(), coin);
+            EXPECT_EQ(coin->GetOwner(), refusing);
+            EXPECT_EQ(coin->GetWidget(false)->GetParentObject(), refusing);
+        }
+        else
+            EXPECT_FALSE(refusing->HasItemInstance());
+        FlyHome(gem->GetWidget(false));
+        EXPECT_TRUE(Covers(*gem->GetWidget(false), *Slot(1)));
+        if (c.occupied)
+        {
+            FlyHome(coin->GetWidget(false));
+            EXPECT_TRUE(Covers(*coin->GetWidget(false), *refusing));
+        }
     }
 }
 

@@ -62,6 +62,21 @@ bool CCoinRefusingSlot::CanAcceptItem(const std::shared_ptr<CItemV2Instance>& it
     return item && item->GetItemName() != "Coin" && CItemV2Slot::CanAcceptItem(item, ignoreOccupant, ignoreItemOwner);
 }
 
+TARVO_IMPLEMENT_CLASS(CGemRefusingSlot, 0)
+
+bool CGemRefusingSlot::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+CGemRefusingSlot::CGemRefusingSlot() = default;
+CGemRefusingSlot::~CGemRefusingSlot() = default;
+
+bool CGemRefusingSlot::CanAcceptItem(const std::shared_ptr<CItemV2Instance>& item)
+{
+    return item && item->GetItemName() != "Gem" && CItemV2Slot::CanAcceptItem(item);
+}
+
 namespace
 {
 constexpr const char* kItemV2Marker = "event ";
@@ -130,6 +145,7 @@ void ItemV2GameTest::Start(bool accepting)
 {
     CAcceptingItemInventory::GetStaticTypeInfo();
     CCoinRefusingSlot::GetStaticTypeInfo();
+    CGemRefusingSlot::GetStaticTypeInfo();
     Write("Game/shelf.kelmproject", OneRoomProject("shelf", 4820));
     Write("Game/room.kelmmap", Room(accepting));
     StartWindowedProject("shelf.kelmproject", "", 0);

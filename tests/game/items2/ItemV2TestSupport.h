@@ -56,6 +56,19 @@ public:
     using CItemV2Slot::CanAcceptItem;
 };
 
+// A scene slot whose insertion refuses items named "Gem": it overrides only
+// the one-argument check, which a transfer's own check does not ask.
+class CGemRefusingSlot : public CItemV2Slot
+{
+    TARVO_DECLARE_CLASS(CGemRefusingSlot, CItemV2Slot)
+
+public:
+    CGemRefusingSlot();
+    ~CGemRefusingSlot() override;
+    bool CanAcceptItem(const std::shared_ptr<CItemV2Instance>& item) override;
+    using CItemV2Slot::CanAcceptItem;
+};
+
 // The two objects' rectangles lie on each other on the screen (within 0.01).
 bool Covers(const CHierarchyObject2D& a, const CHierarchyObject2D& b);
 // The middle of the object's rectangle on the screen.

@@ -9,6 +9,7 @@
 #include "input/GestureEvents.h"
 #include "minigames/blocks/Blocks.h"
 #include "minigames/pathpoints/Pathpoint.h"
+#include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -179,6 +180,19 @@ TEST_F(BlocksTest, AClickTurnsTheTableToItsNextStopCarryingItsBlocks)
     EXPECT_FALSE(Point("B")->GetNoInput()) << "the table faces the bottom";
 }
 
+// Only the left button (or a touch) turns the table: a right click (the
+// one that puts back an item on the pointer) leaves it and its block alone.
+TEST_F(BlocksTest, ARightClickDoesNotTurnTheTable)
+{
+    SlideAToTheTable(*this);
+    RightClick(kBlocks + ".Table");
+    EXPECT_FALSE(Table()->IsTurning());
+    EXPECT_FALSE(Block("A")->IsTurning());
+    Seconds(1.2f);
+    EXPECT_EQ(Table()->GetRotatorAngle(), 0);
+    ExpectAt("A", "T", 0.0f);
+}
+
 TEST_F(BlocksTest, NoDragStartsWhileTheTableTurns)
 {
     Click(kBlocks + ".Table");
@@ -242,6 +256,23 @@ TEST_F(BlocksTest, ATableWithoutStopsTurnsAWholeTurn)
     EXPECT_FALSE(odd->IsTurning());
     EXPECT_EQ(odd->GetRotatorAngle(), 360);
     EXPECT_NEAR(odd->GetRotation(), 2.0f * kHalfTurn, 1e-4f);
+    ExpectAt("Z", "B", 0.0f);
+}
+
+// With its top stop alone the table turns a whole turn in two seconds, and
+// the block it carries comes back to the top, turned round once.
+TEST_F(BlocksTest, ATableWithOnlyItsTopStopCarriesItsBlockRoundToTheTop)
+{
+    ASSERT_TRUE(SetPropertyValue(*Table(), "Bottom Connected Pathpoint", std::string()));
+    SlideAToTheTable(*this);
+    ExpectAt("A", "T", 0.0f);
+    Click(kBlocks + ".Table");
+    Seconds(1.0f);
+    EXPECT_TRUE(Block("A")->IsTurning()) << "half way";
+    Seconds(1.1f);
+    EXPECT_FALSE(Table()->IsTurning());
+    EXPECT_EQ(Table()->GetRotatorAngle(), 360);
+    ExpectAt("A", "T", 360.0f);
     ExpectAt("Z", "B", 0.0f);
 }
 
@@ -311,6 +342,26 @@ TEST_F(BlocksTest, ABlockIsCorrectOnItsPointAtItsRotationInWholeDegrees)
     EXPECT_TRUE(a->IsCorrect());
     a->DragStart(nullptr);
     EXPECT_FALSE(a->IsCorrect()) << "a dragged block is not in place";
+}
+
+// A "Correct rotation" outside 0 to 359 is never matched: the set-up logs
+// it, naming the puzzle and the block.
+TEST_F(BlocksTest, ACorrectRotationNoTurnReachesIsLoggedAtTheSetUp)
+{
+    struct Case
+    {
+        int correct;
+        bool logged;
+    };
+    for (const Case c : {Case{360, true}, Case{-90, true}, Case{450, true}, Case{270, false}, Case{0, false}})
+    {
+        ASSERT_TRUE(SetPropertyValue(*Block("A"), "Correct rotation", c.correct));
+        LogCapture log;
+        Puzzle()->InitializeGame();
+        const std::string text = "Blocks.A' has \"Correct rotation\" " + std::to_string(c.correct) + ", which no turn";
+        EXPECT_EQ(log.Count(text), c.logged ? 1u : 0u) << c.correct << testing::PrintToString(log.Lines());
+        EXPECT_EQ(log.Count("Blocks minigame '"), c.logged ? 1u : 0u) << c.correct;
+    }
 }
 
 TEST(BlocksGeometry, TheClosestPointOfASegment)

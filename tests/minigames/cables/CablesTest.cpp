@@ -10,8 +10,10 @@
 #include "minigames/cables/Cables.h"
 #include "core/Kelm.h"
 #include "gfx/GfxCustomMesh2D.h"
+#include "gfx/GfxRenderer.h"
 #include "input/Cursor.h"
 #include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
@@ -20,6 +22,8 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -284,6 +288,120 @@ TEST_F(CablesRigTest, CountsPastTheLimitsAreKeptWithinThemAtLoadWithAWarning)
         EXPECT_EQ(m_loadLog->Count(std::string("Cables 'puzzle.Screen.") + c.name + "': " + c.warning), 1u)
             << testing::PrintToString(m_loadLog->Lines());
     }
+}
+
+// What files and saves name of a board: its own fields in registration order
+// and a fresh board's values (no counts yet, 10 x 10 symbols, cords 20 thick,
+// still to be built; an empty reference reads as the null GUID).
+TEST(CablesBoardFieldsTest, TheBoardRegistersItsFieldsInOrderWithTheirDefaults)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CCablesMinigame::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Horizontal Count", "0"},
+        {"Vertical Count", "0"},
+        {"Images Width", "10"},
+        {"Images Height", "10"},
+        {"Images Shift", "0:0"},
+        {"Symbols Position Markers", ""},
+        {"Connectors Shift", "0:0"},
+        {"Symbols Textures", ""},
+        {"Displayed Symbols", ""},
+        {"Reference Connector", "0:0:0:0:0:0:0:0:0:0:0"},
+        {"Cord texture", ""},
+        {"Cord Width", "20"},
+        {"Hide First Cable", "0"},
+        {"Links", ""},
+        {"Need Init", "1"},
+        {"Connected Matrix", ""},
+        {"Textures Order", ""},
+        {"Symbols", ""},
+        {"Upper Symbols", ""},
+        {"Events.OnWrongMove", ""},
+        {"Events.OnGoodMove", ""},
+        {"Events.OnCablePick", ""},
+        {"Events.OnCableDrop", ""},
+    };
+    const auto fresh = std::make_shared<CCablesMinigame>();
+    std::vector<std::string> keys;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+    {
+        const std::string key = MakeFieldKey(field->GetPrefix(), field->GetName());
+        keys.push_back(key);
+        std::string text;
+        field->ToString(fresh.get(), text);
+        for (const auto& [name, value] : expected)
+        {
+            if (name == key)
+            {
+                EXPECT_EQ(text, value) << key;
+            }
+        }
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : expected)
+        names.push_back(entry.first);
+    EXPECT_EQ(keys, names);
+}
+
+// The rig's board loaded for editing builds nothing and draws its grid over
+// its 300 x 200 rectangle at (200, 100) in green, three lines across and four
+// down, then the outline of its first row in red. The running board draws
+// nothing.
+TEST_F(CablesRigTest, AnEditingHierarchyBuildsNothingAndDrawsTheGridAndTheFirstRow)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    Game()->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty());
+
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/cables.kelmmap", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto board = std::dynamic_pointer_cast<CCablesMinigame>(editor->FindObjectByPath(kBoard));
+    ASSERT_NE(board, nullptr);
+    board->EnterLocation();
+    EXPECT_TRUE(board->NeedsInit());
+    EXPECT_TRUE(board->GetMatrix().empty());
+    EXPECT_TRUE(board->GetSymbolPanels().empty());
+    EXPECT_TRUE(board->GetLinks().empty());
+    EXPECT_EQ(board->FindChildByName("CONNECTORS_ROOT"), nullptr);
+
+    renderer->ClearDebugLines();
+    board->UpdateDrawOrder();
+    const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+    renderer->ClearDebugLines();
+    const color green{0.0f, 1.0f, 0.0f, 1.0f};
+    const color red{1.0f, 0.0f, 0.0f, 1.0f};
+    const struct
+    {
+        vec2 from;
+        vec2 to;
+        color tint;
+    } expected[] = {
+        {{200.0f, 100.0f}, {500.0f, 100.0f}, green}, {{200.0f, 200.0f}, {500.0f, 200.0f}, green},
+        {{200.0f, 300.0f}, {500.0f, 300.0f}, green}, {{200.0f, 100.0f}, {200.0f, 300.0f}, green},
+        {{300.0f, 100.0f}, {300.0f, 300.0f}, green}, {{400.0f, 100.0f}, {400.0f, 300.0f}, green},
+        {{500.0f, 100.0f}, {500.0f, 300.0f}, green}, {{200.0f, 100.0f}, {500.0f, 100.0f}, red},
+        {{200.0f, 200.0f}, {500.0f, 200.0f}, red},   {{200.0f, 100.0f}, {200.0f, 200.0f}, red},
+        {{500.0f, 100.0f}, {500.0f, 200.0f}, red},
+    };
+    ASSERT_EQ(lines.size(), std::size(expected));
+    for (size_t i = 0; i < lines.size(); ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(expected[i].from, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(expected[i].to, 1e-3f)) << i;
+        EXPECT_TRUE(lines[i].tint.r == expected[i].tint.r && lines[i].tint.g == expected[i].tint.g &&
+                    lines[i].tint.b == expected[i].tint.b && lines[i].tint.a == expected[i].tint.a)
+            << i;
+    }
+    editor->Finalize();
 }
 
 TEST_F(CablesRigTest, ADragOntoATakenCellOrOffTheBoardGoesBackToItsCell)
@@ -631,11 +749,120 @@ TEST_F(CablesRigTest, ABoardWithMoreLinksThanColumnsIsWonWhenItsPluggedLinksConn
     ASSERT_EQ(game->GetLinks().size(), 3u);
     EXPECT_EQ(game->PluggedLinkCount(), 2u);
     EXPECT_EQ(game->GetLinks()[2]->GetConnectorA(), nullptr) << "the third link has no plugs";
+    EXPECT_EQ(m_loadLog->Count("Cables 'puzzle.Screen.Board': 3 links for 2 columns; only the first 2 get plugs and "
+                               "count for the win"),
+              1u)
+        << testing::PrintToString(m_loadLog->Lines());
     SolveAllButLast(*this);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(Finishes(), 0);
     LastMove(*this);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// The dressed board (tests/fixtures/minigames/cables_dressed.kelmmap): four
+// symbols for six cells, "Displayed Symbols" for the upper symbols, a marker
+// for the first pair, shifts for the symbols and the plugs, a reference plug
+// and the first cable hidden until the start.
+// The panel of a board's list (empty past its end or when gone).
+std::shared_ptr<CPanel> PanelAt(const std::vector<reference_ptr<CPanel>>& panels, size_t index)
+{
+    reference_ptr<CPanel> entry = index < panels.size() ? panels[index] : reference_ptr<CPanel>();
+    return entry.lock();
+}
+
+TEST_F(CablesRigTest, ADressedBoardBuildsItsSymbolsPlugsAndUpperSymbolsAsItsFieldsSay)
+{
+    Boot("cables_dressed.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    ASSERT_NE(game, nullptr);
+    ASSERT_FALSE(game->NeedsInit());
+    const auto symbolPanel = [&](size_t k) { return PanelAt(game->GetSymbolPanels(), k); };
+    const auto upperPanel = [&](size_t j) { return PanelAt(game->GetUpperSymbols(), j); };
+
+    // Panels for the first four cells only; the matrix has every cell.
+    const std::vector<std::string>& order = game->GetTexturesOrder();
+    ASSERT_EQ(order.size(), 4u);
+    ASSERT_EQ(game->GetSymbolPanels().size(), 4u);
+    EXPECT_EQ(game->GetMatrix().size(), 6u);
+    for (int k = 0; k < 4; ++k)
+    {
+        SCOPED_TRACE(k);
+        const std::shared_ptr<CPanel> panel = symbolPanel(size_t(k));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetName().rfind("Symbol", 0), 0u) << panel->GetName();
+        EXPECT_EQ(panel->GetParentObject(), game);
+        EXPECT_EQ(panel->GetTextureName(), order[size_t(k)]);
+        EXPECT_EQ(panel->GetWidth(), 60.0f);
+        EXPECT_EQ(panel->GetHeight(), 60.0f);
+        EXPECT_TRUE(panel->GetNoInput());
+        EXPECT_EQ(panel->GetPosition(),
+                  vec2((float(k % 3) + 0.5f) * 100.0f - 30.0f + 5.0f, (float(k / 3) + 0.5f) * 100.0f - 30.0f + 7.0f));
+        // Dealt in step with the symbols: the cell of "s<n>.png" shows "d<n>.png" above the board.
+        EXPECT_EQ(game->GetSymbolTexture(k % 3, k / 3), "d" + order[size_t(k)].substr(1));
+    }
+    EXPECT_EQ(game->GetSymbolTexture(1, 1), "") << "a cell without a symbol";
+    EXPECT_EQ(game->GetSymbolTexture(2, 1), "") << "a cell without a symbol";
+
+    // A pair of upper symbols per row: the first at the marker, the second a row above the board.
+    const auto marker = Find<CHierarchyObject2D>("Screen.Marker");
+    ASSERT_NE(marker, nullptr);
+    ASSERT_EQ(game->GetUpperSymbols().size(), 4u);
+    for (size_t j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(j);
+        const std::shared_ptr<CPanel> panel = upperPanel(j);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->GetName().rfind("MainSymbol", 0), 0u) << panel->GetName();
+        EXPECT_EQ(panel->GetWidth(), 60.0f);
+        if (j < 2)
+            EXPECT_EQ(panel->GetGlobalPosition(), marker->GetGlobalPosition());
+        else
+            EXPECT_EQ(panel->GetPosition(), vec2(1.5f * 100.0f - 30.0f, 0.5f * 100.0f - 30.0f - 100.0f));
+    }
+
+    // Plugs: shown copies of the hidden reference plug, shifted off their cells' centres.
+    const std::vector<std::shared_ptr<CCableLink>> links = game->GetLinks();
+    ASSERT_EQ(links.size(), 2u);
+    for (const std::shared_ptr<CCableLink>& link : links)
+        for (const Plug& plug : {link->GetConnectorA(), link->GetConnectorB()})
+        {
+            ASSERT_NE(plug, nullptr);
+            EXPECT_EQ(plug->GetTextureName(), "plug.png");
+            EXPECT_EQ(plug->GetWidth(), 40.0f);
+            EXPECT_EQ(plug->GetParentObject()->GetName(), "CONNECTORS_ROOT");
+            EXPECT_EQ(ScreenCentreOf(plug), CellScreen(plug->GetCellX(), plug->GetCellY()) + vec2(3.0f, 4.0f));
+            EXPECT_FALSE(plug->IsOnLinkEnd());
+        }
+    // The first cable, plugs and cord, waits hidden for the start, and so do its upper symbols.
+    const auto shown = [&](size_t link)
+    {
+        return links[link]->GetConnectorA()->GetVisibleFlag() && links[link]->GetConnectorB()->GetVisibleFlag() &&
+               links[link]->GetCord()->GetVisibleFlag();
+    };
+    const auto upperShown = [&](size_t link)
+    { return upperPanel(2 * link)->GetVisibleFlag() &&
+             upperPanel(2 * link + 1)->GetVisibleFlag(); };
+    EXPECT_FALSE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(upperShown(0));
+    EXPECT_TRUE(upperShown(1));
+    EXPECT_EQ(upperPanel(2)->GetTextureName(),
+              game->GetSymbolTexture(links[1]->GetConnectorA()->GetCellX(), links[1]->GetConnectorA()->GetCellY()));
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Board"), 1);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(upperShown(0));
+    EXPECT_EQ(upperPanel(1)->GetTextureName(),
+              game->GetSymbolTexture(links[0]->GetConnectorB()->GetCellX(), links[0]->GetConnectorB()->GetCellY()));
+
+    // One displayed symbol too few: neither dealt nor shown; the upper symbols show the board's textures.
+    const auto shortBoard = Find<CCablesMinigame>("Screen.Short");
+    ASSERT_NE(shortBoard, nullptr);
+    EXPECT_EQ(shortBoard->FindProperty("Displayed Symbols", "")->GetValueAsString(), "d0.png|d1.png|d2.png");
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(shortBoard->GetSymbolTexture(k % 3, k / 3), shortBoard->GetTexturesOrder()[size_t(k)]) << k;
 }
 
 TEST_F(CablesRigTest, ALinkPlugsInWithLinkOkAndALiftedPlugFiresLinkWrong)

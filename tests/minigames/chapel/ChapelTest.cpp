@@ -2,12 +2,15 @@
 // chapel.kelmmap (heads A, B, C belonging at (0, 0), (100, 0), (200, 0) of
 // the minigame, a saved start with A and B exchanged), chapel_missing.kelmmap
 // (head D missing until its game object is used up), chapel_shuffle.kelmmap
-// (a first set-up with "Can Shuffle Key Element" clear) and chapel_item.kelmmap
+// (a first set-up with "Can Shuffle Key Element" clear), chapel_shuffle_all.kelmmap
+// (the same with it set) and chapel_item.kelmmap
 // (the same chapel with an inventory bar).
 #include "minigames/support/LaunchedPuzzleRig.h"
 #include "minigames/support/ElementClass.h"
 
+#include "core/Kelm.h"
 #include "game/items/Inventory.h"
+#include "input/Input.h"
 #include "minigames/chapel/Chapel.h"
 #include "minigames/core/MinigameObject.h"
 #include "objects/LogicObject.h"
@@ -229,6 +232,30 @@ TEST_P(ChapelShuffleTest, TheFirstSetUpNeverStartsSolved)
 
 INSTANTIATE_TEST_SUITE_P(Seeds, ChapelShuffleTest, testing::Range(1u, 13u));
 
+// With "Can Shuffle Key Element" set every head takes part, the missing one
+// too (judged by its place alone), and the shuffle ends as soon as no head
+// stands on its place: over a dozen draws every head starts away from it.
+class ChapelShuffleAllTest : public LaunchedPuzzleRig, public testing::WithParamInterface<uint32_t>
+{
+};
+
+TEST_P(ChapelShuffleAllTest, TheShuffleEndsWithNoHeadOnItsPlace)
+{
+    BootAndLaunch("chapel_shuffle_all.kelmmap", "Chapel", GetParam());
+    ASSERT_FALSE(HasFatalFailure());
+    const auto chapel = Find<CChapelMinigame>(kChapel);
+    ASSERT_NE(chapel, nullptr);
+    for (const char* name : {"A", "B", "C", "E"})
+    {
+        const auto piece = Find<CMinigameObject>(HeadPath(name));
+        ASSERT_NE(piece, nullptr) << name;
+        EXPECT_NE(piece->GetPosition(), piece->GetSavedPosition()) << name << ", seed " << GetParam();
+    }
+    EXPECT_TRUE(Find<CMinigameObject>(HeadPath("B"))->HasNoImage()) << "B is still missing";
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ChapelShuffleAllTest, testing::Range(1u, 13u));
+
 TEST_F(ChapelRigTest, AHeadHeldWhenTheGameWasSavedShowsItsImageAfterTheLoad)
 {
     Start("chapel.kelmmap");
@@ -298,6 +325,127 @@ TEST_F(ChapelRigTest, TheOlderEffectFieldNameLoadsIntoTheMissingHeadEffect)
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->GetName(), "Missing Head Inserted Particle Effect");
     EXPECT_EQ(Game()->FindDynamicField("head inserted Particle Effect", "x", whole), nullptr);
+}
+
+// Holding A, a press on the missing head's game object puts A onto D's empty
+// place (D takes A's), shows A again and ends the pick.
+TEST_F(ChapelRigTest, APressOnAMissingHeadsGameObjectPutsTheHeldHeadOnItsPlace)
+{
+    Start("chapel_missing.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    Click(HeadPath("A"));
+    ASSERT_EQ(Game()->GetHeldHead(), Head("A"));
+    const size_t put = Journal().size();
+    Click(HeadPath("D.Niche"));
+    EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+    EXPECT_FALSE(Game()->IsClickHeld());
+    EXPECT_FALSE(Game()->HasCustomCursor());
+    EXPECT_EQ(Piece("A")->GetPosition(), vec2(100.0f, 0.0f));
+    EXPECT_EQ(Piece("D")->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_FALSE(Piece("A")->HasNoImage());
+    EXPECT_TRUE(Piece("D")->HasNoImage()) << "D is still missing";
+    EXPECT_EQ(TagsFrom(put), (std::vector<std::string>{"insert", "insert action"}));
+}
+
+// On a touch device the heads are dragged: dropped on another head, the
+// dragged head takes its place at once and the other walks in 0.4 s to where
+// the drag began; dropped on no head, it walks back in 0.3 s.
+class ChapelTouchTest : public ChapelRigTest
+{
+protected:
+    // The device is a touch one before the chapel first sets itself up.
+    void BeforeProjectLoads(IKelm* core) override
+    {
+        ChapelRigTest::BeforeProjectLoads(core);
+        core->GetInput()->SetEmulationMode(EmulationMode::Mobile);
+    }
+    void SetUp() override
+    {
+        Start("chapel.kelmmap");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(CKelm::Kelm()->GetInput()->HasTouch());
+    }
+};
+
+TEST_F(ChapelTouchTest, AHeadDroppedOnAnotherTakesItsPlaceAndTheOtherWalksToWhereTheDragBegan)
+{
+    const size_t start = Journal().size();
+    Drag(HeadPath("A"), vec2(-100.0f, 0.0f), 4); // A (at B's place) onto B
+    EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+    EXPECT_EQ(Piece("A")->GetPosition(), vec2(0.0f, 0.0f)) << "the dragged head takes the other's place at once";
+    ASSERT_TRUE(Head("B")->IsMoving());
+    EXPECT_EQ(Head("B")->GetPosition(), vec2(100.0f, 0.0f)) << "the other walks to where A was taken";
+    EXPECT_FALSE(Piece("A")->HasNoImage()) << "a dragged head keeps its image";
+    EXPECT_EQ(TagsFrom(start), (std::vector<std::string>{"pick", "insert", "insert action"}));
+    EXPECT_EQ(Game()->GetChild(Game()->GetChildCount() - 1), Piece("B")) << "the walking head is drawn on top";
+    EXPECT_EQ(Finishes(), 0) << "B is still walking";
+    Seconds(0.4f);
+    Frames(1);
+    EXPECT_EQ(Piece("B")->GetPosition(), vec2(100.0f, 0.0f));
+    EXPECT_EQ(Finishes(), 1);
+}
+
+TEST_F(ChapelTouchTest, AHeadDroppedOnNoHeadWalksBack)
+{
+    const size_t start = Journal().size();
+    Drag(HeadPath("A"), vec2(0.0f, 150.0f), 4);
+    EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+    ASSERT_TRUE(Head("A")->IsMoving());
+    EXPECT_NEAR(Head("A")->GetPosition().x, 100.0f, 1e-3f) << "where the drag began";
+    EXPECT_NEAR(Head("A")->GetPosition().y, 0.0f, 1e-3f);
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{"pick"});
+    Seconds(0.3f);
+    EXPECT_NEAR(Piece("A")->GetPosition().x, 100.0f, 1e-3f);
+    EXPECT_NEAR(Piece("A")->GetPosition().y, 0.0f, 1e-3f);
+    EXPECT_EQ(Piece("B")->GetPosition(), vec2(0.0f, 0.0f));
+}
+
+// No drag starts while a head still walks: the asked piece's "Allow Drag"
+// is switched off until every head stands still.
+TEST_F(ChapelTouchTest, NoDragStartsWhileAHeadWalks)
+{
+    Drag(HeadPath("A"), vec2(100.0f, 0.0f), 4); // A onto C: C walks to (100, 0)
+    ASSERT_TRUE(Head("C")->IsMoving());
+    const size_t start = Journal().size();
+    Drag(HeadPath("B"), vec2(0.0f, 150.0f), 4);
+    EXPECT_FALSE(Piece("B")->IsDragEnabled());
+    EXPECT_EQ(Piece("B")->GetPosition(), vec2(0.0f, 0.0f));
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{});
+    Seconds(0.5f);
+    Drag(HeadPath("B"), vec2(0.0f, 150.0f), 4);
+    EXPECT_TRUE(Piece("B")->IsDragEnabled());
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{"pick"});
+}
+
+// With "Idiot mode" a head dropped onto its own place takes no more input;
+// one dropped elsewhere, or without the mode, stays movable.
+TEST_F(ChapelTouchTest, IdiotModeLocksAHeadDroppedOnItsOwnPlace)
+{
+    struct SCase
+    {
+        bool idiot;
+        float by; // A's drag along x: -100 onto B (A's own place), +100 onto C
+        bool locked;
+    };
+    const SCase cases[] = {{true, -100.0f, true}, {true, 100.0f, false}, {false, -100.0f, false}};
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const SCase& row = cases[i];
+        SCOPED_TRACE(testing::Message() << "Idiot mode " << row.idiot << ", by " << row.by);
+        if (i > 0)
+        {
+            Shutdown();
+            Start("chapel.kelmmap");
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        const std::shared_ptr<IProperty> mode = Game()->FindProperty("Idiot mode", "");
+        ASSERT_NE(mode, nullptr);
+        ASSERT_TRUE(mode->SetValue(row.idiot ? 1.0 : 0.0));
+        Drag(HeadPath("A"), vec2(row.by, 0.0f), 4);
+        ASSERT_EQ(Piece("A")->GetPosition(), vec2(100.0f + row.by, 0.0f));
+        EXPECT_EQ(Piece("A")->GetNoInput(), row.locked);
+    }
 }
 } // namespace ChapelTests
 

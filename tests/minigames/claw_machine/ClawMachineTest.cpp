@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/claw_machine/ClawMachine.h"
@@ -95,6 +96,65 @@ TEST_F(ClawMachineTest, TheKnobStaysInItsCircleAndReportsOneAxisDirection)
         EXPECT_NEAR(Stick()->GetKnobPosition().x, row.knob.x, 1e-3f) << row.what;
         EXPECT_NEAR(Stick()->GetKnobPosition().y, row.knob.y, 1e-3f) << row.what;
         EXPECT_EQ(Stick()->GetDirection(), row.direction) << row.what;
+    }
+}
+
+struct SStickSizeCase
+{
+    float width;
+    float height;
+    float reach;
+    vec2 pushedUp; // the knob after a push far above the centre
+    vec2 direction;
+};
+
+// The knob's circle is the smaller half-size less the knob's radius; a knob
+// as large as that half-size never leaves the centre and reports nothing.
+TEST(ClawJoystickSizeTest, TheReachFollowsTheSmallerHalfSize)
+{
+    for (const SStickSizeCase& row : {
+             SStickSizeCase{100.0f, 100.0f, 30.0f, {50.0f, 20.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{100.0f, 60.0f, 10.0f, {50.0f, 20.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{60.0f, 100.0f, 10.0f, {30.0f, 40.0f}, {0.0f, -1.0f}},
+             SStickSizeCase{30.0f, 100.0f, -5.0f, {15.0f, 50.0f}, {0.0f, 0.0f}},
+         })
+    {
+        auto stick = std::make_shared<CAutomatJoystick>();
+        stick->SetWidth(row.width);
+        stick->SetHeight(row.height);
+        EXPECT_FLOAT_EQ(stick->GetReach(), row.reach) << row.width << " x " << row.height;
+        ASSERT_TRUE(stick->StartKnobDrag(vec2(0.0f, 0.0f))) << "the knob starts at the corner before a load";
+        stick->MoveKnobTo(vec2(row.width / 2.0f, row.height / 2.0f - 200.0f));
+        stick->Update(0.0f);
+        EXPECT_TRUE(stick->GetKnobPosition().Equals(row.pushedUp, 1e-3f))
+            << row.width << " x " << row.height << ": " << stick->GetKnobPosition().x << ","
+            << stick->GetKnobPosition().y;
+        EXPECT_EQ(stick->GetDirection(), row.direction) << row.width << " x " << row.height;
+    }
+}
+
+// The stick's picture (16 x 64) runs from the centre to the knob, the knob's
+// picture (40 x 40) is centred on the knob, wherever the knob is pushed.
+TEST_F(ClawMachineTest, TheStickPictureReachesFromTheCentreToTheKnob)
+{
+    ASSERT_EQ(Stick()->GetGfxCount(), 2u);
+    const auto stickImage = std::dynamic_pointer_cast<IGfxImage2D>(Stick()->GetGfx(0));
+    const auto knobImage = std::dynamic_pointer_cast<IGfxImage2D>(Stick()->GetGfx(1));
+    ASSERT_TRUE(stickImage && knobImage);
+    const vec2 centre(50.0f, 50.0f);
+    for (const vec2 to : {vec2(0.0f, -30.0f), vec2(30.0f, 0.0f), vec2(-12.0f, 20.0f), vec2(21.0f, 21.0f)})
+    {
+        ASSERT_TRUE(Stick()->StartKnobDrag(kStick + Stick()->GetKnobPosition() - centre));
+        Stick()->MoveKnobTo(kStick + to);
+        Stick()->Update(0.0f);
+        const vec2 knob = Stick()->GetKnobPosition();
+        const matrix4& stick = stickImage->GetTransform();
+        EXPECT_TRUE(TransformPoint2D(vec2(8.0f, 0.0f), stick).Equals(centre, 1e-3f)) << to.x << "," << to.y;
+        const vec2 end = TransformPoint2D(vec2(8.0f, 64.0f), stick);
+        EXPECT_TRUE(end.Equals(knob, 1e-3f)) << to.x << "," << to.y << ": " << end.x << "," << end.y;
+        EXPECT_TRUE(TransformPoint2D(vec2(20.0f, 20.0f), knobImage->GetTransform()).Equals(knob, 1e-3f))
+            << to.x << "," << to.y;
+        Stick()->DragEnd(nullptr);
     }
 }
 
@@ -338,6 +398,99 @@ TEST_F(ClawMachineTest, CrossingsLieOnTheDrawnColumnLinesWhenTheEdgesLeanDiffere
     }
 }
 
+// A step under way keeps the machine busy (10000 s) until the claw arrives;
+// a fast forward puts the claw on its crossing at once, but a machine
+// without a claw stays moving.
+TEST_F(ClawMachineTest, AStepKeepsTheMachineBusyUntilItArrivesOrIsFastForwarded)
+{
+    ASSERT_TRUE(Send(kMachine, "moveright"));
+    float time = 0.0f;
+    EXPECT_TRUE(Machine()->IsBusy(&time));
+    EXPECT_EQ(time, 10000.0f);
+    Machine()->FastForward();
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 300.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+    time = -1.0f;
+    EXPECT_FALSE(Machine()->IsBusy(&time));
+
+    Command(*this, "movedown");
+    EXPECT_FALSE(Machine()->IsBusy()) << "arrived by itself";
+
+    const auto bare = Find<CAutomatMinigame>("Screen.Broken");
+    Machine()->StopGame();
+    bare->LaunchGame();
+    ASSERT_TRUE(Send("Screen.Broken", "moveright"));
+    ASSERT_TRUE(bare->IsClawMoving());
+    bare->FastForward();
+    EXPECT_TRUE(bare->IsClawMoving()) << "no claw to put down";
+}
+
+// A reset of the playing machine puts the claw back on crossing (0, 0) and
+// clears its flags; a machine that is not playing ignores it.
+TEST_F(ClawMachineTest, AResetOfThePlayingMachinePutsTheClawBackOnTheFirstCrossing)
+{
+    Command(*this, "moveright");
+    Command(*this, "moveright");
+    Command(*this, "movedown");
+    ASSERT_TRUE(Send(kMachine, "release"));
+    Seconds(0.6f);
+    ASSERT_TRUE(Machine()->IsPicked());
+    ASSERT_TRUE(Machine()->IsClawAnimating());
+    Machine()->ResetGame();
+    EXPECT_EQ(Machine()->GetClawColumn(), 0);
+    EXPECT_EQ(Machine()->GetClawRow(), 0);
+    EXPECT_FALSE(Machine()->IsPicked());
+    EXPECT_FALSE(Machine()->IsClawAnimating());
+    EXPECT_FALSE(Machine()->IsClawMoving());
+    EXPECT_NEAR(ClawAt().x, 200.0f, 1e-3f);
+    EXPECT_NEAR(ClawAt().y, 100.0f, 1e-3f);
+
+    Command(*this, "movedown");
+    Machine()->StopGame();
+    Machine()->ResetGame();
+    EXPECT_EQ(Machine()->GetClawRow(), 1) << "stopped: the reset is ignored";
+    EXPECT_NEAR(ClawAt().y, 200.0f, 1e-3f);
+}
+
+struct SSkipCase
+{
+    const char* what;
+    std::vector<const char*> commands; // played before the skip
+    int column;
+    int row;
+    bool picked;
+};
+
+// A skip finishes the machine where it stands: the claw is not carried to
+// "Drop Pos" and holds what it held.
+TEST_F(ClawMachineTest, ASkipFinishesWithTheClawWhereItStands)
+{
+    for (const SSkipCase& row : {
+             SSkipCase{"empty claw off the drop place", {"moveright", "movedown"}, 1, 1, false},
+             SSkipCase{"prize held over the target", {"moveright", "moveright", "movedown", "release"}, 2, 1, true},
+         })
+    {
+        Shutdown();
+        Boot("claw_machine.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure()) << row.what;
+        Click("Screen.Plaque");
+        for (const char* command : row.commands)
+            Command(*this, command);
+        ASSERT_EQ(Machine()->IsPicked(), row.picked) << row.what;
+        const vec2 before = ClawAt();
+        const vec2 scale = Find<CWidget>(kMachine + ".Claw")->GetScale();
+        Skip();
+        Seconds(1.0f);
+        EXPECT_EQ(Finishes(), 1) << row.what;
+        EXPECT_EQ(Machine()->GetClawColumn(), row.column) << row.what;
+        EXPECT_EQ(Machine()->GetClawRow(), row.row) << row.what;
+        EXPECT_EQ(Machine()->IsPicked(), row.picked) << row.what;
+        EXPECT_TRUE(ClawAt().Equals(before, 1e-3f)) << row.what << ": " << ClawAt().x << "," << ClawAt().y;
+        EXPECT_TRUE(Find<CWidget>(kMachine + ".Claw")->GetScale().Equals(scale, 1e-5f)) << row.what;
+    }
+}
+
 // A save taken while the claw is between two crossings: after the load the
 // claw goes on to the crossing it was heading for.
 TEST_F(ClawMachineTest, AClawSavedMidStepWalksOnToItsCrossingAfterTheLoad)
@@ -383,8 +536,9 @@ Tarvo::Test::SMinigameRow ClawMachineRow()
     row.minigame = kMachine;
     row.afterSkip = [](MinigameRig& rig)
     {
+        // Skipped at once: the empty claw stays on its start crossing.
         const auto machine = rig.Find<CAutomatMinigame>(kMachine);
-        EXPECT_TRUE(machine->IsPicked());
+        EXPECT_FALSE(machine->IsPicked());
         EXPECT_EQ(machine->GetClawColumn(), 0);
         EXPECT_EQ(machine->GetClawRow(), 0);
         const vec2 claw = rig.Find<CWidget>(kMachine + ".Claw")->GetGlobalPosition();

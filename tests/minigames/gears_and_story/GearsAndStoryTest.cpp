@@ -5,6 +5,12 @@
 // right at its start. A notes its "OnClick" actions.
 #include "../PuzzleSceneXml.h"
 
+#include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
+#include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/CursorPreset.h"
+#include "input/RecordingCursorDevice.h"
 #include "minigames/gears_and_story/GearsAndStory.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -62,6 +68,28 @@ constexpr float kTwoThirdsPi = 2.0f * 3.1415927f / 3.0f;
 class GearsAndStoryTest : public PuzzleSceneTest
 {
 protected:
+    // A cursor for the gears' hover cursor, and the null device for the reels' pictures.
+    void SetUp() override
+    {
+        PuzzleSceneTest::SetUp();
+        CKelm::GetServiceSlots().cursor = std::make_shared<CCursor>(std::make_shared<RecordingCursorDevice>());
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::Kelm(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+    }
+    void TearDown() override
+    {
+        for (std::shared_ptr<CHierarchy>* scene : {&m_scene, &m_hudScene})
+        {
+            if (*scene && (*scene)->IsAlive())
+                (*scene)->Finalize();
+            scene->reset();
+        }
+        if (m_renderer)
+            m_renderer->Finalize();
+        m_renderer.reset();
+        PuzzleSceneTest::TearDown();
+    }
     void Start(const std::string& xml = Board())
     {
         Load(xml);
@@ -84,6 +112,7 @@ protected:
         return states;
     }
     LogCapture m_log;
+    std::shared_ptr<IGfxRenderer> m_renderer;
 };
 
 TEST_F(GearsAndStoryTest, AClickTurnsTheTrainOnceEachForOneSecondAndRollsTheReelsAtItsEnd)
@@ -112,6 +141,29 @@ TEST_F(GearsAndStoryTest, AClickTurnsTheTrainOnceEachForOneSecondAndRollsTheReel
     Step(64);
     EXPECT_NEAR(G("A")->GetRotation(), kTwoThirdsPi, 1e-5f) << "no second turn was queued";
     EXPECT_EQ(S("P")->GetCurrentPicture(), 2);
+}
+
+// Frames of a quarter second turn a 120-degree gear by a quarter of its turn
+// each; a frame longer than what is left turns it by the rest only.
+TEST_F(GearsAndStoryTest, EachFrameTurnsTheGearByItsShareAndTheLastByTheRestOnly)
+{
+    Start();
+    const std::shared_ptr<CGearGAS> gear = G("A");
+    gear->Click(ClickLeft, vec2(5.0f, 5.0f));
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        gear->Update(0.25f);
+        EXPECT_NEAR(gear->GetRotation(), float(frame) * kTwoThirdsPi / 4.0f, 1e-5f) << frame;
+    }
+    EXPECT_FALSE(gear->IsTurning());
+    gear->Update(0.25f);
+    EXPECT_NEAR(gear->GetRotation(), kTwoThirdsPi, 1e-5f) << "standing still";
+
+    gear->Click(ClickLeft, vec2(5.0f, 5.0f));
+    gear->Update(0.5f);
+    gear->Update(2.5f);
+    EXPECT_NEAR(gear->GetRotation(), 2.0f * kTwoThirdsPi, 1e-5f);
+    EXPECT_EQ(gear->GetRemainingTurn(), 0.0f);
 }
 
 TEST_F(GearsAndStoryTest, OnlyLeftAndTouchClicksTurnAndALockedGearIgnoresClicks)
@@ -198,6 +250,12 @@ TEST_F(GearsAndStoryTest, PictureNumbersOutOfRangeAreResetOnLoadAndClampedWhenEd
     {
         ASSERT_TRUE(SetPropertyValue(*S("R"), "Start texture number", value));
         EXPECT_EQ(S("R")->GetCurrentPicture(), expected) << value;
+        for (int index = 0; index < 2; ++index)
+        {
+            ASSERT_NE(S("R")->GetLayer(index), nullptr) << value;
+            EXPECT_EQ(S("R")->GetLayer(index)->GetTextureName(), "s" + std::to_string(expected) + ".png")
+                << value << ", layer " << index;
+        }
         ASSERT_TRUE(SetPropertyValue(*S("R"), "Correct texture number", value));
         EXPECT_EQ(S("R")->GetCorrectPicture(), expected) << value;
     }
@@ -249,20 +307,36 @@ TEST_F(GearsAndStoryTest, TheHoverTextureShowsOnlyOnAnActiveGearWithACursor)
         bool locked;
         const char* over;
         const char* left;
+        // Layer 8 under the pointer and after it left, "marker" for what
+        // another piece had put there, "" for a cleared layer.
+        const char* layerOver;
+        const char* layerLeft;
     };
-    const SCase cases[] = {{2, false, "A_over.png", "A_on.png"},
-                           {0, false, "A_on.png", "A_on.png"},
-                           {2, true, "A_off.png", "A_off.png"}};
+    const std::string marker = CursorTypeToString(1);
+    const std::string gears = CursorTypeToString(2);
+    const SCase cases[] = {{2, false, "A_over.png", "A_on.png", "gears", ""},
+                           {0, false, "A_on.png", "A_on.png", "marker", "marker"},
+                           {2, true, "A_off.png", "A_off.png", "marker", ""}};
+    const auto layer = [&](const char* expected) { return std::string(expected) == "marker" ? marker
+                                                          : std::string(expected) == "gears" ? gears
+                                                                                              : std::string(); };
     for (const SCase& c : cases)
     {
         Start();
+        const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+        ASSERT_NE(cursor, nullptr);
+        cursor->SetLayerCursor(CGearGAS::kHoverCursorLayer, marker);
         ASSERT_TRUE(SetPropertyValue(*G("A"), "Cursor", c.cursor));
         if (c.locked)
             Press("BA");
         G("A")->MouseEnter(nullptr, vec2(5.0f, 5.0f));
         EXPECT_EQ(G("A")->GetTextureName(), c.over) << c.cursor << " locked " << c.locked;
+        EXPECT_EQ(cursor->GetLayerCursor(CGearGAS::kHoverCursorLayer).name, layer(c.layerOver))
+            << c.cursor << " locked " << c.locked;
         G("A")->MouseLeave(nullptr, vec2(50.0f, 50.0f));
         EXPECT_EQ(G("A")->GetTextureName(), c.left) << c.cursor << " locked " << c.locked;
+        EXPECT_EQ(cursor->GetLayerCursor(CGearGAS::kHoverCursorLayer).name, layer(c.layerLeft))
+            << c.cursor << " locked " << c.locked;
     }
 }
 // Gear X (120 degrees) lists Y (90 degrees); X rolls R1 (1, right at 2), Y

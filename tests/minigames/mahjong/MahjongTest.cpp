@@ -308,17 +308,22 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         std::vector<std::string> layers;
         bool valid;
         int columns, rows, total;
+        // What the error of a refused level says, after the board's name.
+        const char* error;
     };
     const std::vector<SCase> cases = {
-        {"the two-layer board", kBoardD, true, 4, 3, 12},
-        {"an odd count of X", {"XXX\\nX.X"}, false, 3, 2, 0},
-        {"lower-case x is empty", {"XxX\\nX.X"}, true, 3, 2, 4},
-        {"carriage returns are empty cells", {"XX&#13;\\nXX&#13;"}, true, 3, 2, 4},
-        {"rows of unequal length", {"XX\\nXXXX\\nXX"}, false, 2, 3, 0},
-        {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0},
-        {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6},
-        {"no X at all", {"..\\n.."}, true, 2, 2, 0},
-        {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2},
+        {"the two-layer board", kBoardD, true, 4, 3, 12, nullptr},
+        {"an odd count of X", {"XXX\\nX.X"}, false, 3, 2, 0, "holds 5 pieces, an odd number"},
+        {"lower-case x is empty", {"XxX\\nX.X"}, true, 3, 2, 4, nullptr},
+        {"carriage returns are empty cells", {"XX&#13;\\nXX&#13;"}, true, 3, 2, 4, nullptr},
+        {"rows of unequal length", {"XX\\nXXXX\\nXX"}, false, 2, 3, 0,
+         "has a row of 4 characters in layer 0 where the first row has 2"},
+        {"layers of different row counts", {"XX\\nXX", "XX"}, false, 2, 2, 0,
+         "has 1 rows in layer 1 where the first layer has 2"},
+        {"a short last line reads as empty cells", {"XXXX\\nXX"}, true, 4, 2, 6, nullptr},
+        {"a longer last line is cut at the column count", {"XX\\nXXXX"}, true, 2, 2, 4, nullptr},
+        {"no X at all", {"..\\n.."}, true, 2, 2, 0, nullptr},
+        {"a backslash before the typed pair stays", {"X\\\\nX."}, true, 2, 2, 2, nullptr},
     };
     for (const SCase& c : cases)
     {
@@ -327,9 +332,34 @@ TEST_F(MahjongTest, TheLevelDescriptionGivesTheBoardsMeasuresOrNoBoard)
         EXPECT_EQ(m_board->GetColumnCount(), c.columns) << c.name;
         EXPECT_EQ(m_board->GetRowCount(), c.rows) << c.name;
         EXPECT_EQ(int(Pieces().size()), c.valid ? c.total : 0) << c.name;
+        // Measured at the load and again at the deal, a refused level is
+        // reported once, naming the board and its scene.
+        const std::vector<std::string> errors = log.With("no board is built");
+        if (c.error)
+        {
+            ASSERT_EQ(errors.size(), 1u) << c.name;
+            EXPECT_NE(errors[0].find(m_board->GetFullName() + ": no board is built: its \"Level description\" " +
+                                     c.error),
+                      std::string::npos)
+                << errors[0];
+        }
+        else
+            EXPECT_TRUE(errors.empty()) << c.name;
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
+    // A scene with a name (the game names each by its file) is named too.
+    const LogCapture log;
+    const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(false);
+    scene->SetName("tea_room.kelmmap");
+    const std::string xml = PuzzleScene("CMahjongMinigame", {{"Level description", "XXX"}}, "");
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "tea_room.kelmmap"), true));
+    EXPECT_EQ(log.Count("Puzzle.Lock (in tea_room.kelmmap): no board is built: its \"Level description\" holds 3 "
+                        "pieces, an odd number"),
+              1u)
+        << testing::PrintToString(log.Lines());
+    scene->Finalize();
 }
 
 // The typed "\n" pairs of the level become line feeds in the stored text
@@ -431,6 +461,32 @@ TEST(MahjongLayout, WithoutAProjectTheBoardLiesAroundTheMiddleOfTheScreen)
         const vec2 at = board->CellPosition(c.column, c.row, c.layer, 60.0f, 80.0f);
         EXPECT_FLOAT_EQ(at.x, c.x) << c.column << " " << c.row << " " << c.layer;
         EXPECT_FLOAT_EQ(at.y, c.y) << c.column << " " << c.row << " " << c.layer;
+    }
+}
+
+// A refused level leaves the layer count and the piece total of the last
+// level measured; the column and row counts are measured before any check,
+// and a level without texts changes nothing.
+TEST(MahjongLevel, ARefusedLevelKeepsTheLayersAndPiecesItHad)
+{
+    const auto board = std::make_shared<CMahjongMinigame>();
+    board->SetLevelDescription({"XX\\nXX", "XX\\nXX"});
+    ASSERT_TRUE(board->ParseLevelDescription());
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> layers;
+        int columns, rows;
+    };
+    for (const SCase& c : {SCase{"an odd count", {"XXX"}, 3, 1}, SCase{"unequal rows", {"X\\nXXX\\nX"}, 1, 3},
+                           SCase{"no texts", {}, 1, 3}})
+    {
+        board->SetLevelDescription(c.layers);
+        EXPECT_FALSE(board->ParseLevelDescription()) << c.name;
+        EXPECT_EQ(board->GetLayerCount(), 2) << c.name;
+        EXPECT_EQ(board->GetPieceTotal(), 8) << c.name;
+        EXPECT_EQ(board->GetColumnCount(), c.columns) << c.name;
+        EXPECT_EQ(board->GetRowCount(), c.rows) << c.name;
     }
 }
 
@@ -1095,6 +1151,22 @@ TEST_F(MahjongTest, ABoardSetUpWithoutARunDealsWhenItIsLaunched)
     EXPECT_EQ(Pieces().size(), 12u);
 }
 
+// A hidden-object style board made new (in the editor) is set to leave the
+// HUD alone; one read from its file keeps the value stored there.
+TEST_F(MahjongTest, ANewHiddenObjectBoardLeavesTheHudAloneAndALoadedOneKeepsItsValue)
+{
+    LoadBoard(kBoardD, Types(4, false));
+    EXPECT_FALSE(m_board->IsDontTouchHUD()) << "loaded without the field: its default";
+    for (const char* className : {"CMahjongMinigame", "CMatchManyMinigame"})
+    {
+        const auto made =
+            std::dynamic_pointer_cast<CBaseMinigame>(m_scene->CreateObject(std::string("New ") + className, className,
+                                                                           Find<IHierarchyObject>("Puzzle")));
+        ASSERT_NE(made, nullptr) << className;
+        EXPECT_TRUE(made->IsDontTouchHUD()) << className;
+    }
+}
+
 TEST_F(MahjongTest, ASavedBoardComesBackWithoutANewDeal)
 {
     m_ho->itemsLeft = 2;
@@ -1386,6 +1458,38 @@ TEST_F(MahjongTest, TheHintScreenTogglesAndHoldsClicksBack)
     EXPECT_FALSE(m_board->IsHintScreenVisible());
     a->Click(0, vec2());
     EXPECT_EQ(m_board->GetSelectedPiece(), a);
+}
+
+// A board read into an editor starts neither marked as loaded nor paused
+// (the game's first load does both); one made new in a scene leaves the HUD
+// alone, one read from a file keeps its stored "Dont touch HUD".
+TEST_F(MahjongTest, AnEditorsLoadLeavesTheBoardUnpausedAndANewBoardLeavesTheHudAlone)
+{
+    const std::string xml = PuzzleScene("CMahjongMinigame", {{"Level description", "XX"}}, "");
+    struct SCase
+    {
+        const char* name;
+        bool editor;
+        bool loadedAndPaused;
+    };
+    for (const SCase& c : {SCase{"the game", false, true}, SCase{"an editor", true, false}})
+    {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<CHierarchy> scene = CHierarchy::Create(c.editor);
+        scene->SetProject(m_project);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "board"), true));
+        const auto board = std::dynamic_pointer_cast<CMahjongMinigame>(scene->FindObjectByPath("Puzzle.Lock"));
+        ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->IsLoadedFromSave(), c.loadedAndPaused);
+        EXPECT_EQ(board->IsPaused(), c.loadedAndPaused);
+        EXPECT_FALSE(board->IsDontTouchHUD()) << "read from a file";
+        const auto made =
+            std::dynamic_pointer_cast<CMahjongMinigame>(scene->CreateObject("Made", "CMahjongMinigame", nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_TRUE(made->IsDontTouchHUD()) << "made new";
+        scene->Finalize();
+    }
 }
 
 // ---- Hit maps made in the editor

@@ -9,6 +9,7 @@
 #include "gfx/GfxImage2D.h"
 #include "minigames/support/MinigameRig.h"
 #include "minigames/maze/Maze.h"
+#include "reflection/Property.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -291,6 +292,35 @@ INSTANTIATE_TEST_SUITE_P(
                     SBrokenCase{"NoCharacter", SMazeSetup{kExampleBoard, false}, "\"Character\" does not resolve"}),
     [](const testing::TestParamInfo<SBrokenCase>& info) { return info.param.name; });
 
+// A group's entry of "Texture files" past the end of the list gives an
+// empty picture name: with fifteen entries the group of four walls has none.
+TEST_F(MazeTest, AGroupPastTheEndOfTheTextureListHasNoPicture)
+{
+    Start(SMazeSetup{"11\\n11", true});
+    std::string fifteen;
+    for (int i = 0; i < 15; ++i)
+        fifteen += (i ? "|" : "") + std::string("wall_") + std::to_string(i) + ".png";
+    struct SCase
+    {
+        std::string list;
+        int row; // of the group in column 0: 0 has its two lower cells walled, 1 all four
+        std::string picture;
+    };
+    const SCase cases[] = {
+        {TextureList(), 1, "wall_15.png"},
+        {fifteen, 1, ""},
+        {fifteen, 0, "wall_3.png"},
+        {"", 0, ""},
+    };
+    for (const SCase& test : cases)
+    {
+        const std::shared_ptr<IProperty> textures = Maze()->FindProperty("Texture files", "");
+        ASSERT_NE(textures, nullptr);
+        ASSERT_TRUE(textures->SetFromString(test.list));
+        EXPECT_EQ(Maze()->GetPieceTexture(0, test.row), test.picture) << test.list << ", row " << test.row;
+    }
+}
+
 TEST_F(MazeTest, AnEmptyLayoutIsFourRowsOfTwoFloorCells)
 {
     Start(SMazeSetup{"", true});
@@ -320,6 +350,7 @@ TEST_F(MazeTest, TheLayoutTextGivesItsCellsInsideTheAddedFloorFrame)
         {"\\\\n1", {"..", "..", "#.", ".."}},
         {"c\\n1", {"..", "c.", "#.", ".."}},
         {"1", {"..", "#.", "..", ".."}},
+        {"1\\n111", {"....", "#...", "###.", "...."}},
     };
     for (const SCase& test : cases)
     {

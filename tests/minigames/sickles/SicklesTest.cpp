@@ -203,6 +203,65 @@ TEST_F(TrapDoorTest, ThePointerSlidingOffTheHandleDropsTheSickle)
     ReleaseHeld();
 }
 
+// A drag that never turns the blade still lets the sickle go with a spring
+// back (by nothing) and "OnSickleDrop".
+TEST_F(TrapDoorTest, PressedAndLetGoWithoutATurnItStillDrops)
+{
+    const vec2 start = CircleStart(*this, "Trap", 1);
+    MovePointer(start);
+    PushButton(true, SDL_BUTTON_LEFT, int(std::lround(start.x)), int(std::lround(start.y)));
+    Frames(1);
+    // Outwards along the radius: the pointer's angle round the blade stays.
+    for (int step = 1; step <= 4; ++step)
+        MovePointer(start + vec2(5.0f * float(step), 0.0f));
+    ASSERT_NE(Trap()->GetSickles().Held(), nullptr) << "the drag took the sickle";
+    EXPECT_FLOAT_EQ(Rotation("Trap", 1), 0.0f);
+    ReleaseHeld();
+    Frames(6);
+    EXPECT_EQ(Count("tag", "drop"), 1);
+    EXPECT_EQ(Trap()->GetSickles().Held(), nullptr);
+    EXPECT_FLOAT_EQ(Rotation("Trap", 1), 0.0f);
+}
+
+// Handle 2 laid over the lower right of handle 1: the pointer circling
+// blade 1 clockwise comes onto it. An undocked handle of a higher index
+// there takes the pointer (sickle 1 springs back, "OnSickleDrop"); a docked
+// one does not.
+TEST_F(TrapDoorTest, DraggedOverAHigherHandleTheSickleDropsOnlyWhileThatOneIsUndocked)
+{
+    const auto first = Find<CMinigameObject>(HandlePath("Trap", 1));
+    const auto second = Find<CMinigameObject>(HandlePath("Trap", 2));
+    const vec2 home = second->GetPosition();
+    for (const bool docked : {false, true})
+    {
+        SCOPED_TRACE(docked ? "docked" : "undocked");
+        if (docked)
+        {
+            second->SetPosition(home);
+            TurnSickle(*this, "Trap", 2, kTrapFinals[1]);
+            ASSERT_TRUE(Trap()->GetSickles().IsDocked(1));
+        }
+        second->SetPosition(first->GetPosition() + vec2(160.0f, 140.0f));
+        const int drops = Count("tag", "drop");
+        HoldCircle("Trap", 1, 40.0f, 10);
+        if (docked)
+        {
+            EXPECT_EQ(Count("tag", "drop"), drops);
+            EXPECT_EQ(Trap()->GetSickles().Held(), first);
+            EXPECT_NEAR(Rotation("Trap", 1), 40.0f * kPi / 180.0f, 0.03f);
+        }
+        else
+        {
+            EXPECT_EQ(Count("tag", "drop"), drops + 1);
+            EXPECT_EQ(Trap()->GetSickles().Held(), nullptr);
+            Frames(6);
+            EXPECT_NEAR(Rotation("Trap", 1), 0.0f, 1e-4f) << "sprung back";
+        }
+        ReleaseHeld();
+        Frames(6);
+    }
+}
+
 // A skip leaves the docked sickles where they stand and turns the others to
 // their final angles over 3 s; the update finishes once they stand there.
 TEST_F(TrapDoorTest, ASkipTurnsOnlyTheSicklesNotInPlaceAndTheUpdateThenFinishes)

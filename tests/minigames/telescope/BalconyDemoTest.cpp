@@ -138,7 +138,11 @@ TEST_F(BalconyDemoTest, EachPuzzleSkipsToItsFinish)
         EXPECT_EQ(Finishes(row.minigame), 1) << row.minigame;
     }
     EXPECT_FALSE(Shown(kBox));
-    EXPECT_TRUE(Find<CAutomatMinigame>(kMachine)->IsPicked());
+    // Skipped before the grab: the teddy shows won in the chute, and nowhere else.
+    EXPECT_FALSE(Find<CAutomatMinigame>(kMachine)->IsPicked());
+    EXPECT_TRUE(Shown(kMachine + ".Won Prize"));
+    EXPECT_FALSE(Shown(kMachine + ".Prize"));
+    EXPECT_FALSE(Shown(kMachine + ".Claw.Held Prize"));
 }
 
 // The first ring plays the "Night Watch" cutscene and nothing answers; a
