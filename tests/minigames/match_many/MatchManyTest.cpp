@@ -469,6 +469,10 @@ TEST_F(MatchManyTest, ExplosionsHitTheirPattern)
         {2, 1, 1, 1, {{1, 0}, {1, 2}}},                          // HORIZONTAL: the item's column
         {3, 1, 1, 1, {{0, 1}, {2, 1}}},                          // VERTICAL: the item's row
         {0, 1, 0, 0, {{1, 0}, {0, 1}, {1, 1}}},                  // RECTANGLE in a corner: three objects
+        // A rectangle of the largest size takes the board, no more; one of a
+        // size below 0 takes nothing.
+        {0, 2147483647, 1, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+        {0, -2147483647, 1, 1, {}},
     };
     for (const Case& c : cases)
     {
