@@ -238,6 +238,10 @@ void CMatchManyMinigame::BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHi
 
 void CMatchManyMinigame::GenerateTiles()
 {
+    // A grid past a board's limits would only be refused once laid out: none
+    // of it is made.
+    if (!CheckContentBoard(*this, "Columns count", "Rows count", double(m_columnsCount), double(m_rowsCount)))
+        return;
     std::shared_ptr<IHierarchyObject> tiles = FindChildByName("Tiles");
     if (!tiles)
         tiles = CreateChild("Tiles", "CWidget");
