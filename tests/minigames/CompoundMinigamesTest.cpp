@@ -120,7 +120,7 @@ TEST_F(CompoundMinigamesTest, ThreeStagesRunInTurnAndTheLastFinishesTheParent)
 class CompoundChainTest : public CompoundMinigamesTest
 {
 protected:
-    void BuildChain(int length)
+    void BuildChain(int length, const char* className = "CStageMinigame", const char* property = "Minigames")
     {
         Load(StageScene(1));
         const std::shared_ptr<IHierarchyObject> puzzle = Child(1)->GetParent();
@@ -129,20 +129,20 @@ protected:
         m_chain.resize(size_t(length));
         for (int i = 0; i < length; ++i)
         {
-            m_chain[size_t(i)] = std::dynamic_pointer_cast<CStageMinigame>(
-                hierarchy->CreateObject("Chain" + std::to_string(i), "CStageMinigame", puzzle));
+            m_chain[size_t(i)] = std::dynamic_pointer_cast<CBaseMinigame>(
+                hierarchy->CreateObject("Chain" + std::to_string(i), className, puzzle));
             ASSERT_NE(m_chain[size_t(i)], nullptr) << i;
         }
-        const auto link = [](CBaseMinigame& from, const CBaseMinigame& to)
+        const auto link = [](CBaseMinigame& from, const char* name, const CBaseMinigame& to)
         {
-            const auto field = from.FindProperty("Minigames", "");
+            const auto field = from.FindProperty(name, "");
             return field && field->SetFromString(GuidToString(to.GetGUID()));
         };
-        ASSERT_TRUE(link(*m_base, *m_chain[0]));
+        ASSERT_TRUE(link(*m_base, "Minigames", *m_chain[0]));
         for (size_t i = 0; i + 1 < m_chain.size(); ++i)
-            ASSERT_TRUE(link(*m_chain[i], *m_chain[i + 1])) << i;
+            ASSERT_TRUE(link(*m_chain[i], property, *m_chain[i + 1])) << i;
     }
-    std::vector<std::shared_ptr<CStageMinigame>> m_chain;
+    std::vector<std::shared_ptr<CBaseMinigame>> m_chain;
 };
 
 // The chain starts 64 deep below the parent and no deeper: the one at the
@@ -164,6 +164,21 @@ TEST_F(CompoundChainTest, AChainStartsAtMostSixtyFourDeep)
         << testing::PrintToString(log.With("Chain"));
 }
 
+// The same for multi minigames, each the first child of the one before.
+TEST_F(CompoundChainTest, AChainOfMultiMinigamesStartsAtMostSixtyFourDeep)
+{
+    BuildChain(20000, "CMultiMinigame", "Minigame 1");
+    ASSERT_FALSE(HasFatalFailure());
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_TRUE(m_chain[63]->IsActive()) << "the 64th below the parent";
+    EXPECT_FALSE(m_chain[64]->IsActive()) << "past the limit";
+    EXPECT_EQ(log.Count("Puzzle.Chain63: its \"Minigame 1\" ... \"Minigame 5\" nest more than 64 compound "
+                        "minigames deep; it starts none of them"),
+              1u)
+        << testing::PrintToString(log.With("Chain"));
+}
+
 // The whole chain started, 64 at a time, a skip of the parent passes 64
 // deep and no deeper: the one at the limit finishes without its stages,
 // logged with its "Minigames".
@@ -172,7 +187,7 @@ TEST_F(CompoundChainTest, ASkipOfAChainStartedPieceByPiecePassesAtMostSixtyFourD
     BuildChain(100000);
     ASSERT_FALSE(HasFatalFailure());
     m_base->LaunchGame();
-    for (const std::shared_ptr<CStageMinigame>& stage : m_chain)
+    for (const std::shared_ptr<CBaseMinigame>& stage : m_chain)
         if (!stage->IsActive())
             stage->LaunchGame();
     ASSERT_TRUE(m_chain.back()->IsActive() && m_chain[64]->IsActive());
