@@ -142,6 +142,24 @@ protected:
         for (size_t i = 0; i + 1 < m_chain.size(); ++i)
             ASSERT_TRUE(link(*m_chain[i], property, *m_chain[i + 1])) << i;
     }
+    void ExpectSkipStopsAtTheLimit(const char* className, const char* property, const char* logged)
+    {
+        BuildChain(100000, className, property);
+        ASSERT_FALSE(HasFatalFailure());
+        m_base->LaunchGame();
+        for (const std::shared_ptr<CBaseMinigame>& stage : m_chain)
+            if (!stage->IsActive())
+                stage->LaunchGame();
+        ASSERT_TRUE(m_chain.back()->IsActive() && m_chain[64]->IsActive());
+        const LogCapture log;
+        m_base->InvokeSkip();
+        EXPECT_TRUE(m_chain[63]->IsFinished());
+        EXPECT_FALSE(m_chain[64]->IsFinished()) << "past the limit";
+        EXPECT_EQ(log.Count("Puzzle.Chain63: its " + std::string(logged) +
+                            " nest more than 64 compound minigames deep; it finishes without them"),
+                  1u)
+            << testing::PrintToString(log.With("Chain"));
+    }
     std::vector<std::shared_ptr<CBaseMinigame>> m_chain;
 };
 
@@ -180,25 +198,16 @@ TEST_F(CompoundChainTest, AChainOfMultiMinigamesStartsAtMostSixtyFourDeep)
 }
 
 // The whole chain started, 64 at a time, a skip of the parent passes 64
-// deep and no deeper: the one at the limit finishes without its stages,
-// logged with its "Minigames".
+// deep and no deeper: the one at the limit finishes without its children,
+// logged with their property.
 TEST_F(CompoundChainTest, ASkipOfAChainStartedPieceByPiecePassesAtMostSixtyFourDeep)
 {
-    BuildChain(100000);
-    ASSERT_FALSE(HasFatalFailure());
-    m_base->LaunchGame();
-    for (const std::shared_ptr<CBaseMinigame>& stage : m_chain)
-        if (!stage->IsActive())
-            stage->LaunchGame();
-    ASSERT_TRUE(m_chain.back()->IsActive() && m_chain[64]->IsActive());
-    const LogCapture log;
-    m_base->InvokeSkip();
-    EXPECT_TRUE(m_chain[63]->IsFinished());
-    EXPECT_FALSE(m_chain[64]->IsFinished()) << "past the limit";
-    EXPECT_EQ(log.Count("Puzzle.Chain63: its \"Minigames\" nest more than 64 compound minigames deep; "
-                        "it finishes without them"),
-              1u)
-        << testing::PrintToString(log.With("Chain"));
+    ExpectSkipStopsAtTheLimit("CStageMinigame", "Minigames", "\"Minigames\"");
+}
+
+TEST_F(CompoundChainTest, ASkipOfAMultiChainStartedPieceByPiecePassesAtMostSixtyFourDeep)
+{
+    ExpectSkipStopsAtTheLimit("CMultiMinigame", "Minigame 1", "\"Minigame 1\" ... \"Minigame 5\"");
 }
 
 TEST_F(CompoundMinigamesTest, StagesPastTheFifthArePlayedAndFinishTheParent)
