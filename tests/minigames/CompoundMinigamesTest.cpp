@@ -115,6 +115,101 @@ TEST_F(CompoundMinigamesTest, ThreeStagesRunInTurnAndTheLastFinishesTheParent)
                                                  "OnStageFinished_2", "OnStageStarted_3", "OnStageFinished_3"));
 }
 
+// A chain of stage minigames below the parent, each the only stage of the
+// one before.
+class CompoundChainTest : public CompoundMinigamesTest
+{
+protected:
+    void BuildChain(int length, const char* className = "CStageMinigame", const char* property = "Minigames")
+    {
+        Load(StageScene(1));
+        const std::shared_ptr<IHierarchyObject> puzzle = Child(1)->GetParent();
+        const std::shared_ptr<IHierarchy> hierarchy = m_base->GetHierarchy();
+        ASSERT_TRUE(puzzle && hierarchy);
+        m_chain.resize(size_t(length));
+        for (int i = 0; i < length; ++i)
+        {
+            m_chain[size_t(i)] = std::dynamic_pointer_cast<CBaseMinigame>(
+                hierarchy->CreateObject("Chain" + std::to_string(i), className, puzzle));
+            ASSERT_NE(m_chain[size_t(i)], nullptr) << i;
+        }
+        const auto link = [](CBaseMinigame& from, const char* name, const CBaseMinigame& to)
+        {
+            const auto field = from.FindProperty(name, "");
+            return field && field->SetFromString(GuidToString(to.GetGUID()));
+        };
+        ASSERT_TRUE(link(*m_base, "Minigames", *m_chain[0]));
+        for (size_t i = 0; i + 1 < m_chain.size(); ++i)
+            ASSERT_TRUE(link(*m_chain[i], property, *m_chain[i + 1])) << i;
+    }
+    void ExpectSkipStopsAtTheLimit(const char* className, const char* property, const char* logged)
+    {
+        BuildChain(100000, className, property);
+        ASSERT_FALSE(HasFatalFailure());
+        m_base->LaunchGame();
+        for (const std::shared_ptr<CBaseMinigame>& stage : m_chain)
+            if (!stage->IsActive())
+                stage->LaunchGame();
+        ASSERT_TRUE(m_chain.back()->IsActive() && m_chain[64]->IsActive());
+        const LogCapture log;
+        m_base->InvokeSkip();
+        EXPECT_TRUE(m_chain[63]->IsFinished());
+        EXPECT_FALSE(m_chain[64]->IsFinished()) << "past the limit";
+        EXPECT_EQ(log.Count("Puzzle.Chain63: its " + std::string(logged) +
+                            " nest more than 64 compound minigames deep; it finishes without them"),
+                  1u)
+            << testing::PrintToString(log.With("Chain"));
+    }
+    std::vector<std::shared_ptr<CBaseMinigame>> m_chain;
+};
+
+// The chain starts 64 deep below the parent and no deeper: the one at the
+// limit is logged with its "Minigames" and starts none of its stages,
+// however long the chain.
+TEST_F(CompoundChainTest, AChainStartsAtMostSixtyFourDeep)
+{
+    BuildChain(20000);
+    ASSERT_FALSE(HasFatalFailure());
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_TRUE(m_base->IsActive());
+    EXPECT_TRUE(m_chain[62]->IsActive());
+    EXPECT_TRUE(m_chain[63]->IsActive()) << "the 64th below the parent";
+    EXPECT_FALSE(m_chain[64]->IsActive()) << "past the limit";
+    EXPECT_EQ(log.Count("Puzzle.Chain63: its \"Minigames\" nest more than 64 compound minigames deep; "
+                        "it starts none of them"),
+              1u)
+        << testing::PrintToString(log.With("Chain"));
+}
+
+// The same for multi minigames, each the first child of the one before.
+TEST_F(CompoundChainTest, AChainOfMultiMinigamesStartsAtMostSixtyFourDeep)
+{
+    BuildChain(20000, "CMultiMinigame", "Minigame 1");
+    ASSERT_FALSE(HasFatalFailure());
+    const LogCapture log;
+    m_base->LaunchGame();
+    EXPECT_TRUE(m_chain[63]->IsActive()) << "the 64th below the parent";
+    EXPECT_FALSE(m_chain[64]->IsActive()) << "past the limit";
+    EXPECT_EQ(log.Count("Puzzle.Chain63: its \"Minigame 1\" ... \"Minigame 5\" nest more than 64 compound "
+                        "minigames deep; it starts none of them"),
+              1u)
+        << testing::PrintToString(log.With("Chain"));
+}
+
+// The whole chain started, 64 at a time, a skip of the parent passes 64
+// deep and no deeper: the one at the limit finishes without its children,
+// logged with their property.
+TEST_F(CompoundChainTest, ASkipOfAChainStartedPieceByPiecePassesAtMostSixtyFourDeep)
+{
+    ExpectSkipStopsAtTheLimit("CStageMinigame", "Minigames", "\"Minigames\"");
+}
+
+TEST_F(CompoundChainTest, ASkipOfAMultiChainStartedPieceByPiecePassesAtMostSixtyFourDeep)
+{
+    ExpectSkipStopsAtTheLimit("CMultiMinigame", "Minigame 1", "\"Minigame 1\" ... \"Minigame 5\"");
+}
+
 TEST_F(CompoundMinigamesTest, StagesPastTheFifthArePlayedAndFinishTheParent)
 {
     Load(StageScene(6));

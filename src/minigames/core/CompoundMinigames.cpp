@@ -1,5 +1,6 @@
 #include "minigames/core/CompoundMinigames.h"
 
+#include "kernel/Log.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -37,6 +38,38 @@ void AddNumberedEvents(const std::shared_ptr<CClassTypeInfo>& type, const char* 
         AddActionListField(type, event.c_str());
     }
 }
+
+// A compound minigame starts and skips its children from within its own
+// start or skip, so a chain of compound minigames, each a child of the one
+// before, would run as deep on the stack as it is long. Starts and skips
+// nested more than kMaxCompoundNesting compound minigames deep are refused.
+constexpr int kMaxCompoundNesting = 64;
+int s_compoundNesting = 0;
+
+class CCompoundNesting
+{
+public:
+    CCompoundNesting() { ++s_compoundNesting; }
+    ~CCompoundNesting() { --s_compoundNesting; }
+    CCompoundNesting(const CCompoundNesting&) = delete;
+    CCompoundNesting& operator=(const CCompoundNesting&) = delete;
+};
+
+// True (logged, naming the minigame and the property of its children) at
+// the limit; what says what the minigame does instead.
+bool CompoundNestingReached(const CBaseMinigame& minigame, const char* property, const char* what)
+{
+    if (s_compoundNesting < kMaxCompoundNesting)
+        return false;
+    TARVO_LOG_ERROR(1, "%s: its \"%s\" nest more than %d compound minigames deep; it %s",
+                    minigame.GetFullName().c_str(), property, kMaxCompoundNesting, what);
+    return true;
+}
+
+constexpr const char* kStagesProperty = "Minigames";
+constexpr const char* kChildrenProperty = "Minigame 1\" ... \"Minigame 5";
+constexpr const char* kStartsNone = "starts none of them";
+constexpr const char* kFinishesAlone = "finishes without them";
 
 // Takes the HUD from the child and has its finish reach the parent.
 void Adopt(CBaseMinigame& parent, CBaseMinigame& child, const char* function)
@@ -76,6 +109,9 @@ void CStageMinigame::InitializeGame()
 
 void CStageMinigame::StartGame()
 {
+    if (CompoundNestingReached(*this, kStagesProperty, kStartsNone))
+        return;
+    const CCompoundNesting nesting;
     StartNextStage();
 }
 
@@ -140,6 +176,9 @@ void CStageMinigame::MinigameHasFinished(const SEventCallInfo& info)
 
 void CStageMinigame::AutoSolve()
 {
+    if (CompoundNestingReached(*this, kStagesProperty, kFinishesAlone))
+        return FinishGame();
+    const CCompoundNesting nesting;
     bool any = false;
     // Every stage is looked at, also after a stage's finish has finished the
     // parent: no stage is left playing behind a skipped stage minigame.
@@ -220,6 +259,9 @@ void CMultiMinigame::InitializeGame()
 
 void CMultiMinigame::StartGame()
 {
+    if (CompoundNestingReached(*this, kChildrenProperty, kStartsNone))
+        return;
+    const CCompoundNesting nesting;
     for (reference_ptr<CBaseMinigame>* child : Children())
         if (const std::shared_ptr<CBaseMinigame> minigame = child->lock())
             minigame->LaunchGame();
@@ -269,6 +311,9 @@ void CMultiMinigame::MinigameFinished(const SEventCallInfo& info)
 
 void CMultiMinigame::AutoSolve()
 {
+    if (CompoundNestingReached(*this, kChildrenProperty, kFinishesAlone))
+        return FinishGame();
+    const CCompoundNesting nesting;
     bool any = false;
     for (reference_ptr<CBaseMinigame>* child : Children())
     {

@@ -14,6 +14,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace Tarvo
 {
@@ -83,25 +84,31 @@ CGearGAS::~CGearGAS() = default;
 
 void CGearGAS::Turn()
 {
-    std::vector<const CGearGAS*> visited;
-    TurnOnce(visited);
-}
-
-void CGearGAS::TurnOnce(std::vector<const CGearGAS*>& visited)
-{
     // Each gear takes part once per turn, so a loop of connections ends even
-    // through gears that do not move.
-    if (std::find(visited.begin(), visited.end(), this) != visited.end())
-        return;
-    visited.push_back(this);
-    if (!m_activeState || IsTurning())
-        return;
-    m_remainingTurn = float(m_rotationAngle * kStoryGearPi / 180.0);
-    if (const std::shared_ptr<CStoryPartGAS> part = m_storyPart.lock())
-        part->StartChange();
-    for (reference_ptr<CGearGAS>& entry : m_connectedGears)
-        if (const std::shared_ptr<CGearGAS> gear = entry.lock())
-            gear->TurnOnce(visited);
+    // through gears that do not move. The walk keeps its own list of gears
+    // still to reach (the later ones of a gear's list below its earlier ones,
+    // so the order is depth first, each gear's list in its order): a train of
+    // any length takes no deeper stack.
+    std::unordered_set<const CGearGAS*> visited;
+    std::vector<std::shared_ptr<CGearGAS>> pending;
+    const auto reach = [&](CGearGAS& gear)
+    {
+        if (!visited.insert(&gear).second || !gear.m_activeState || gear.IsTurning())
+            return;
+        gear.m_remainingTurn = float(gear.m_rotationAngle * kStoryGearPi / 180.0);
+        if (const std::shared_ptr<CStoryPartGAS> part = gear.m_storyPart.lock())
+            part->StartChange();
+        for (auto entry = gear.m_connectedGears.rbegin(); entry != gear.m_connectedGears.rend(); ++entry)
+            if (std::shared_ptr<CGearGAS> next = entry->lock(); next && !visited.count(next.get()))
+                pending.push_back(std::move(next));
+    };
+    reach(*this);
+    while (!pending.empty())
+    {
+        const std::shared_ptr<CGearGAS> gear = std::move(pending.back());
+        pending.pop_back();
+        reach(*gear);
+    }
 }
 
 void CGearGAS::SetActiveState(bool active)

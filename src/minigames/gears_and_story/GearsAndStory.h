@@ -76,7 +76,6 @@ public:
     void Click(int kind, const vec2& position) override;
 
 private:
-    void TurnOnce(std::vector<const CGearGAS*>& visited);
     void ShowStateTexture();
 
     std::string m_activeTexture;

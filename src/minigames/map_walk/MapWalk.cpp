@@ -138,6 +138,17 @@ CMapMinigame::~CMapMinigame() = default;
 
 // ---- Geometry
 
+void CMapMinigame::BoundFieldCounts()
+{
+    for (auto [property, count] : {std::pair{"Fields Count X", &m_countX}, std::pair{"Fields Count Y", &m_countY}})
+        if (*count > kMaxFieldsPerSide)
+        {
+            TARVO_LOG_ERROR(1, "Map minigame '%s': \"%s\" %d is more than the %d fields a side may have; it has %d",
+                            GetFullName().c_str(), property, *count, kMaxFieldsPerSide, kMaxFieldsPerSide);
+            *count = kMaxFieldsPerSide;
+        }
+}
+
 void CMapMinigame::ComputeFieldSize()
 {
     if (m_countX > 0)
@@ -366,6 +377,7 @@ void CMapMinigame::OnCreate(bool loading)
 void CMapMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    BoundFieldCounts();
     ComputeFieldSize();
     EnsureDrawables();
     CollectDestinations(true);
@@ -381,6 +393,7 @@ void CMapMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     {
         m_countX = std::max(1, m_countX);
         m_countY = std::max(1, m_countY);
+        BoundFieldCounts();
     }
     if (IsFieldNamed(field, "Fields Count X") || IsFieldNamed(field, "Fields Count Y") ||
         IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))

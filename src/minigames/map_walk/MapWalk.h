@@ -60,6 +60,9 @@ class CMapMinigame : public CBaseMinigame
 
 public:
     static constexpr int kFootprintCount = 100;
+    // The most fields a side may have ("Fields Count X", "Fields Count Y"):
+    // past it a side takes this many, with an error.
+    static constexpr int kMaxFieldsPerSide = 4096;
     // Directions of the move tiles.
     enum EMoveTile
     {
@@ -140,6 +143,8 @@ private:
     // The move tiles on the tile number, footprint i on the number + 1 + i.
     void ApplyTileDrawOrder();
     void ComputeFieldSize();
+    // The field counts within kMaxFieldsPerSide, each one past it logged.
+    void BoundFieldCounts();
     void EnsureDrawables();
     void PlaceToken();
     // The token on the start field, the first leg prepared.

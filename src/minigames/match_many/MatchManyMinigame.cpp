@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -237,6 +238,10 @@ void CMatchManyMinigame::BuildTileGrid(TileGrid& grid, const std::shared_ptr<CHi
 
 void CMatchManyMinigame::GenerateTiles()
 {
+    // A grid past a board's limits would only be refused once laid out: none
+    // of it is made.
+    if (!CheckContentBoard(*this, "Columns count", "Rows count", double(m_columnsCount), double(m_rowsCount)))
+        return;
     std::shared_ptr<IHierarchyObject> tiles = FindChildByName("Tiles");
     if (!tiles)
         tiles = CreateChild("Tiles", "CWidget");
@@ -489,10 +494,19 @@ void CMatchManyMinigame::Explode(int type, const std::shared_ptr<CMMObject>& sou
     switch (type)
     {
     case 0:
-        for (int x = c - size; x <= c + size; ++x)
-            for (int y = r - size; y <= r + size; ++y)
+    {
+        // The rectangle walks the cells it shares with the board: an
+        // "Explosion size" of any size takes at most the board's cells, one
+        // below 0 none.
+        const int left = int(std::max<int64_t>(0, int64_t(c) - size));
+        const int right = int(std::min<int64_t>(columns - 1, int64_t(c) + size));
+        const int top = int(std::max<int64_t>(0, int64_t(r) - size));
+        const int bottom = int(std::min<int64_t>(rows - 1, int64_t(r) + size));
+        for (int x = left; x <= right; ++x)
+            for (int y = top; y <= bottom; ++y)
                 take(x, y);
         break;
+    }
     case 1:
         for (int x = 0; x < columns; ++x)
             if (x != c)

@@ -9,6 +9,7 @@
 #include "input/WidgetsInput.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -601,6 +602,9 @@ void CMoveMirrorsMinigame::UpdateLasers()
 
 void CMoveMirrorsMinigame::RebuildBoxes()
 {
+    // A size past a board's limits lays out no boxes (those there stay).
+    if (!CheckContentBoard(*this, "Board width", "Board height", double(m_width), double(m_height)))
+        return;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (const std::shared_ptr<IHierarchyObject> old = FindChildByName(kBoxesGroup))
         hierarchy->DestroyObject(old);
@@ -643,6 +647,30 @@ void CMoveMirrorsMinigame::InitializeGame()
     CBaseMinigame::InitializeGame();
     CollectOfClass<CMoveMirrorsMGMirror>(*this, m_mirrors);
     CollectOfClass<CMoveMirrorsMGBox>(*this, m_boxes);
+    // The beams are traced on a board of the board's size and its boxes'
+    // places: a size or a box past a board's limits would make it of any
+    // size. Such a size is taken as 0 (the boxes give the board its size)
+    // and such a box is left out.
+    if (!CheckContentBoard(*this, "Board width", "Board height", double(m_width), double(m_height)))
+    {
+        m_width = 0;
+        m_height = 0;
+    }
+    std::erase_if(m_boxes,
+                  [](const std::weak_ptr<CMoveMirrorsMGBox>& entry)
+                  {
+                      const std::shared_ptr<CMoveMirrorsMGBox> box = entry.lock();
+                      if (!box)
+                          return false;
+                      const SCell at = box->GetBoardPosition();
+                      if (at.x < int(kMaxBoardSide) && at.y < int(kMaxBoardSide))
+                          return false;
+                      TARVO_LOG_ERROR(1,
+                                      "%s: its \"Board position X\" %d and \"Board position Y\" %d lie past the %zu "
+                                      "columns or rows a board may have; the box is left out",
+                                      box->GetFullName().c_str(), at.x, at.y, kMaxBoardSide);
+                      return true;
+                  });
     CollectOfClass<CMoveMirrorsMGEmiter>(*this, m_emiters);
     CollectOfClass<CMoveMirrorsMGTarget>(*this, m_targets);
 }

@@ -534,23 +534,30 @@ void CPositionsMinigame::StartCheck()
 
 void CPositionsMinigame::PerformCheck()
 {
-    // Entries that do not resolve are passed over.
-    std::shared_ptr<CPositionsMinigameElement> element;
-    while (!element && m_checkIndex < m_elements.size())
-        element = m_elements[m_checkIndex++].lock();
-    if (!element)
+    // With a check effect the next element waits for the effect's stop;
+    // without one the elements are judged here one after another, in a loop
+    // that takes no deeper stack for a longer list.
+    for (;;)
     {
-        if (m_allCorrect)
-            FinishGame();
-        m_checking = false;
-        return;
+        // Entries that do not resolve are passed over.
+        std::shared_ptr<CPositionsMinigameElement> element;
+        while (!element && m_checkIndex < m_elements.size())
+            element = m_elements[m_checkIndex++].lock();
+        if (!element)
+        {
+            if (m_allCorrect)
+                FinishGame();
+            m_checking = false;
+            return;
+        }
+        if (!element->CheckState(true))
+            m_allCorrect = false;
+        if (m_checkEffect.lock())
+        {
+            PlayCheckEffectAt(element->GetPosition());
+            return;
+        }
     }
-    if (!element->CheckState(true))
-        m_allCorrect = false;
-    if (m_checkEffect.lock())
-        PlayCheckEffectAt(element->GetPosition());
-    else
-        PerformCheck();
 }
 
 void CPositionsMinigame::InitializeElements()

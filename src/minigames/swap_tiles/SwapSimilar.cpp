@@ -153,8 +153,15 @@ void CSwapSimilarMinigame::StopSimilarEffects()
     StopTileEffects(*this, kEffectName);
 }
 
+void CSwapSimilarMinigame::BoundFeatureCount()
+{
+    if (!CheckContentCount(*this, "Element features", double(m_featureCount)))
+        m_featureCount = 0;
+}
+
 void CSwapSimilarMinigame::RebuildBoard()
 {
+    BoundFeatureCount();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
         return;
@@ -192,6 +199,7 @@ void CSwapSimilarMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& 
     CBaseMinigame::OnPropertyChange(field);
     if (IsFieldNamed(field, "Element features"))
     {
+        BoundFeatureCount();
         for (const Tile& tile : m_elements)
             if (tile)
                 tile->SetFeatureCount(m_featureCount);
@@ -206,6 +214,7 @@ void CSwapSimilarMinigame::InitializeGame()
 {
     m_elements.clear();
     CollectOfClass<CSwapSimilarMGElement>(*this, m_elements);
+    BoundFeatureCount();
     const auto self = std::dynamic_pointer_cast<CSwapSimilarMinigame>(GetSharedSelf());
     for (const Tile& tile : m_elements)
     {

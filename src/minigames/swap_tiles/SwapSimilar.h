@@ -110,6 +110,10 @@ public:
     void StartGame() override;
 
 private:
+    // An "Element features" past the limit of counts a scene sets is logged
+    // and taken as 0 (the tiles hold no features).
+    void BoundFeatureCount();
+
     unsigned m_featureCount = 1;
     vec2 m_tileSize{50.0f, 50.0f};
     float m_maxDistance = 1.0f;

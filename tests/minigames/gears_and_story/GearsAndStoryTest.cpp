@@ -13,6 +13,9 @@
 #include "input/RecordingCursorDevice.h"
 #include "minigames/gears_and_story/GearsAndStory.h"
 #include "support/LogCapture.h"
+#include "reflection/Property.h"
+#include "scene/Hierarchy.h"
+#include "values/ValueText.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -385,6 +388,35 @@ TEST_F(GearsAndStoryTest, ALoopOfTwoStillGearsStartsEachReelOnce)
     Step(64);
     EXPECT_EQ(S("R1")->GetCurrentPicture(), 2) << "one pass, one roll";
     EXPECT_EQ(G("X")->GetRotation(), 0.0f);
+}
+
+// A train of many gears in a line turns to its last gear: the walk keeps its
+// own list and runs no deeper on the stack for a longer train. Every gear
+// also lists the first one, a loop back that the walk passes over.
+TEST_F(GearsAndStoryTest, ALongTrainTurnsToItsLastGear)
+{
+    constexpr size_t kGears = 100000;
+    Start();
+    const std::shared_ptr<IHierarchyObject> lock = G("A")->GetParent();
+    const std::shared_ptr<IHierarchy> hierarchy = G("A")->GetHierarchy();
+    ASSERT_TRUE(lock && hierarchy);
+    std::vector<std::shared_ptr<CGearGAS>> train(kGears);
+    for (size_t i = 0; i < kGears; ++i)
+    {
+        train[i] = std::dynamic_pointer_cast<CGearGAS>(hierarchy->CreateObject("T" + std::to_string(i), "CGearGAS", lock));
+        ASSERT_NE(train[i], nullptr) << i;
+    }
+    const std::string first = GuidToString(train[0]->GetGUID());
+    for (size_t i = 0; i < kGears; ++i)
+    {
+        const std::string next = i + 1 < kGears ? GuidToString(train[i + 1]->GetGUID()) + "|" : std::string();
+        const auto field = train[i]->FindProperty("Connected Gears", "");
+        ASSERT_TRUE(field && field->SetFromString(next + first)) << i;
+    }
+    train[0]->Turn();
+    for (const size_t i : {size_t(0), size_t(1), kGears / 2, kGears - 1})
+        EXPECT_FLOAT_EQ(train[i]->GetRemainingTurn(), kTwoThirdsPi) << "gear " << i;
+    EXPECT_FALSE(G("A")->IsTurning()) << "A is in no train of these";
 }
 } // namespace GearsAndStoryTests
 

@@ -11,6 +11,7 @@
 #include "io/MemoryStream.h"
 #include "minigames/map_walk/MapWalk.h"
 #include "minigames/support/MinigameRig.h"
+#include "support/LogCapture.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
@@ -527,6 +528,49 @@ TEST_F(MapWalkDrawTest, AnEditorHierarchyDrawsTheGridTheDestinationsAndTheStart)
             << "line " << at[k];
     }
     editor->Finalize();
+}
+
+// A side of more fields than a map may have (4096) takes that many, with an
+// error naming the map and the property, as loaded and as edited: the editor
+// draws one guide line a field and the last, no more.
+TEST_F(MapWalkDrawTest, ASideOfTooManyFieldsTakesTheMostAMapMayHave)
+{
+    const struct
+    {
+        const char* property;
+        const char* value;
+        int x, y;
+    } cases[] = {{"Fields Count X", "5000", 4096, 10}, {"Fields Count Y", "2147483647", 10, 4096}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.property);
+        std::string xml = MapScene();
+        const std::string from = "<PROPERTY NAME=\"" + std::string(c.property) + "\">10</PROPERTY>";
+        const size_t at = xml.find(from);
+        ASSERT_NE(at, std::string::npos);
+        xml.replace(at, from.size(), "<PROPERTY NAME=\"" + std::string(c.property) + "\">" + c.value + "</PROPERTY>");
+        const LogCapture log;
+        const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+        std::vector<uint8_t> bytes(xml.begin(), xml.end());
+        ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+        const auto map = std::dynamic_pointer_cast<CMapMinigame>(editor->FindObjectByPath("Puzzle.Lock"));
+        ASSERT_NE(map, nullptr);
+        EXPECT_EQ(log.Count("Map minigame 'Root.Puzzle.Lock': \"" + std::string(c.property) + "\" " + c.value +
+                            " is more than the 4096 fields a side may have; it has 4096"),
+                  1u)
+            << testing::PrintToString(log.With("Puzzle.Lock"));
+        m_renderer->ClearDebugLines();
+        map->UpdateDrawOrder();
+        EXPECT_EQ(m_renderer->GetDebugLines().size(), size_t(c.x + 1 + c.y + 1 + 2 * 2 + 2));
+        ASSERT_TRUE(SetPropertyValue(*map, c.property, 100000));
+        EXPECT_EQ(log.Count("Map minigame 'Root.Puzzle.Lock': \"" + std::string(c.property) +
+                            "\" 100000 is more than the 4096 fields a side may have; it has 4096"),
+                  1u);
+        m_renderer->ClearDebugLines();
+        map->UpdateDrawOrder();
+        EXPECT_EQ(m_renderer->GetDebugLines().size(), size_t(c.x + 1 + c.y + 1 + 2 * 2 + 2)) << "as edited";
+        editor->Finalize();
+    }
 }
 } // namespace MapWalkTests
 

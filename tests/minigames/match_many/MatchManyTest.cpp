@@ -469,6 +469,10 @@ TEST_F(MatchManyTest, ExplosionsHitTheirPattern)
         {2, 1, 1, 1, {{1, 0}, {1, 2}}},                          // HORIZONTAL: the item's column
         {3, 1, 1, 1, {{0, 1}, {2, 1}}},                          // VERTICAL: the item's row
         {0, 1, 0, 0, {{1, 0}, {0, 1}, {1, 1}}},                  // RECTANGLE in a corner: three objects
+        // A rectangle of the largest size takes the board, no more; one of a
+        // size below 0 takes nothing.
+        {0, 2147483647, 1, 1, {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {2, 2}}},
+        {0, -2147483647, 1, 1, {}},
     };
     for (const Case& c : cases)
     {
@@ -1002,6 +1006,36 @@ TEST_F(MatchManyTest, GenerateTilesMakesTheNamedGridAndSwitchesItselfOff)
     bool generate = true;
     ASSERT_TRUE(m_board->FindProperty("Generate tiles", "Tiles generation")->GetValue(generate));
     EXPECT_FALSE(generate) << "the button reads false again";
+}
+
+// Counts past a board's limits generate no tile: the board is logged, names
+// both properties, and the button reads false again.
+TEST_F(MatchManyTest, GenerateTilesPastTheBoardLimitsMakesNone)
+{
+    const struct
+    {
+        const char* rows;
+        const char* columns;
+    } cases[] = {{"1", "5000"}, {"2147483647", "2147483647"}, {"64", "64"}};
+    for (const auto& c : cases)
+    {
+        LoadBoard("");
+        const LogCapture log;
+        const auto set = [&](const char* name, const char* value)
+        { ASSERT_TRUE(m_board->FindProperty(name, "Tiles generation")->SetFromString(value)) << name; };
+        set("Rows count", c.rows);
+        set("Columns count", c.columns);
+        set("Generate tiles", "1");
+        const auto tiles = Find<CHierarchyObject>("Puzzle.Lock.Tiles");
+        EXPECT_EQ(tiles ? tiles->GetChildCount() : 0, 0) << c.rows << " x " << c.columns;
+        EXPECT_EQ(log.Count("Root.Puzzle.Lock: its \"Columns count\" " + std::string(c.columns) + " and \"Rows count\" " +
+                            c.rows + " make a board larger than a board may be"),
+                  1u)
+            << testing::PrintToString(log.With("Puzzle.Lock"));
+        bool generate = true;
+        ASSERT_TRUE(m_board->FindProperty("Generate tiles", "Tiles generation")->GetValue(generate));
+        EXPECT_FALSE(generate) << c.rows << " x " << c.columns;
+    }
 }
 
 TEST_F(MatchManyTest, TheDestroySoundPlaysAtMostOncePerInterval)

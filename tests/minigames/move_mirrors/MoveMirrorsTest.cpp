@@ -11,6 +11,7 @@
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
 #include "support/QuietEditorListener.h"
 
 #include <cstring>
@@ -658,7 +659,51 @@ TEST_F(MoveMirrorsTest, ANewBoardWidthRebuildsTheBoxesOnlyInAnEditingHierarchy)
     EXPECT_FLOAT_EQ(last->GetWidth(), 80.0f);
     EXPECT_FLOAT_EQ(last->GetHeight(), 80.0f);
     EXPECT_TRUE(last->IsCenterPivot());
+    // A width past a board's limits lays out nothing: the boxes there stay.
+    ASSERT_TRUE(width->SetFromString(board.get(), "5000", 0));
+    board->OnPropertyChange(width);
+    EXPECT_EQ(board->FindChildByName("Boxes"), boxes);
+    EXPECT_EQ(boxes->GetChildren().size(), 15u);
     editor->Finalize();
+}
+
+// A board width past a board's limits, and a box placed past them, are
+// logged with their properties: the board is as large as its other boxes
+// and the far box is left out, so the beam runs as on the fixture.
+class MoveMirrorsLimitsTest : public MinigameRig
+{
+};
+
+TEST_F(MoveMirrorsLimitsTest, ASizeOrABoxPastTheLimitsIsLoggedAndLeftOut)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            for (const auto& [from, to] :
+                 {std::pair<std::string, std::string>{"<PROPERTY NAME=\"Board width\">4</PROPERTY>",
+                                                      "<PROPERTY NAME=\"Board width\">5000</PROPERTY>"},
+                  {"<PROPERTY NAME=\"Board position X\">1</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>",
+                   "<PROPERTY NAME=\"Board position X\">1000000</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>"}})
+            {
+                const size_t at = text.find(from);
+                ASSERT_NE(at, std::string::npos) << from;
+                text.replace(at, from.size(), to);
+            }
+        });
+    const LogCapture log;
+    Boot("move_mirrors.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Launch(*this);
+    const auto game = Find<CMoveMirrorsMinigame>(kMirrors);
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(log.Count("Screen.Mirrors: its \"Board width\" 5000 and \"Board height\" 4 make a board larger than"), 1u)
+        << testing::PrintToString(log.With("Mirrors"));
+    EXPECT_EQ(log.Count("Screen.Mirrors.Boxes.Box_1_2: its \"Board position X\" 1000000 and \"Board position Y\" 2 "
+                        "lie past the 128 columns or rows a board may have; the box is left out"),
+              1u)
+        << testing::PrintToString(log.With("Box_1_2"));
+    ASSERT_EQ(game->GetLastBeams().size(), 1u);
+    EXPECT_EQ(game->GetLastBeams()[0], (Beam{{0, 0}, {3, 0}}));
 }
 } // namespace MoveMirrorsTests
 

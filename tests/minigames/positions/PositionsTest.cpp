@@ -322,6 +322,37 @@ TEST_F(PositionsTest, StateTextureFollowsTheSlotDistance)
     }
 }
 
+// Without a check effect a check judges its elements one after another and
+// runs no deeper on the stack for a longer list: Dial lists E3 (on its
+// solution) a hundred thousand times and E1 (off it) last.
+TEST_F(PositionsTest, ACheckOfALongListJudgesItsLastElement)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string g = "4930:310:0:0:0:0:0:0:0:";
+            const std::string from = g + "11:0|" + g + "12:0|" + g + "13:0|" + g + "99:0";
+            const size_t at = text.find(from);
+            ASSERT_NE(at, std::string::npos);
+            std::string list;
+            for (int i = 0; i < 100000; ++i)
+                list += g + "13:0|";
+            text.replace(at, from.size(), list + g + "11:0");
+        });
+    Boot("positions.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    LaunchDial(*this);
+    Click("Screen.Lever");
+    Frames(2);
+    const auto minigame = Find<CPositionsMinigame>(kDial);
+    ASSERT_TRUE(minigame);
+    EXPECT_EQ(TagsFrom(0), std::vector<std::string>{"E1 checked"}) << "the last entry was judged";
+    EXPECT_EQ(Element("E1")->GetTextureName(), "pos_near.png");
+    EXPECT_EQ(Element("E3")->GetTextureName(), "pos_correct.png");
+    EXPECT_FALSE(minigame->IsChecking());
+    EXPECT_EQ(Count("trigger", "Minigame finished Dial"), 0);
+}
+
 // With a check effect each element waits for the effect's stop; the finish
 // comes with the stop on the last one.
 TEST_F(PositionsTest, CheckWithEffectWaitsForEachStop)

@@ -93,6 +93,24 @@ INSTANTIATE_TEST_SUITE_P(Features, SwapSimilarFeatureTest,
                                          SFeatureCase{"ThirdIsCut", {1, 5, 7}, {4, 2, 7}, false}),
                          [](const testing::TestParamInfo<SFeatureCase>& info) { return info.param.name; });
 
+// A count of features past the limit (2048) gives the tiles none, with an
+// error naming the board and the property: no tile is similar to another.
+TEST_F(SwapSimilarTest, AFeatureCountPastTheLimitGivesTheTilesNone)
+{
+    const LogCapture log;
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Element features", std::string("4294967295")));
+    Launch();
+    // The text's number is read as the largest count a field holds.
+    EXPECT_EQ(log.Count("puzzle.Screen.Similar: its \"Element features\" is 2147483647, more than the 2048 it may make"),
+              1u)
+        << testing::PrintToString(log.With("Similar"));
+    EXPECT_EQ(Board()->GetElementFeatureCount(), 0u);
+    EXPECT_TRUE(T(0)->GetFeatures().empty());
+    EXPECT_FALSE(Board()->AreSimilar(T(0), T(1)));
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Element features", 2));
+    EXPECT_EQ(T(0)->GetFeatures().size(), 2u) << "a count within the limit is taken again";
+}
+
 TEST_F(SwapSimilarTest, OneShuffleStepIsUndoneByOneDragWhenItsGlideEnds)
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Shuffle steps", 1));
