@@ -386,31 +386,67 @@ TEST_F(SliderTest, ABlockCrossingTwoBordersInOneUpdateClaimsTheFarCellsAtOnce)
     EXPECT_EQ(At("Stone"), SliderGridPoint(2, 0));
     EXPECT_FLOAT_EQ(stone->GetBoardPosition().x, board->GetCellCenter(2, 0).x) << "it snaps to the cell's centre";
     Frames(1);
-    EXPECT_EQ(TagsSince(before), (std::vector<std::string>{"board slide begin", "stone slide begin", "board slide end"}));
+    EXPECT_EQ(TagsSince(before),
+              (std::vector<std::string>{"board slide begin", "stone slide begin", "board slide end"}));
 }
 
-// The axis chosen first holds until the drag ends: the stone, taken along its
-// row, does not go down its free column in the same drag; the next drag may.
-TEST_F(SliderTest, TheFirstAxisHoldsForTheRestOfTheDrag)
+struct SSliderAxisCase
 {
-    const std::shared_ptr<CSliderBoard> board = Board();
-    SDragGestureEventInfo info = SliderPointerAt(0.5f, 0.5f);
-    board->DragStart(&info);
-    info = SliderPointerAt(0.8f, 0.5f);
-    board->DragUpdate(&info);
-    info = SliderPointerAt(0.5f, 2.5f);
-    board->DragUpdate(&info);
-    EXPECT_FLOAT_EQ(Block("Stone")->GetBoardPosition().y, board->GetCellCenter(0, 0).y);
-    board->DragEnd(&info);
-    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    const char* name;
+    std::string board; // "" keeps the default board
+    std::string stone; // the stone's "Block Layout"
+    SliderGridPoint at;
+    vec2 along;           // the first update, in cells from the pivot's centre
+    SliderGridPoint down; // where a later drag straight down takes it
+};
 
-    info = SliderPointerAt(0.5f, 0.5f);
+class SliderAxisTest : public SliderTest, public testing::WithParamInterface<SSliderAxisCase>
+{
+};
+
+// The axis chosen first holds until the drag ends, also when the block cannot
+// move along it: taken sideways, the stone does not go down its free column in
+// the same drag; the next drag may.
+TEST_P(SliderAxisTest, TheFirstAxisHoldsForTheRestOfTheDrag)
+{
+    const SSliderAxisCase& row = GetParam();
+    const std::shared_ptr<CSliderBoard> board = Board();
+    const std::shared_ptr<CSliderBlock> stone = Block("Stone");
+    if (!row.board.empty())
+    {
+        ASSERT_TRUE(SetPropertyValue(*board, "Board Layout", row.board));
+    }
+    ASSERT_TRUE(SetPropertyValue(*stone, "Block Layout", row.stone));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (X)", row.at.first));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (Y)", row.at.second));
+    ASSERT_EQ(At("Stone"), row.at);
+    const float x = float(row.at.first) + 0.5f;
+    const float y = float(row.at.second) + 0.5f;
+    SDragGestureEventInfo info = SliderPointerAt(x, y);
     board->DragStart(&info);
-    info = SliderPointerAt(0.5f, 2.5f);
+    info = SliderPointerAt(x + row.along.x, y + row.along.y);
+    board->DragUpdate(&info);
+    info = SliderPointerAt(x, y + 2.0f);
+    board->DragUpdate(&info);
+    EXPECT_FLOAT_EQ(stone->GetBoardPosition().y, board->GetCellCenter(row.at.first, row.at.second).y);
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Stone"), row.at);
+
+    info = SliderPointerAt(x, y);
+    board->DragStart(&info);
+    info = SliderPointerAt(x, y + 2.0f);
     board->DragUpdate(&info);
     board->DragEnd(&info);
-    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 2));
+    EXPECT_EQ(At("Stone"), row.down);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, SliderAxisTest,
+    testing::Values(SSliderAxisCase{"AlongItsRow", "", "O", {0, 0}, vec2(0.3f, 0.0f), {0, 2}},
+                    // (1, 0) is fixed and the bar stands on (4, 0): the pair
+                    // reports both ways along the row with a range of 0.
+                    SSliderAxisCase{"WalledInPair", kWalledBoard, "OX", {2, 0}, vec2(0.3f, 0.0f), {2, 2}}),
+    [](const testing::TestParamInfo<SSliderAxisCase>& info) { return std::string(info.param.name); });
 
 // A cancelled drag ends as a release does: the block snaps, both slide ends
 // fire (block, then board), the solve test runs and the block is let go.
