@@ -7,6 +7,11 @@
 // The operations that take or give a vec3 (SetTranslation, SetScale,
 // GetTranslation, TransformPoint, TransformVector) are defined in
 // values/MathTypes.h, which includes this header.
+//
+// MakeTranslation, MakeScale and MakeRotationZ build into the next of the
+// calling thread's eight scratch matrices (GetTempMatrix) and return it: the
+// result holds only until eight further builder calls, so copy it or multiply
+// it in (operator*=) at once.
 #include <cmath>
 
 namespace Tarvo
@@ -46,6 +51,22 @@ struct matrix4
         const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
         const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
         *this = matrix4(c, s, 0.0f, 0.0f, -s, c, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+        return *this;
+    }
+
+    // The identity with (x, y, z, 1) as its last row, in a scratch matrix.
+    static matrix4& MakeTranslation(float x, float y, float z);
+    // The diagonal (sx, sy, sz, 1), in a scratch matrix.
+    static matrix4& MakeScale(float sx, float sy, float sz);
+    // As SetRotationZ, in a scratch matrix.
+    static matrix4& MakeRotationZ(float angle);
+
+    // this := this x o: this matrix's transform first, then o's. Every element
+    // is computed before any is stored, so o may be this matrix itself.
+    matrix4& operator*=(const matrix4& o)
+    {
+        const matrix4 product = *this * o;
+        *this = product;
         return *this;
     }
 

@@ -26,4 +26,26 @@ matrix4& GetTempMatrix()
     ring.index = (ring.index + 1) % TempMatrixRing::kSize;
     return ring.matrices[ring.index];
 }
+
+matrix4& matrix4::MakeTranslation(float x, float y, float z)
+{
+    matrix4& out = GetTempMatrix();
+    out = matrix4();
+    out.m[3][0] = x;
+    out.m[3][1] = y;
+    out.m[3][2] = z;
+    return out;
+}
+
+matrix4& matrix4::MakeScale(float sx, float sy, float sz)
+{
+    matrix4& out = GetTempMatrix();
+    out = matrix4(sx, 0.0f, 0.0f, 0.0f, 0.0f, sy, 0.0f, 0.0f, 0.0f, 0.0f, sz, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f);
+    return out;
+}
+
+matrix4& matrix4::MakeRotationZ(float angle)
+{
+    return GetTempMatrix().SetRotationZ(angle);
+}
 } // namespace Tarvo

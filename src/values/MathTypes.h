@@ -37,6 +37,31 @@ struct vec2
     friend constexpr vec2 operator+(const vec2& a, const vec2& b) { return vec2(a.x + b.x, a.y + b.y); }
     friend constexpr vec2 operator-(const vec2& a, const vec2& b) { return vec2(a.x - b.x, a.y - b.y); }
     friend constexpr vec2 operator*(float s, const vec2& v) { return vec2(s * v.x, s * v.y); }
+    // A new vector (x * s, y * s).
+    constexpr vec2 operator*(float s) const { return vec2(x * s, y * s); }
+    constexpr float Dot(const vec2& o) const { return x * o.x + y * o.y; }
+    // Becomes a + (b - a) * t per component (t is not limited to 0..1),
+    // rounding b - a, then the product, then the sum; both components are
+    // computed before this vector is written, so a or b may be this vector.
+    constexpr vec2& Lerp(const vec2& a, const vec2& b, float t)
+    {
+        const float dx = b.x - a.x;
+        const float dy = b.y - a.y;
+        const float sx = dx * t;
+        const float sy = dy * t;
+        const vec2 r(a.x + sx, a.y + sy);
+        *this = r;
+        return *this;
+    }
+    // Becomes v times the upper-left 2 x 2 part of m: (v.x m[0][0] + v.y
+    // m[1][0], v.x m[0][1] + v.y m[1][1]), a direction without translation;
+    // v may be this vector.
+    constexpr vec2& TransformVector(const vec2& v, const matrix4& m)
+    {
+        const vec2 r(v.x * m.m[0][0] + v.y * m.m[1][0], v.x * m.m[0][1] + v.y * m.m[1][1]);
+        *this = r;
+        return *this;
+    }
     // x * x + y * y, in single precision.
     constexpr float LengthSquared() const { return x * x + y * y; }
     // Scales the vector to unit length in place (each coordinate times

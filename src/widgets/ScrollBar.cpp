@@ -280,10 +280,10 @@ void CScrollBar::UpdateLayout()
     float extra = 0.0f;
     if (m_flipBottomArrow)
     {
-        bottom = m_horizontal ? MakeScale(-1.0f, 1.0f, 1.0f) : MakeScale(1.0f, -1.0f, 1.0f);
+        bottom = m_horizontal ? matrix4::MakeScale(-1.0f, 1.0f, 1.0f) : matrix4::MakeScale(1.0f, -1.0f, 1.0f);
         extra = m_bottomArrowHeight;
     }
-    bottom = bottom * place(length - m_bottomArrowHeight + extra);
+    bottom *= place(length - m_bottomArrowHeight + extra);
     m_images[PartBottomArrow]->SetTransform(bottom);
     m_images[PartBottomArrowOver]->SetTransform(bottom);
 }

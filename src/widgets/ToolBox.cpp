@@ -77,10 +77,10 @@ void CToolBox::InitSlidePositions()
 void CToolBox::MoveAlongSlide(const vec2& point)
 {
     const vec2 line = m_shownPosition - m_hiddenPosition;
-    const float length2 = Dot(line, line);
+    const float length2 = line.Dot(line);
     if (length2 > 0.0f)
     {
-        const float t = Dot(point - m_hiddenPosition, line) / length2;
+        const float t = (point - m_hiddenPosition).Dot(line) / length2;
         if (t > 1.0f)
             m_showRatio = 1.0f;
         else if (t < 0.0f)

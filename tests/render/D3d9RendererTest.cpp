@@ -364,6 +364,74 @@ TEST_F(D3d9RendererTest, BuffersKeepTheirWritesInsideTheirStorage)
     EXPECT_EQ(vertices->Lock(0, 1), nullptr);
 }
 
+// A format word names its components; each is laid out after the ones before
+// it, and only a coordinate nibble of 0x10 or 0x20 adds texture coordinates.
+TEST(D3d9VertexDefinition, TheFormatWordGivesTheFlexibleFormatTheSizeAndTheOffsets)
+{
+    const struct
+    {
+        int format;
+        DWORD fvf;
+        int stride, normal, diffuse, specular, texCoords;
+    } cases[] = {
+        {0x15, 0x142, 24, 0, 12, 0, 16}, // the movie panels' layout
+        {0x03, 0x012, 24, 12, 0, 0, 0},
+        {0x31, 0x002, 12, 0, 0, 0, 0}, // coordinate nibble 0x30: none
+        {0x2D, 0x2C2, 36, 0, 12, 16, 20},
+        {0x1A, 0x190, 24, 0, 0, 12, 16},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.format);
+        cD3D9VertexDef definition(c.format);
+        EXPECT_EQ(definition.GetFVF(), c.fvf);
+        EXPECT_EQ(definition.GetFormat(), c.format);
+        EXPECT_EQ(definition.GetStride(), c.stride);
+        EXPECT_EQ(definition.GetElementOffset(VertexElement::Position), 0);
+        EXPECT_EQ(definition.GetElementOffset(VertexElement::Normal), c.normal);
+        EXPECT_EQ(definition.GetElementOffset(VertexElement::Diffuse), c.diffuse);
+        EXPECT_EQ(definition.GetElementOffset(VertexElement::Specular), c.specular);
+        EXPECT_EQ(definition.GetElementOffset(VertexElement::TexCoords), c.texCoords);
+        EXPECT_EQ(definition.GetElementOffset(3), 0) << "no single component";
+        EXPECT_EQ(definition.GetType(), ResourceType::VertexDef);
+        EXPECT_TRUE(definition.IsManaged());
+        EXPECT_FALSE(definition.Apply(0)) << "no renderer";
+    }
+}
+
+// A buffer that holds a device buffer refuses a second creation and keeps
+// what it has; an index buffer takes its index size before it asks the device.
+TEST_F(D3d9RendererTest, ASecondCreationOfABufferFailsAndKeepsTheFirst)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IVertexBuffer> vertices = m_renderer->CreateVertexBuffer(VertexFormat::PosColorTex, 4);
+    auto* d3dVertices = dynamic_cast<cD3D9VertexBuffer*>(vertices.get());
+    ASSERT_NE(d3dVertices, nullptr);
+    IDirect3DVertexBuffer9* const held = d3dVertices->GetD3DBuffer();
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(d3dVertices->Create(m_renderer->CreateVertexDef(VertexFormat::PosColor), 8));
+    EXPECT_EQ(d3dVertices->GetD3DBuffer(), held);
+    EXPECT_EQ(d3dVertices->GetCount(), 4);
+    EXPECT_EQ(d3dVertices->GetStride(), 24);
+    EXPECT_EQ(m_renderer->GetStats().liveVertexBuffers, 1u);
+
+    const std::shared_ptr<IIndexBuffer> indices = m_renderer->CreateIndexBuffer(6, false);
+    auto* d3dIndices = dynamic_cast<cD3D9IndexBuffer*>(indices.get());
+    ASSERT_NE(d3dIndices, nullptr);
+    EXPECT_FALSE(d3dIndices->Create(12, true));
+    EXPECT_EQ(d3dIndices->GetIndexSize(), 2);
+    EXPECT_EQ(d3dIndices->GetCount(), 6);
+    EXPECT_NE(d3dIndices->Lock16(0, 6), nullptr);
+    d3dIndices->Unlock();
+    EXPECT_EQ(m_renderer->GetStats().liveIndexBuffers, 1u);
+
+    cD3D9IndexBuffer empty;
+    EXPECT_FALSE(empty.Create(0, true));
+    EXPECT_EQ(empty.GetIndexSize(), 4) << "the size is taken before the device is asked";
+    EXPECT_EQ(empty.GetD3DBuffer(), nullptr);
+    EXPECT_EQ(m_renderer->GetStats().liveIndexBuffers, 1u);
+}
+
 // A vertex definition that holds a declaration makes it current on the
 // device and gives its reference back once, at Release or at its end.
 TEST_F(D3d9RendererTest, AShaderVertexDefinitionMakesItsDeclarationCurrentAndGivesItBack)

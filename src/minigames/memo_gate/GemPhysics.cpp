@@ -38,7 +38,7 @@ vec2 Foot(const GemBoundary& corners, int edge, const vec2& point)
 {
     const vec2& a = corners[size_t(edge)];
     const vec2 u = EdgeDirection(corners, edge);
-    return a + Dot(point - a, u) * u;
+    return a + (point - a).Dot(u) * u;
 }
 } // namespace GemPhysicsFile
 
@@ -52,7 +52,7 @@ float GemEdgeDistance(const GemBoundary& corners, int edge, const vec2& point)
     const vec2 n = GemPhysicsFile::EdgeNormal(corners, edge);
     const vec2& b = corners[size_t((edge + 1) % 4)];
     const float c = -(n.x * b.x + n.y * b.y);
-    return Dot(n, point) + c;
+    return n.Dot(point) + c;
 }
 
 vec2 ClampToGemBoundary(const GemBoundary& corners, const vec2& point)
@@ -88,7 +88,7 @@ SGemStep StepGemPhysics(const vec2& position, const vec2& velocity, const GemBou
         if (GemEdgeDistance(corners, edge, step.position) < 0.01f)
             step.position = step.position - 0.01f * EdgeNormal(corners, edge);
         // Mirrored about the edge; a gem without speed keeps none (no 0/0).
-        step.velocity = kept * speed * Unit(2.0f * Dot(step.velocity, u) * u - step.velocity);
+        step.velocity = kept * speed * Unit(2.0f * step.velocity.Dot(u) * u - step.velocity);
         ++step.hits;
         edge = 0;
     }

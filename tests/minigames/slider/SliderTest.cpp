@@ -9,6 +9,9 @@
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+#include <set>
+
 namespace SliderTests
 {
 using namespace Tarvo;
@@ -152,6 +155,21 @@ protected:
         return Find<CSliderBlock>(kSliderBoard + "." + name);
     }
     std::shared_ptr<CSliderBoard> Board() const { return Find<CSliderBoard>(kSliderBoard); }
+    // A drag record with the pointer on the board point given in cells ((0.5,
+    // 0.5) is the centre of cell (0, 0)), as the input manager offers it.
+    SDragGestureEventInfo SliderPointerAt(float cellX, float cellY) const
+    {
+        SDragGestureEventInfo info;
+        const vec2 size = Board()->GetCellSize();
+        Board()->LocalToGlobal(info.position, vec2(cellX * size.x, cellY * size.y), true);
+        info.drawPriority = 13;
+        return info;
+    }
+    std::vector<std::string> TagsSince(size_t first) const
+    {
+        const std::vector<std::string> tags = Tags();
+        return std::vector<std::string>(tags.begin() + std::ptrdiff_t(std::min(first, tags.size())), tags.end());
+    }
     SliderGridPoint At(const std::string& name) const { return Board()->PointToGrid(Block(name)->GetBoardPosition()); }
     std::vector<std::string> Tags() const
     {
@@ -347,6 +365,174 @@ TEST_F(SliderTest, SkipLocksAnUnsolvedBoardWithoutSolvingAndResetOpensItAgain)
     Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+}
+
+// Driven through the board's own drag entries, one update at a time.
+TEST_F(SliderTest, ABlockCrossingTwoBordersInOneUpdateClaimsTheFarCellsAtOnce)
+{
+    const std::shared_ptr<CSliderBoard> board = Board();
+    const std::shared_ptr<CSliderBlock> stone = Block("Stone");
+    const size_t before = Tags().size();
+    SDragGestureEventInfo info = SliderPointerAt(0.5f, 0.5f);
+    board->DragStart(&info);
+    info = SliderPointerAt(2.7f, 0.5f);
+    board->DragUpdate(&info);
+    EXPECT_EQ(board->FindBlock(2, 0), stone);
+    EXPECT_EQ(board->FindBlock(1, 0), nullptr);
+    EXPECT_EQ(board->FindBlock(0, 0), nullptr);
+    EXPECT_FLOAT_EQ(stone->GetBoardPosition().x, 2.7f * board->GetCellSize().x) << "the block is under the pointer";
+    EXPECT_FLOAT_EQ(stone->GetBoardPosition().y, board->GetCellCenter(0, 0).y);
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 0));
+    EXPECT_FLOAT_EQ(stone->GetBoardPosition().x, board->GetCellCenter(2, 0).x) << "it snaps to the cell's centre";
+    Frames(1);
+    EXPECT_EQ(TagsSince(before),
+              (std::vector<std::string>{"board slide begin", "stone slide begin", "board slide end"}));
+}
+
+struct SSliderAxisCase
+{
+    const char* name;
+    std::string board; // "" keeps the default board
+    std::string stone; // the stone's "Block Layout"
+    SliderGridPoint at;
+    vec2 along;           // the first update, in cells from the pivot's centre
+    SliderGridPoint down; // where a later drag straight down takes it
+};
+
+class SliderAxisTest : public SliderTest, public testing::WithParamInterface<SSliderAxisCase>
+{
+};
+
+// The axis chosen first holds until the drag ends, also when the block cannot
+// move along it: taken sideways, the stone does not go down its free column in
+// the same drag; the next drag may.
+TEST_P(SliderAxisTest, TheFirstAxisHoldsForTheRestOfTheDrag)
+{
+    const SSliderAxisCase& row = GetParam();
+    const std::shared_ptr<CSliderBoard> board = Board();
+    const std::shared_ptr<CSliderBlock> stone = Block("Stone");
+    if (!row.board.empty())
+    {
+        ASSERT_TRUE(SetPropertyValue(*board, "Board Layout", row.board));
+    }
+    ASSERT_TRUE(SetPropertyValue(*stone, "Block Layout", row.stone));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (X)", row.at.first));
+    ASSERT_TRUE(SetPropertyValue(*stone, "Initial grid position (Y)", row.at.second));
+    ASSERT_EQ(At("Stone"), row.at);
+    const float x = float(row.at.first) + 0.5f;
+    const float y = float(row.at.second) + 0.5f;
+    SDragGestureEventInfo info = SliderPointerAt(x, y);
+    board->DragStart(&info);
+    info = SliderPointerAt(x + row.along.x, y + row.along.y);
+    board->DragUpdate(&info);
+    info = SliderPointerAt(x, y + 2.0f);
+    board->DragUpdate(&info);
+    EXPECT_FLOAT_EQ(stone->GetBoardPosition().y, board->GetCellCenter(row.at.first, row.at.second).y);
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Stone"), row.at);
+
+    info = SliderPointerAt(x, y);
+    board->DragStart(&info);
+    info = SliderPointerAt(x, y + 2.0f);
+    board->DragUpdate(&info);
+    board->DragEnd(&info);
+    EXPECT_EQ(At("Stone"), row.down);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Axes, SliderAxisTest,
+    testing::Values(SSliderAxisCase{"AlongItsRow", "", "O", {0, 0}, vec2(0.3f, 0.0f), {0, 2}},
+                    // (1, 0) is fixed and the bar stands on (4, 0): the pair
+                    // reports both ways along the row with a range of 0.
+                    SSliderAxisCase{"WalledInPair", kWalledBoard, "OX", {2, 0}, vec2(0.3f, 0.0f), {2, 2}}),
+    [](const testing::TestParamInfo<SSliderAxisCase>& info) { return std::string(info.param.name); });
+
+// A cancelled drag ends as a release does: the block snaps, both slide ends
+// fire (block, then board), the solve test runs and the block is let go.
+TEST_F(SliderTest, ACancelledDragSnapsTheBlockAndEndsTheSlide)
+{
+    const std::shared_ptr<CSliderBoard> board = Board();
+    const size_t before = Tags().size();
+    SDragGestureEventInfo info = SliderPointerAt(4.5f, 0.5f);
+    board->DragStart(&info);
+    info = SliderPointerAt(4.5f, 1.7f);
+    board->DragUpdate(&info);
+    board->DragCancel(&info);
+    EXPECT_EQ(At("Bar"), SliderGridPoint(4, 1));
+    EXPECT_FLOAT_EQ(Block("Bar")->GetBoardPosition().y, board->GetCellCenter(4, 1).y);
+    EXPECT_EQ(board->FindBlock(4, 2), Block("Bar"));
+    EXPECT_EQ(board->FindBlock(4, 0), nullptr);
+    info = SliderPointerAt(4.5f, 0.5f);
+    board->DragUpdate(&info);
+    EXPECT_EQ(At("Bar"), SliderGridPoint(4, 1)) << "the cancel let the block go";
+    Frames(1);
+    EXPECT_EQ(TagsSince(before),
+              (std::vector<std::string>{"board slide begin", "bar slide begin", "bar slide end", "board slide end"}));
+    EXPECT_FALSE(board->IsSolved()) << "the stone is off its target";
+}
+
+// The board asks for the drag alone, and every drag start puts the normal
+// draw priority back, also on a locked board, which then picks no block.
+TEST_F(SliderTest, ADragStartKeepsTheNormalDrawPriorityAndALockedBoardPicksNothing)
+{
+    const std::shared_ptr<CSliderBoard> board = Board();
+    std::set<int> kinds;
+    board->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds, std::set<int>{1});
+
+    SDragGestureEventInfo info = SliderPointerAt(0.5f, 0.5f);
+    board->DragStart(&info);
+    EXPECT_EQ(info.drawPriority, 7);
+    board->DragEnd(&info);
+
+    ASSERT_TRUE(Call(kSliderBoard, "Skip"));
+    Frames(1);
+    const size_t before = Journal().size();
+    info = SliderPointerAt(0.5f, 0.5f);
+    board->DragStart(&info);
+    EXPECT_EQ(info.drawPriority, 7);
+    info = SliderPointerAt(2.5f, 0.5f);
+    board->DragUpdate(&info);
+    board->DragEnd(&info);
+    Frames(1);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(0, 0));
+    EXPECT_EQ(Journal().size(), before) << testing::PrintToString(Journal());
+}
+
+// A press and release with no update between them still ends a slide that
+// never began, and the solve test runs: "Skip" fires "OnSolved" on blocks that
+// already stand solved, "Reset" does not, and the next drag's end does.
+TEST_F(SliderTest, ASolvedArrangementIsFoundBySkipAndByTheNextDragAfterReset)
+{
+    ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Initial grid position (X)", 2));
+    ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Initial grid position (Y)", 2));
+    ASSERT_TRUE(SetPropertyValue(*Block("Bar"), "Initial grid position (Y)", 1));
+    ASSERT_EQ(At("Bar"), SliderGridPoint(4, 1));
+    const std::shared_ptr<CSliderBoard> board = Board();
+    EXPECT_FALSE(board->IsSolved());
+    ASSERT_TRUE(Call(kSliderBoard, "Skip"));
+    Frames(1);
+    EXPECT_TRUE(board->IsSolved());
+    EXPECT_EQ(Count("tag", "board solved"), 1);
+
+    ASSERT_TRUE(Call(kSliderBoard, "Reset"));
+    Frames(1);
+    EXPECT_FALSE(board->IsSolved());
+    EXPECT_FALSE(board->IsInputLocked());
+    EXPECT_EQ(Count("tag", "board solved"), 1) << "a reset runs no solve test";
+    const size_t before = Tags().size();
+    SDragGestureEventInfo info = SliderPointerAt(2.5f, 2.5f);
+    board->DragStart(&info);
+    board->DragEnd(&info);
+    Frames(1);
+    EXPECT_EQ(At("Stone"), SliderGridPoint(2, 2));
+    EXPECT_TRUE(board->IsSolved());
+    const std::vector<std::string> tags = TagsSince(before);
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(tags.front(), "board slide end") << "no slide began";
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "board solved"), 1);
+    EXPECT_EQ(std::count(tags.begin(), tags.end(), "board slide begin"), 0);
 }
 
 // The minigame over two boards in a group (tests/fixtures/minigames/
