@@ -183,15 +183,21 @@ protected:
     }
     void TearDown() override
     {
+        ReleaseScenes();
+        m_project.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+    // Ends the scenes loaded last (a test that loads again leaves none of the
+    // earlier ones alive: their HUD and inventory would stay the registered ones).
+    void ReleaseScenes()
+    {
         for (std::shared_ptr<CHierarchy>* scene : {&m_scene, &m_hudScene})
         {
             if (*scene && (*scene)->IsAlive())
                 (*scene)->Finalize();
             scene->reset();
         }
-        m_project.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
     }
     std::shared_ptr<CHierarchy> LoadScene(const std::string& xml, const char* name)
     {
@@ -209,6 +215,7 @@ protected:
     // that must read it says why).
     void LoadDemoLocation(const char* file, bool fromXml = false)
     {
+        ReleaseScenes();
         m_project = std::make_shared<CRecordingProject>();
         m_hudScene = LoadScene(HudScene(), "hud");
         const LogCapture log;
@@ -237,6 +244,7 @@ protected:
 #endif
     void Load(const std::string& xml = MinigameScene())
     {
+        ReleaseScenes();
         m_project = std::make_shared<CRecordingProject>();
         const LogCapture log;
         m_hudScene = LoadScene(HudScene(), "hud");
