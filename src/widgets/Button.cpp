@@ -398,15 +398,29 @@ void CButton::RefreshLocalizedTexts()
         m_captionText->SetText(TranslateText(m_caption));
 }
 
+void CButton::ShowCursorContext()
+{
+    if (m_cursorContextText.empty())
+        return;
+    if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+        hud->ShowCursorContextText(m_cursorContextText, m_cursorContextColor, m_cursorContextBackground);
+}
+
+void CButton::HideCursorContext()
+{
+    if (m_cursorContextText.empty())
+        return;
+    if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
+        hud->HideCursorContextText();
+}
+
 void CButton::MouseEnter(const std::shared_ptr<CWidget>& from, const vec2& position)
 {
     CWidget::MouseEnter(from, position);
     m_hover = true;
     m_layoutPending = true;
     UpdateTexture();
-    if (!m_cursorContextText.empty())
-        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
-            hud->ShowCursorContextText(m_cursorContextText, m_cursorContextColor, m_cursorContextBackground);
+    ShowCursorContext();
     if (m_cursor != "Default")
         SetCursorLayer(m_cursor);
     if ((m_objectFlags & kPlaysSoundsFlag) != 0)
@@ -421,9 +435,7 @@ void CButton::MouseLeave(const std::shared_ptr<CWidget>& to, const vec2& positio
     m_hover = false;
     m_layoutPending = true;
     UpdateTexture();
-    if (!m_cursorContextText.empty())
-        if (const std::shared_ptr<IHUDLink> hud = GetHUDLink())
-            hud->HideCursorContextText();
+    HideCursorContext();
     if (m_cursor != "Default")
         SetCursorLayer(std::string());
     FireActionsOfProperty("OnMouseLeave");

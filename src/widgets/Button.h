@@ -52,6 +52,10 @@ public:
     virtual const std::string& GetCaption() const { return m_caption; }
     // Shows the image of the current state and hides the others.
     virtual void UpdateTexture();
+    // "Cursor Context Text" (in its colour, on its background) in the HUD's
+    // cursor-context label, and withdrawn again; nothing without a text or a HUD.
+    void ShowCursorContext();
+    void HideCursorContext();
 
     bool IsPressed() const { return (m_objectFlags & kPressedFlag) != 0; }
     bool IsHovered() const { return m_hover; }

@@ -118,6 +118,26 @@ TEST_F(ButtonCursorContextTest, NoTextOrNoHUDShowsNothing)
     EXPECT_EQ(m_hud->label, "TXT_BEFORE");
 }
 
+TEST_F(ButtonCursorContextTest, TheContextTextIsShownAndHiddenWithoutAHover)
+{
+    // A button's owner may show or withdraw the context text itself (a key
+    // that selects the button), without the pointer entering or leaving it.
+    auto button = MakeButton("TXT_OK");
+    ASSERT_NE(button, nullptr);
+    button->ShowCursorContext();
+    EXPECT_EQ(m_hud->label, "TXT_OK");
+    EXPECT_FALSE(button->IsHovered());
+    button->HideCursorContext();
+    EXPECT_EQ(m_hud->calls, (Strings{"show TXT_OK on 'tip.png'", "hide"}));
+    EXPECT_EQ(m_hud->label, "TXT_BEFORE");
+
+    auto silent = MakeButton("");
+    ASSERT_NE(silent, nullptr);
+    silent->ShowCursorContext();
+    silent->HideCursorContext();
+    EXPECT_EQ(m_hud->calls.size(), 2u) << "a button without context text leaves the HUD alone";
+}
+
 TEST_F(ButtonCursorContextTest, ContextTextIsGatheredInTheHUDLabelsFont)
 {
     auto button = MakeButton("TXT_OK");
