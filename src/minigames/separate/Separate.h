@@ -104,6 +104,8 @@ public:
     std::shared_ptr<CSeparateMinigame> GetMinigame() const { return m_minigame.lock(); }
     void SetMinigame(const std::shared_ptr<CSeparateMinigame>& minigame) { m_minigame = minigame; }
     void SetDragSpeed(float speed) { m_dragSpeed = speed; }
+    // The seconds of the cross-fade between the two pictures (1 unless set).
+    void SetFadeTime(float seconds) { m_fadeTime = seconds; }
     void SetSeparatedFader(const std::shared_ptr<CPanel>& fader) { m_separatedFader = fader; }
     void SetGroupedFader(const std::shared_ptr<CPanel>& fader) { m_groupedFader = fader; }
     std::shared_ptr<CSeparateMGFloatingObject> GetSelf();

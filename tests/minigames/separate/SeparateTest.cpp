@@ -133,6 +133,24 @@ TEST_F(SeparateTest, ObjectsDraggedApartFadeAndTheScenarioEndFinishes)
     EXPECT_TRUE(gestures.empty()) << "a finished game takes no drag";
 }
 
+// A shorter cross-fade set on the objects marks them separated sooner, and
+// the game finishes that much earlier.
+TEST_F(SeparateTest, TheCrossFadeTimeSetOnAnObjectIsTheFadeItRuns)
+{
+    Float("F1")->SetFadeTime(0.25f);
+    Float("F2")->SetFadeTime(0.25f);
+    DragFloatTo(*this, "F2", vec2(800.0f, 300.0f));
+    const std::shared_ptr<CSeparateMGFloatingObject> f2 = Float("F2");
+    ASSERT_TRUE(f2->IsFadingToSeparated());
+    Seconds(0.3f);
+    EXPECT_TRUE(f2->IsSeparated());
+    EXPECT_TRUE(Float("F1")->IsSeparated());
+    EXPECT_FLOAT_EQ(f2->GetSeparatedFader()->GetColor().a, 1.0f);
+    EXPECT_EQ(Finishes(), 0) << "the scenario still plays";
+    Seconds(0.5f);
+    EXPECT_EQ(Finishes(), 1);
+}
+
 TEST_F(SeparateTest, ObjectsStillOverlappingNeverFinish)
 {
     DragFloatTo(*this, "F2", vec2(340.0f, 300.0f));
