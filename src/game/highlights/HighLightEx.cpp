@@ -377,7 +377,7 @@ void CHighLightEx::CollectSpots()
             m_spots.push_back(std::move(spot));
 }
 
-std::vector<SHighlightRect> CHighLightEx::ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
+std::vector<SHighlightRect> CHighLightEx::BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
                                                            float width, float height)
 {
     std::vector<SHighlightRect> holes;
@@ -430,7 +430,7 @@ void CHighLightEx::RebuildSpotMesh()
             spots.push_back(spot);
     std::sort(spots.begin(), spots.end(), &CHighLightSpot::CompareByLeft);
     const vec2 screen = ScreenSize();
-    const std::vector<SHighlightRect> cover = ComputeDarkRects(spots, screen.x, screen.y);
+    const std::vector<SHighlightRect> cover = BuildCoverRects(spots, screen.x, screen.y);
 
     m_spot->Begin(int(PrimitiveType::TriangleList));
     uint16_t next = 0;

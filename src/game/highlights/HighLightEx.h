@@ -107,7 +107,7 @@ public:
     void CollectSpots();
     void RebuildSpotMesh();
     // The cover of the screen (width, height) outside the spots' squares (global).
-    static std::vector<SHighlightRect> ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
+    static std::vector<SHighlightRect> BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
                                                        float width, float height);
 
 private:
