@@ -362,7 +362,7 @@ bool CBookCaseMinigame::CheckMove(const std::shared_ptr<CBookBlock>& block, int&
     return possible;
 }
 
-bool CBookCaseMinigame::TryMove(int row, int column, int targetRow, int targetColumn)
+bool CBookCaseMinigame::MoveBlock(int row, int column, int targetRow, int targetColumn)
 {
     const std::shared_ptr<CBookBlock> source = GetBlock(row, column);
     const std::shared_ptr<CBookBlock> target = GetBlock(targetRow, targetColumn);
@@ -395,7 +395,7 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     if (targetRow < 0 || size_t(targetRow) >= m_board.size() || targetColumn < 0 ||
         size_t(targetColumn) >= m_board[size_t(row)].size())
         return false;
-    if (!TryMove(row, column, targetRow, targetColumn))
+    if (!MoveBlock(row, column, targetRow, targetColumn))
         return false;
     if (!m_probe)
         m_selected->SetCurrentIndex(targetRow, targetColumn);

@@ -134,7 +134,7 @@ public:
     bool CheckMove(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy, bool tryAll);
     // The swap of a book's cell with the empty target cell (false for a
     // target that is taken or off the board).
-    bool TryMove(int row, int column, int targetRow, int targetColumn);
+    bool MoveBlock(int row, int column, int targetRow, int targetColumn);
     // One step of the selected book, each only in its own direction. Named
     // apart from the hierarchy's MoveUp and MoveDown, which reorder siblings.
     bool MoveSelectedLeft(const vec2& direction);
