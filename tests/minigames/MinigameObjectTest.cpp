@@ -53,12 +53,7 @@ protected:
     void TearDown() override
     {
         m_pieces.clear();
-        for (std::shared_ptr<CHierarchy>* scene : {&m_scene, &m_hudScene})
-        {
-            if (*scene && (*scene)->IsAlive())
-                (*scene)->Finalize();
-            scene->reset();
-        }
+        ReleaseScenes();
         if (m_renderer)
             m_renderer->Finalize();
         m_renderer.reset();
