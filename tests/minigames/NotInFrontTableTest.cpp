@@ -234,6 +234,57 @@ TEST_P(NotInFrontTableTest, APuzzleNotInFrontTakesNoClickDragOrKey)
     std::cout << GetParam() << ": " << puzzles.size() << " puzzles, " << reached << " pieces reached\n";
 }
 
+// A right click is the player's way to put back what is carried: on a
+// puzzle in front it plays no move of any board (a board whose own
+// description turns its pieces the other way by the right button is listed
+// here and left out).
+const std::set<std::string> kRightButtonPlays = {
+    // A mirror turns by its angle the other way.
+    "CBeamsMinigame",
+};
+
+TEST_P(NotInFrontTableTest, APuzzleInFrontPlaysNoMoveOnARightClick)
+{
+    const LogCapture quiet;
+    Boot("../../../demo/Game/" + GetParam(), 1);
+    ASSERT_FALSE(HasFatalFailure());
+    size_t reached = 0;
+    for (const std::shared_ptr<CBaseMinigame>& puzzle : Puzzles())
+    {
+        if (puzzle->IsFinished() || kRightButtonPlays.count(puzzle->GetClassName()) != 0)
+            continue;
+        puzzle->LaunchGame();
+        Seconds(kSettleSeconds);
+        ASSERT_TRUE(puzzle->IsActive()) << RigPath(puzzle);
+        const SMinigameRow board = Board(puzzle);
+        const std::vector<vec2> points = Pieces(puzzle);
+        reached += points.size();
+        // Pieces that move by themselves (a drift, a glide) over as long
+        // without input, before and after, are left out.
+        std::vector<std::string> moving;
+        const auto noteMoving = [&](const std::vector<SPieceLook>& from)
+        {
+            Seconds(kMoveSeconds);
+            for (const std::string& line : LookDifferences(from, BoardLooks(board)))
+                moving.push_back(line.substr(0, line.find(": ")));
+        };
+        noteMoving(BoardLooks(board));
+        const std::vector<SPieceLook> before = BoardLooks(board);
+        for (const vec2& point : points)
+            ClickAt(point.x, point.y, SDL_BUTTON_RIGHT);
+        Seconds(kMoveSeconds);
+        const std::vector<SPieceLook> after = BoardLooks(board);
+        noteMoving(after);
+        EXPECT_EQ(LookDifferences(before, after, moving), std::vector<std::string>{})
+            << RigPath(puzzle) << ": its board changed under " << points.size() << " pieces' right clicks";
+        EXPECT_TRUE(puzzle->IsActive()) << RigPath(puzzle);
+        EXPECT_FALSE(puzzle->IsFinished()) << RigPath(puzzle);
+        puzzle->StopGame();
+        Seconds(kSettleSeconds);
+    }
+    RecordProperty("pieces", int(reached));
+}
+
 // The boards the table below finds still unfinished when brought in front
 // solved (what it sees is checked, so a mend takes the board off the list),
 // by place and path:

@@ -476,7 +476,9 @@ void CMapMinigame::Destroy()
 void CMapMinigame::Click(int kind, const vec2& position)
 {
     CBaseMinigame::Click(kind, position);
-    if (!IsActive() || IsFinished() || m_moving || !CanPlay())
+    // Only the left button and a touch step: a right click puts back what
+    // the player carries.
+    if ((kind != ClickLeft && kind != ClickTouch) || !IsActive() || IsFinished() || m_moving || !CanPlay())
         return;
     vec2 local;
     GlobalToLocal(local, position, true);

@@ -88,7 +88,9 @@ void CRiddleLetter::OnLoad()
 
 void CRiddleLetter::Click(int kind, const vec2& position)
 {
-    if (m_locked)
+    // Only the left button and a touch turn a letter: a right click puts
+    // back what the player carries.
+    if (m_locked || (kind != ClickLeft && kind != ClickTouch))
         return;
     const int before = GetIndex();
     const int chosen = NextCandidate(before);

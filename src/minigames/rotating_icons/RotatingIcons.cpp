@@ -83,8 +83,12 @@ bool CRotateButton::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CRotateButton::CRotateButton() = default;
 CRotateButton::~CRotateButton() = default;
 
-void CRotateButton::Click(int /*kind*/, const vec2& /*position*/)
+void CRotateButton::Click(int kind, const vec2& /*position*/)
 {
+    // Only the left button and a touch turn the icons: a right click puts
+    // back what the player carries.
+    if (kind != ClickLeft && kind != ClickTouch)
+        return;
     const std::shared_ptr<CRotatingIconsMinigame> owner = m_minigame.lock();
     // A board not in play (before its launch, after its finish) takes no turn.
     if (!owner || !owner->IsMinigameActive() || owner->IsAnyIconFlying())

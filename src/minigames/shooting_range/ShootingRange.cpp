@@ -107,7 +107,9 @@ void CCowboy::Click(int kind, const vec2& position)
 {
     CPanel::Click(kind, position);
     const std::shared_ptr<CShootingRangeMinigame> minigame = GetMinigame();
-    if (!minigame || !minigame->IsActive())
+    // Only the left button and a touch shoot: a right click puts back what
+    // the player carries.
+    if (!minigame || !minigame->IsActive() || (kind != ClickLeft && kind != ClickTouch))
         return;
     const std::shared_ptr<CCowboyRow> row = GetRow();
     if (!row || minigame->GetBulletsLeft() <= 0)
@@ -234,6 +236,8 @@ void CShootingArea::Click(int kind, const vec2& position)
     if (!minigame || !minigame->IsActive() || minigame->IsAnyRowFlying())
         return;
     CPanel::Click(kind, position);
+    if (kind != ClickLeft && kind != ClickTouch)
+        return;
     minigame->UseBullet();
 }
 

@@ -607,7 +607,9 @@ void CSokobanBoard::GetExpectedGestures(std::set<int>& kinds)
 void CSokobanBoard::Click(int kind, const vec2& position)
 {
     CGameObject::Click(kind, position);
-    if (IsInputLocked() || !m_player)
+    // Only the left button and a touch walk: a right click puts back what
+    // the player carries.
+    if ((kind != ClickLeft && kind != ClickTouch) || IsInputLocked() || !m_player)
         return;
     const CellPtr target = FindCellAtPoint(ToBoard(position));
     if (!target || target->IsProtected())

@@ -275,6 +275,11 @@ TEST_F(MapWalkTest, APivotedMinigamePutsTheTokenOnTheClickedField)
 {
     Start(SMapSetup{"400", "400:300", "500:400"});
     const vec2 target = GlobalCentre(2, 1);
+    const vec2 start = Map()->GetCurrentField();
+    // A right click (the player's putting back of what is carried) takes no step.
+    Map()->Click(ClickRight, target);
+    FramesToStand();
+    EXPECT_EQ(Map()->GetCurrentField(), start) << "a right click";
     Map()->Click(ClickLeft, target);
     FramesToStand();
     EXPECT_EQ(Map()->GetCurrentField(), vec2(2.0f, 1.0f));

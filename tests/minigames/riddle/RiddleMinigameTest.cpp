@@ -165,6 +165,10 @@ TEST_F(RiddleMinigameTest, AClickStepsToTheNextCandidateWhoseFirstByteDiffers)
             EXPECT_EQ(letter->IsCorrect(), correct) << testing::PrintToString(row.candidates) << " at " << index;
         }
     }
+    // A right click (the player's putting back of what is carried) turns no letter.
+    Arrange(letter, {"M", "N", "O", "P"}, 0);
+    RightClick(kRow + std::to_string(3));
+    EXPECT_EQ(letter->GetIndex(), 0) << "a right click";
     // A locked letter counts as correct and ignores what is added to it.
     Arrange(letter, {"A", "B", "C", "D"}, 2);
     letter->Lock();
