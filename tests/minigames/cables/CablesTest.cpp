@@ -1047,6 +1047,46 @@ TEST_F(CablesRigTest, ACordsThicknessFollowsTheViewScaleNotItsPosition)
     }
 }
 
+// A cord is made again, straight and at rest, when its counts change, locked
+// or not; a size change remakes it only while it is unlocked; setting a count
+// to the value it has changes nothing.
+TEST_F(CablesRigTest, ACordIsRemadeByItsCountsAlwaysAndByItsSizeOnlyUnlocked)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CPhysicsCableObject> made = Game()->GetLinks()[0]->GetCord();
+    ASSERT_NE(made, nullptr);
+    const auto cable = std::dynamic_pointer_cast<CPhysicsCableObject>(
+        Game()->GetHierarchy()->CreateObject("Spare Cord", "CPhysicsCableObject", made->GetParent()));
+    ASSERT_NE(cable, nullptr);
+    cable->SetWidth(300.0f);
+    cable->SetHeight(10.0f);
+    ASSERT_NE(cable->GetCord(), nullptr);
+    EXPECT_EQ(cable->GetCord()->GetPoints().size(), 50u) << "the default count";
+    EXPECT_FLOAT_EQ(cable->GetUsedLength(), 300.0f);
+
+    cable->SetSegmentsCount(20);
+    const std::shared_ptr<CCableCord> twenty = cable->GetCord();
+    ASSERT_NE(twenty, nullptr);
+    EXPECT_EQ(twenty->GetPoints().size(), 20u);
+    EXPECT_EQ(cable->GetSegmentsCount(), 20);
+    cable->SetSegmentsCount(20);
+    EXPECT_EQ(cable->GetCord(), twenty) << "the same count remakes nothing";
+
+    cable->LockCordChanges();
+    cable->SetWidth(500.0f);
+    EXPECT_EQ(cable->GetCord(), twenty) << "a locked cord keeps its making when its widget grows";
+    EXPECT_FLOAT_EQ(cable->GetUsedLength(), 300.0f);
+    Frames(1);
+    ASSERT_TRUE(cable->IsMeshBuilt());
+
+    cable->SetCorrectLevels(3);
+    ASSERT_NE(cable->GetCord(), twenty) << "a count remakes a locked cord too";
+    EXPECT_EQ(cable->GetCord()->GetLevels(), 3);
+    EXPECT_FLOAT_EQ(cable->GetUsedLength(), 500.0f) << "measured again at the remaking";
+    EXPECT_FALSE(cable->IsMeshBuilt()) << "the next frame writes the whole strip";
+}
+
 TEST_F(CablesRigTest, ASaveMidPlayKeepsThePlugsCordsAndBoardWithoutASecondSet)
 {
     Start();
