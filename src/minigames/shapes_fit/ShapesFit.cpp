@@ -16,6 +16,7 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -409,7 +410,9 @@ void CShapesFitMinigame::ParseBlockSets()
         std::vector<std::string> tokens;
         for (const std::string& piece : SplitSetText(TrimSetToken(line), ","))
             tokens.push_back(TrimSetToken(piece));
-        if (tokens.size() == 1 && tokens.front().empty())
+        // A line of blanks or of commas only names nothing: it makes no set,
+        // and the lines after it keep counting from the last set made.
+        if (std::all_of(tokens.begin(), tokens.end(), [](const std::string& token) { return token.empty(); }))
             continue;
         SBlockSet set;
         for (const std::string& token : tokens)

@@ -368,6 +368,42 @@ TEST_F(ShapesFitTest, AReloadedGameKeepsItsPlacesAndFinishes)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// "Sets of blocks with events": one set per line (lines parted by a backslash
+// and n), the block numbers parted by commas. A line with no number of any
+// kind makes no set, so the lines after it take the next numbers; a number
+// that names no block leaves its set emptier.
+TEST_F(ShapesFitTest, EachLineWithATokenMakesOneSetOfTheBlocksItNumbers)
+{
+    const struct
+    {
+        const char* text;
+        std::vector<std::vector<std::string>> sets;
+    } cases[] = {
+        {"1,2\\n3", {{"A", "B"}, {"C"}}},
+        {"1,2\\n,,\\n3", {{"A", "B"}, {"C"}}},
+        {"1,2\\n , \\n3", {{"A", "B"}, {"C"}}},
+        {"1,2\\n \\n3", {{"A", "B"}, {"C"}}},
+        {",\\n2", {{"B"}}},
+        {"7", {{}}},
+        {"1, ,3", {{"A", "C"}}},
+        {"", {}},
+    };
+    const auto game = Game();
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(game->FindProperty("Sets of blocks with events", "")->SetFromString(c.text)) << c.text;
+        game->ParseBlockSets();
+        std::vector<std::vector<std::string>> sets;
+        for (const CShapesFitMinigame::SBlockSet& set : game->GetBlockSets())
+        {
+            sets.emplace_back();
+            for (const std::weak_ptr<CMinigameObject>& block : set.blocks)
+                sets.back().push_back(block.lock() ? block.lock()->GetName() : "?");
+        }
+        EXPECT_EQ(sets, c.sets) << c.text;
+    }
+}
+
 // Faulty content (shapes_fit_extra.kelmmap): a "Block objects" entry that
 // resolves to nothing ahead of the gathered A, B, C and D, four "Blocks
 // Desc" entries for five blocks. Each fault is logged once per set-up naming
