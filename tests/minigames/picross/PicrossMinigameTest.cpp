@@ -147,13 +147,18 @@ TEST_F(PicrossTest, TheStageTextSetsTheTilesItReachesRowByRow)
     }
 }
 
-// (0, 0) and (0, 1) settle row 0; the other three finish the puzzle 0.25 s
-// (16 frames) after the last click, the stage moving on to 1.
-TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
+// (0, 0) and (0, 1) settle row 0; settling a line ends the animations of
+// its tiles at once, the clicked one's too. The other three finish the
+// puzzle in the update that follows the last click (which settles its row
+// and its column), the stage moving on to 1.
+TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesOnceNoTileAnimates)
 {
     Launch();
     ClickCell(*this, 0, 0);
+    EXPECT_TRUE(Picross()->GetTile(0, 0)->IsAnimating());
     ClickCell(*this, 0, 1);
+    EXPECT_FALSE(Picross()->GetTile(0, 0)->IsAnimating());
+    EXPECT_FALSE(Picross()->GetTile(0, 1)->IsAnimating()) << "the click that settles row 0 shows its change at once";
     Seconds(0.5f);
     ExpectRowZeroSettled();
     EXPECT_EQ(Count("tag", "tile"), 2);
@@ -162,6 +167,7 @@ TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
         ClickCell(*this, row, column);
         Seconds(0.5f);
     }
+    const int before = Frame();
     ClickCell(*this, 2, 2);
     const int last = Frame();
     Frames(24);
@@ -170,7 +176,8 @@ TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
     for (const SRigEntry& entry : Journal())
         if (entry.text == "picross finished")
             finished = entry.frame;
-    EXPECT_NEAR(finished - last, 16, 1);
+    EXPECT_GT(finished, before);
+    EXPECT_LE(finished, last) << "the finish comes with the click's own frames";
     EXPECT_EQ(Picross()->GetActiveStage(), 1);
 }
 
@@ -320,6 +327,70 @@ TEST_F(PicrossTest, TheObjectGridFilesPiecesIntoRowsByPosition)
     }
     Piece(1, 2)->SetPosition(vec2(60.0f, 150.0f));
     EXPECT_EQ(names()[1], "T12 T10 T11 ") << "a row is sorted by X";
+}
+
+// Each finish moves "Active Stage No" on by one, after the third back to
+// the first; a finish that comes from the minigame's own "OnStart" (held
+// until the start is complete) moves it on once too.
+TEST_F(PicrossTest, EachFinishMovesTheStageOnOnce)
+{
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Picross(), "Active Stage No", 2));
+    Skip();
+    Frames(24);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Picross()->GetActiveStage(), 0) << "after the third stage comes the first";
+    Shutdown();
+
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string before = "<OBJECT NAME=\"OnFinished\" CLASSNAME=\"CHierarchyObject\" "
+                                       "GUID=\"4911:98:0:0:0:0:0:0:0:11:0\">";
+            const size_t at = text.find(before);
+            ASSERT_NE(at, std::string::npos);
+            text.insert(at, "<OBJECT NAME=\"OnStart\" CLASSNAME=\"CHierarchyObject\" "
+                            "GUID=\"4911:98:0:0:0:0:0:0:0:15:0\"><OBJECT NAME=\"Finish\" "
+                            "CLASSNAME=\"CFinishMinigameAction\" GUID=\"4911:98:0:0:0:0:0:0:0:16:0\">"
+                            "<SCHEMA><PROPERTY NAME=\"Target\">4911:98:0:0:0:0:0:0:0:10:0</PROPERTY>"
+                            "</SCHEMA></OBJECT></OBJECT>\n");
+        });
+    Launch();
+    Frames(4);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Picross()->GetActiveStage(), 1);
+}
+
+// A board without rows (or without columns) counts as solved: the launched
+// minigame finishes on its next update. A board one row high is not built
+// and never counts as solved.
+TEST_F(PicrossTest, ABoardWithoutRowsOrColumnsIsSolvedAtOnce)
+{
+    struct SCase
+    {
+        const char* width;
+        const char* height;
+        bool finishes;
+    };
+    for (const SCase& test : {SCase{"3", "0", true}, SCase{"0", "3", true}, SCase{"3", "1", false}})
+    {
+        SCOPED_TRACE(std::string(test.width) + " x " + test.height);
+        EditFixture(
+            [&](std::string& text)
+            {
+                ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Width", test.width), 1);
+                ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Height", test.height), 1);
+            });
+        Launch("picross_flat.kelmmap");
+        if (HasFatalFailure())
+            return;
+        EXPECT_FALSE(Picross()->HasBoard());
+        EXPECT_EQ(Picross()->IsBoardSolved(), test.finishes);
+        Frames(2);
+        EXPECT_EQ(Count("trigger", "Minigame finished Picross"), test.finishes ? 1 : 0)
+            << testing::PrintToString(Journal());
+        Shutdown();
+    }
 }
 
 // The row of the standard table: the five filled cells; saved and reloaded
