@@ -210,6 +210,11 @@ TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
     int row = -1;
     int column = -1;
     EXPECT_EQ(Picross()->GetTileAtPosition(vec2(99.0f, 100.0f), row, column), nullptr);
+    EXPECT_EQ(row, -1) << "a click left of the board leaves the cell untouched";
+    EXPECT_EQ(column, -1);
+    EXPECT_EQ(Picross()->GetTileAtPosition(vec2(100.0f, 100.0f), row, column), Picross()->GetTile(0, 0));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
     EXPECT_EQ(Picross()->GetTileAtPosition(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
     EXPECT_EQ(column, 1);
 }
