@@ -12,6 +12,9 @@
 #include "widgets/Label.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+#include <set>
+
 namespace PicrossMinigameTests
 {
 using namespace Tarvo;
@@ -396,6 +399,99 @@ TEST_F(PicrossTest, ABoardWithoutRowsOrColumnsIsSolvedAtOnce)
             << testing::PrintToString(Journal());
         Shutdown();
     }
+}
+
+// The three stages of the dealing test: definitions and help images.
+const char* const kDealtStages[3] = {"XX.#.X.#X.X", "X..#...#...", "...#...#..X"};
+
+void AddHelpImages(std::string& text)
+{
+    for (int stage = 2; stage >= 0; --stage)
+    {
+        const std::string suffix = stage == 0 ? "" : " " + std::to_string(stage);
+        const std::string guid = "4911:98:0:0:0:0:0:0:0:" + std::to_string(17 + stage) + ":0";
+        const std::string definition = "<PROPERTY NAME=\"Stage definition" + suffix + "\">XX.#.X.#X.X</PROPERTY>";
+        const size_t at = text.find(definition);
+        ASSERT_NE(at, std::string::npos) << definition;
+        text.replace(at, definition.size(),
+                     "<PROPERTY NAME=\"Stage definition" + suffix + "\">" + kDealtStages[stage] +
+                         "</PROPERTY><PROPERTY NAME=\"Help Image" + suffix + "\">" + guid + "</PROPERTY>");
+        const std::string cross = "<OBJECT NAME=\"Cross\" CLASSNAME=\"CPanel\"";
+        const size_t before = text.find(cross);
+        ASSERT_NE(before, std::string::npos);
+        text.insert(before, "<OBJECT NAME=\"Help" + std::to_string(stage) + "\" CLASSNAME=\"CPanel\" GUID=\"" + guid +
+                                "\"><SCHEMA><PROPERTY NAME=\"Width\">10</PROPERTY></SCHEMA></OBJECT>\n");
+    }
+}
+
+class PicrossStagesTest : public PicrossTest
+{
+protected:
+    template <class T> const T& Member(const std::string& name) const
+    {
+        const std::shared_ptr<CClassField> field = Picross()->GetClassTypeInfo()->FindField(name, "");
+        EXPECT_NE(field, nullptr) << name;
+        return *static_cast<const T*>(field->GetMemberPointer(Picross().get()));
+    }
+    // Each stage as the index of its dealt definition, with a check that it
+    // kept its help image and that only the active stage's image shows.
+    std::string Order() const
+    {
+        std::string order;
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            const std::string suffix = stage == 0 ? "" : " " + std::to_string(stage);
+            const std::string& definition = Member<std::string>("Stage definition" + suffix);
+            const int dealt = int(std::find_if(std::begin(kDealtStages), std::end(kDealtStages),
+                                               [&](const char* text) { return definition == text; }) -
+                                  std::begin(kDealtStages));
+            order += char('0' + dealt);
+            if (dealt > 2)
+                continue;
+            const auto image = Find<CHierarchyObject>(kPicross + ".Help" + std::to_string(dealt));
+            EXPECT_EQ(Member<reference_ptr<CWidget>>("Help Image" + suffix).GetGuid(), image->GetGUID())
+                << "stage " << stage << " keeps the image of its definition";
+            EXPECT_EQ(Visible(kPicross + ".Help" + std::to_string(dealt)), stage == Picross()->GetActiveStage())
+                << "help image of stage " << stage;
+        }
+        return order;
+    }
+};
+
+// At its first initialisation the minigame deals its three stages into an
+// order of the random generator, each definition with its help image, and
+// shows only the active stage's image; the board plays the active stage.
+// The order is saved, and a later load deals nothing anew.
+TEST_F(PicrossStagesTest, TheStagesAreDealtOnceWithTheirHelpImages)
+{
+    std::set<std::string> orders;
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        EditFixture(AddHelpImages);
+        Boot("picross.kelmmap", seed);
+        if (HasFatalFailure())
+            return;
+        const std::string order = Order();
+        std::string sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, "012") << order;
+        orders.insert(order);
+        Shutdown();
+    }
+    EXPECT_GE(orders.size(), 3u) << testing::PrintToString(orders);
+
+    EditFixture(AddHelpImages);
+    Launch();
+    const std::string dealt = Order();
+    const std::string active = kDealtStages[dealt[0] - '0'];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Picross()->GetTile(row, column)->GetSolution(), active[size_t(row * 4 + column)] == 'X')
+                << row << column;
+    SaveAndReload();
+    ASSERT_NE(Picross(), nullptr);
+    EXPECT_EQ(Order(), dealt);
 }
 
 // The row of the standard table: the five filled cells; saved and reloaded
