@@ -222,6 +222,66 @@ TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
     EXPECT_EQ(column, 1);
 }
 
+// A second locked tile clicked while the cross still shows at the first:
+// the first flash ends at once and the cross fades in anew at the second
+// tile, shows for a second and fades out, the first flash's fade-out never
+// cutting into it.
+TEST_F(PicrossTest, ASecondCrossFlashCutsTheFirstShort)
+{
+    Launch();
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    Seconds(0.5f);
+    const auto cross = Find<CHierarchyObject2D>(kPicross + ".Cross");
+    ClickCell(*this, 0, 2);
+    Seconds(0.6f);
+    ASSERT_TRUE(Visible(kPicross + ".Cross"));
+    EXPECT_FLOAT_EQ(cross->GetColor().a, 1.0f);
+    ClickCell(*this, 0, 0);
+    EXPECT_EQ(cross->GetGlobalPosition(), vec2(100.0f, 100.0f));
+    EXPECT_LT(cross->GetColor().a, 0.5f) << "the cross fades in anew";
+    Seconds(0.8f);
+    EXPECT_TRUE(Visible(kPicross + ".Cross"));
+    EXPECT_FLOAT_EQ(cross->GetColor().a, 1.0f) << "the first flash's fade-out would be under way by now";
+    Seconds(1.3f);
+    EXPECT_FALSE(Visible(kPicross + ".Cross"));
+    EXPECT_TRUE(State(0, 0, 0)) << "the locked tile keeps its state";
+    EXPECT_TRUE(State(0, 0, 1));
+}
+
+// A reset, only while the minigame plays: every tile empties and unlocks and
+// every clue label comes on again; the colours of settled tiles stay. A
+// click on the cover before the launch does nothing, not even log.
+TEST_F(PicrossTest, AResetEmptiesAndUnlocksEveryTileWhilePlaying)
+{
+    LogCapture log;
+    Boot("picross.kelmmap", 5);
+    ClickCell(*this, 0, 0);
+    Picross()->ResetGame();
+    Frames(2);
+    EXPECT_EQ(Count("tag", "tile"), 0);
+    EXPECT_EQ(log.Count("No tiles but user clicked"), 0u);
+    Click("Screen.Plaque");
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    ClickCell(*this, 2, 2);
+    Seconds(0.5f);
+    ExpectRowZeroSettled();
+    Picross()->ResetGame();
+    Seconds(0.5f);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_FALSE(State(row, column, 0)) << row << column;
+            EXPECT_FALSE(State(row, column, 1)) << row << column;
+        }
+    for (const char* label : {"R00", "R01", "C02", "C12"})
+        EXPECT_TRUE(Visible(kBoard + label)) << label;
+    EXPECT_TRUE(SameColor(Piece(0, 0)->GetColor(), kSolved)) << "a reset leaves the colours";
+    ClickCell(*this, 0, 2);
+    EXPECT_TRUE(State(0, 2, 0)) << "an unlocked tile toggles again";
+}
+
 // Saved after row 0 settled and read back: the filled tiles and the settled
 // row come back, and the rest plays on to the finish.
 TEST_F(PicrossTest, ASavedBoardComesBackWithItsSettledRow)
@@ -271,6 +331,7 @@ TEST_F(PicrossTest, ABoardTooLowIsNotBuiltAndASkipStillFinishes)
     ClickCell(*this, 0, 0);
     Frames(4);
     EXPECT_EQ(Count("tag", "tile"), 0);
+    EXPECT_EQ(log.Count("No tiles but user clicked tile cover button!"), 1u);
     EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 0);
     Skip();
     Frames(4);
