@@ -352,10 +352,35 @@ TEST_F(PicrossTest, ASkipSolvesEveryTileAndFinishesAfterTheAnimations)
         {
             EXPECT_EQ(State(row, column, 0), kSolution[row][column] == 'X') << row << column;
             EXPECT_TRUE(State(row, column, 1)) << row << column;
+            // The lines are settled before the tiles turn: the colours follow
+            // the states the tiles had before the skip.
+            const bool filledBefore = row == 1 && column == 0;
+            EXPECT_TRUE(SameColor(Piece(row, column)->GetColor(), filledBefore ? kSolved : kSolvedEmpty))
+                << row << column;
         }
     Seconds(0.5f);
     EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1);
     EXPECT_EQ(Count("trigger", "Minigame skipped Picross"), 1);
+}
+
+// A board smaller than the pieces laid out: the pieces it does not use are
+// hidden, the others shown.
+TEST_F(PicrossTest, PiecesBeyondTheBoardAreHidden)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Width", "2"), 1);
+            ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Height", "2"), 1);
+        });
+    Launch();
+    ASSERT_TRUE(Picross()->HasBoard());
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Visible(Tile(row, column)), row < 2 && column < 2) << row << column;
+    EXPECT_EQ(Picross()->GetTile(0, 2), nullptr);
+    EXPECT_EQ(Picross()->GetTile(2, 0), nullptr);
+    EXPECT_EQ(Picross()->GetTile(1, 1)->GetOwner(), Piece(1, 1));
 }
 
 // The object grid files the board's pieces into rows by Y (a piece joins a
