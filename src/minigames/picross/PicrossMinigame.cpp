@@ -534,15 +534,21 @@ std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTileAtPosition(const vec2& po
 
 bool CPicrossMinigame::IsBoardSolved() const
 {
-    // Over the board's size, so that a board without rows or columns stands
-    // solved; a cell without a tile (a board that could not be built) is not.
-    for (int row = 0; row < static_cast<int>(m_boardHeight); ++row)
-        for (int column = 0; column < static_cast<int>(m_boardWidth); ++column)
-        {
-            const std::shared_ptr<CPicrossTile> tile = GetTile(row, column);
-            if (!tile || !tile->IsCorrect() || tile->IsAnimating())
+    // A board without rows or columns stands solved; one whose tiles do not
+    // fill its "Board Height" x "Board Width" cells (not built) does not. The
+    // walk is over the tiles themselves.
+    if (m_boardHeight == 0 || m_boardWidth == 0)
+        return true;
+    if (m_tiles.size() != m_boardHeight)
+        return false;
+    for (const auto& row : m_tiles)
+    {
+        if (row.size() != m_boardWidth)
+            return false;
+        for (const std::shared_ptr<CPicrossTile>& tile : row)
+            if (!tile->IsCorrect() || tile->IsAnimating())
                 return false;
-        }
+    }
     return true;
 }
 

@@ -466,7 +466,8 @@ TEST_F(PicrossTest, ABoardWithoutRowsOrColumnsIsSolvedAtOnce)
         const char* height;
         bool finishes;
     };
-    for (const SCase& test : {SCase{"3", "0", true}, SCase{"0", "3", true}, SCase{"3", "1", false}})
+    for (const SCase& test : {SCase{"3", "0", true}, SCase{"0", "3", true}, SCase{"0", "4294967295", true},
+                              SCase{"3", "1", false}})
     {
         SCOPED_TRACE(std::string(test.width) + " x " + test.height);
         EditFixture(
