@@ -725,6 +725,11 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CCablesMinigame", .field = "Events.OnCableDrop", .flags = 0x3A0u, .group = "Events",
          .listContains = {"CActionLogic"}},
         {.className = "CPicrossMinigame", .field = "Cover button", .description = "Cover button"},
+        // The cross's description keeps its typing slip.
+        {.className = "CPicrossMinigame", .field = "Cross object",
+         .description = "Select a template corss object to be shown in an unclickable field."},
+        {.className = "CPicrossMinigame", .field = "Active Stage No", .flags = 0x1u, .group = ""},
+        {.className = "CPicrossMinigame", .field = "Events.OnTilePressed", .flags = 0x3A0u, .group = "Events"},
         // Both panels share one description, typing slip and all.
         {.className = "CTelescopeMinigame", .field = "Telescope moving panel",
          .description = "Select a panel on which the telesope will start to move."},

@@ -195,6 +195,49 @@ TEST_F(Audio2DeviceTest, PauseAndResume)
     EXPECT_TRUE(sound->IsPlaying());
 }
 
+// PlayFrom starts at the given second and ends a pause; a loaded sound
+// takes its stored settings at its next play, not at its load; nothing
+// plays unloaded.
+TEST_F(Audio2DeviceTest, PlayFromStartsThereAndTheSettingsComeWithThePlay)
+{
+    const std::shared_ptr<ISoundLow> sound = m_device->CreateSound();
+    EXPECT_FALSE(sound->PlayFrom(0.5f));
+    sound->SetLooping(true);
+    ASSERT_TRUE(sound->Load("second.wav"));
+    EXPECT_FALSE(sound->IsLooping()) << "the load pushes no setting";
+    ASSERT_TRUE(sound->PlayFrom(0.5f));
+    EXPECT_TRUE(sound->IsLooping());
+    EXPECT_NEAR(sound->GetPosition(), 0.5f, 0.001f);
+    Render(kOutputRate / 10);
+    sound->Pause();
+    ASSERT_TRUE(sound->IsPaused());
+    ASSERT_TRUE(sound->PlayFrom(0.25f));
+    EXPECT_FALSE(sound->IsPaused());
+    EXPECT_TRUE(sound->IsPlaying());
+    EXPECT_NEAR(sound->GetPosition(), 0.25f, 0.001f);
+    sound->SetLooping(false);
+    EXPECT_FALSE(sound->IsLooping()) << "a loaded sound takes a setting at once";
+}
+
+// A device refuses an empty file system; one whose audio system cannot
+// start (here: another one plays already) keeps that audio system but makes
+// no sounds.
+TEST_F(Audio2DeviceTest, ADeviceThatCannotStartMakesNoSounds)
+{
+    CAudio2Device device;
+    EXPECT_FALSE(device.Initialize(nullptr));
+    EXPECT_EQ(device.GetAudioSystem(), nullptr);
+    EXPECT_EQ(device.CreateSound(), nullptr);
+    EXPECT_FALSE(device.Initialize(m_fileSystem));
+    EXPECT_NE(device.GetAudioSystem(), nullptr);
+    EXPECT_NE(device.GetAudioSystem(), m_system);
+    EXPECT_EQ(device.CreateSound(), nullptr);
+    EXPECT_EQ(device.CreateMusic(), nullptr);
+    EXPECT_TRUE(device.Finalize());
+    EXPECT_EQ(device.GetAudioSystem(), nullptr);
+    EXPECT_TRUE(LoadedSound()->Play()) << "the device in play is untouched";
+}
+
 // A clone plays the same data from its own start, with neutral settings.
 TEST_F(Audio2DeviceTest, ClonesStartNeutral)
 {

@@ -162,7 +162,13 @@ void CPicrossTile::ShowSolved(const color& filledColor, const color& emptyColor)
     if (const std::shared_ptr<CScenario> scenario = m_scenario.lock())
         scenario->FastForward();
     owner->Show();
-    owner->SetColor(IsFilled() ? filledColor : emptyColor);
+    SetColor(IsFilled() ? filledColor : emptyColor);
+}
+
+void CPicrossTile::SetColor(const color& tint)
+{
+    if (const std::shared_ptr<CMinigameObject> owner = GetOwner())
+        owner->SetColor(tint);
 }
 
 // ---- CPicrossMinigame: registration
@@ -187,7 +193,7 @@ bool CPicrossMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     SetFieldDescription(type->AddField(CreateClassField("", "Digit activate scenario", &C::m_digitActivateScenario)),
                         "Digit activate scenario");
     SetFieldDescription(type->AddField(CreateClassField("", "Cross object", &C::m_crossObject)),
-                        "Select a template cross object to be shown in an unclickable field.");
+                        "Select a template corss object to be shown in an unclickable field.");
     const char* const definition = "Provide a definition of the stage using the template.";
     const char* const help = "Select an image with a helpful image.";
     SetFieldDescription(type->AddField(CreateClassField("", "Stage definition", &C::m_stageDefinition0)), definition);
@@ -528,32 +534,40 @@ std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTileAtPosition(const vec2& po
 
 bool CPicrossMinigame::IsBoardSolved() const
 {
-    if (m_tiles.empty())
+    // A board without rows or columns stands solved; one whose tiles do not
+    // fill its "Board Height" x "Board Width" cells (not built) does not. The
+    // walk is over the tiles themselves.
+    if (m_boardHeight == 0 || m_boardWidth == 0)
+        return true;
+    if (m_tiles.size() != m_boardHeight)
         return false;
     for (const auto& row : m_tiles)
+    {
+        if (row.size() != m_boardWidth)
+            return false;
         for (const std::shared_ptr<CPicrossTile>& tile : row)
             if (!tile->IsCorrect() || tile->IsAnimating())
                 return false;
+    }
     return true;
 }
 
 // ---- Play
 
-std::shared_ptr<CScenario> CPicrossMinigame::SetTileState(const std::shared_ptr<CPicrossTile>& tile, bool filled,
-                                                          bool instant)
+bool CPicrossMinigame::SetTileState(const std::shared_ptr<CPicrossTile>& tile, bool filled, bool instant)
 {
     if (!tile)
-        return nullptr;
+        return false;
     tile->SetFilled(filled);
     const std::shared_ptr<CScenario> copy =
         PlayCopyOn(filled ? m_showTileScenario : m_hideTileScenario, tile->GetOwner());
     if (!copy)
-        return nullptr;
+        return false;
     if (instant)
         copy->FastForward();
     else
         tile->SetScenario(copy);
-    return copy;
+    return true;
 }
 
 void CPicrossMinigame::ShowCross(const std::shared_ptr<CPicrossTile>& tile, int row, int column)
@@ -596,13 +610,8 @@ void CPicrossMinigame::TilePressed(const vec2& position)
         ShowCross(tile, row, column);
     if (tile->IsObjectGone() || tile->IsLocked() || tile->IsAnimating())
         return;
-    const std::shared_ptr<CScenario> copy = SetTileState(tile, !tile->IsFilled(), false);
-    // The clicked tile plays its change to the end even when the click
-    // settles its lines: the lines' settling ends only the other tiles'
-    // animations.
-    tile->SetScenario(nullptr);
+    SetTileState(tile, !tile->IsFilled(), false);
     CheckLines(row, column);
-    tile->SetScenario(copy);
     FireActionsOfProperty(kOnTilePressed);
 }
 
@@ -617,8 +626,14 @@ void CPicrossMinigame::FinishGame()
 {
     if (!IsActive() || IsFinished())
         return;
+    // The stage moves on before the finish's events run; a finish that the
+    // framework holds back (during the launch, or while the game is saved)
+    // comes again later, so the stage moves on only when this one finished.
+    const int stage = m_activeStage;
     m_activeStage = (m_activeStage + 1) % kStageCount;
     CBaseMinigame::FinishGame();
+    if (!IsFinished())
+        m_activeStage = stage;
 }
 
 void CPicrossMinigame::ResetGame()

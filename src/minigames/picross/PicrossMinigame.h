@@ -21,13 +21,16 @@
 // solution (their labels switched off, their tiles locked and coloured with
 // "Solved tile color" when filled, else "Solved Disabled tile color"), and
 // "OnTilePressed" fires. A locked tile flashes "Cross object" and plays
-// "Error sound". The game finishes in the first update with every tile right
-// and none animating; each finish moves "Active Stage No" on (0, 1, 2, 0).
+// "Error sound". Settling a line ends its tiles' animations at once (the
+// clicked tile's too). The game finishes in the first update with every tile
+// right and none animating (a board without rows or columns at once); each
+// finish moves "Active Stage No" on once (0, 1, 2, 0).
 // The three stages are shuffled with NextRandom at the first initialisation.
 //
 // A board narrower or lower than 2 tiles, with a pitch of 0, or with fewer
 // pieces than its size logs an error at set-up and builds no board: clicks
-// find no tile, a skip still finishes.
+// find no tile and it never stands solved (but for a board without rows or
+// columns), a skip still finishes.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
@@ -65,6 +68,8 @@ public:
     void SetScenario(const std::shared_ptr<CScenario>& scenario);
     // The remembered scenario copy still exists.
     bool IsAnimating() const;
+    // The piece's colour.
+    void SetColor(const color& tint);
     // Locks the tile, ends its running copy at once, shows the piece and
     // colours it: filledColor when filled, else emptyColor.
     void ShowSolved(const color& filledColor, const color& emptyColor);
@@ -96,13 +101,15 @@ public:
     std::shared_ptr<CPicrossTile> GetTileAtPosition(const vec2& position, int& row, int& column) const;
     int GetCellWidth() const;
     int GetCellHeight() const;
-    // Every tile right and none animating; false without a board.
+    // Every tile of the "Board Height" x "Board Width" board right and none
+    // animating: true for a board without rows or columns, false when a
+    // cell has no tile.
     bool IsBoardSolved() const;
     // The expected states from the active stage's definition.
     void LoadStageDefinition();
     // The filled state; a scenario copy on the piece (remembered unless
-    // instant, then ended at once). The copy, or empty when none played.
-    std::shared_ptr<CScenario> SetTileState(const std::shared_ptr<CPicrossTile>& tile, bool filled, bool instant);
+    // instant, then ended at once). True when a copy played.
+    bool SetTileState(const std::shared_ptr<CPicrossTile>& tile, bool filled, bool instant);
     void ShowCross(const std::shared_ptr<CPicrossTile>& tile, int row, int column);
     // Settles the row, then the column, when it matches the solution.
     void CheckLines(int row, int column);

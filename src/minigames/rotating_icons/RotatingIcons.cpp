@@ -38,7 +38,7 @@ void CRotatingIcon::SetCorrect(bool correct)
     m_texturePending = true;
 }
 
-void CRotatingIcon::RefreshTexture()
+void CRotatingIcon::UpdateTexture()
 {
     SetTextureName(m_correct ? m_goodTexture : m_badTexture);
 }
@@ -53,7 +53,7 @@ void CRotatingIcon::Update(float timeStep)
         SetTextureName(m_badTexture);
         return;
     }
-    RefreshTexture();
+    UpdateTexture();
     m_texturePending = false;
 }
 
@@ -61,7 +61,7 @@ void CRotatingIcon::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
     if (IsFieldNamed(field, "Good Texture") || IsFieldNamed(field, "Bad Texture"))
-        RefreshTexture();
+        UpdateTexture();
 }
 
 // ---- CRotateButton
@@ -178,7 +178,7 @@ void CRotatingIconsMinigame::InitializeGame()
     const auto self = std::dynamic_pointer_cast<CRotatingIconsMinigame>(GetSharedSelf());
     for (const std::weak_ptr<CRotateButton>& entry : m_buttons)
         if (const std::shared_ptr<CRotateButton> button = entry.lock())
-            button->SetMinigame(self);
+            button->SetOwner(self);
 }
 
 bool CRotatingIconsMinigame::IsAnyIconFlying() const

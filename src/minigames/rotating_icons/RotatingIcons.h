@@ -52,7 +52,7 @@ public:
     // The image follows at the next update after the icon has landed.
     void SetCorrect(bool correct);
     bool IsCorrect() const { return m_correct; }
-    void RefreshTexture();
+    void UpdateTexture();
 
     void Update(float timeStep) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -72,7 +72,7 @@ public:
     CRotateButton();
     ~CRotateButton() override;
 
-    void SetMinigame(const std::shared_ptr<CRotatingIconsMinigame>& minigame) { m_minigame = minigame; }
+    void SetOwner(const std::shared_ptr<CRotatingIconsMinigame>& minigame) { m_minigame = minigame; }
 
     void Click(int kind, const vec2& position) override;
 

@@ -12,6 +12,9 @@
 #include "widgets/Label.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
+#include <set>
+
 namespace PicrossMinigameTests
 {
 using namespace Tarvo;
@@ -147,13 +150,18 @@ TEST_F(PicrossTest, TheStageTextSetsTheTilesItReachesRowByRow)
     }
 }
 
-// (0, 0) and (0, 1) settle row 0; the other three finish the puzzle 0.25 s
-// (16 frames) after the last click, the stage moving on to 1.
-TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
+// (0, 0) and (0, 1) settle row 0; settling a line ends the animations of
+// its tiles at once, the clicked one's too. The other three finish the
+// puzzle in the update that follows the last click (which settles its row
+// and its column), the stage moving on to 1.
+TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesOnceNoTileAnimates)
 {
     Launch();
     ClickCell(*this, 0, 0);
+    EXPECT_TRUE(Picross()->GetTile(0, 0)->IsAnimating());
     ClickCell(*this, 0, 1);
+    EXPECT_FALSE(Picross()->GetTile(0, 0)->IsAnimating());
+    EXPECT_FALSE(Picross()->GetTile(0, 1)->IsAnimating()) << "the click that settles row 0 shows its change at once";
     Seconds(0.5f);
     ExpectRowZeroSettled();
     EXPECT_EQ(Count("tag", "tile"), 2);
@@ -162,6 +170,7 @@ TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
         ClickCell(*this, row, column);
         Seconds(0.5f);
     }
+    const int before = Frame();
     ClickCell(*this, 2, 2);
     const int last = Frame();
     Frames(24);
@@ -170,7 +179,8 @@ TEST_F(PicrossTest, SolvingTheBoardSettlesLinesAndFinishesAfterTheLastAnimation)
     for (const SRigEntry& entry : Journal())
         if (entry.text == "picross finished")
             finished = entry.frame;
-    EXPECT_NEAR(finished - last, 16, 1);
+    EXPECT_GT(finished, before);
+    EXPECT_LE(finished, last) << "the finish comes with the click's own frames";
     EXPECT_EQ(Picross()->GetActiveStage(), 1);
 }
 
@@ -203,8 +213,73 @@ TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
     int row = -1;
     int column = -1;
     EXPECT_EQ(Picross()->GetTileAtPosition(vec2(99.0f, 100.0f), row, column), nullptr);
+    EXPECT_EQ(row, -1) << "a click left of the board leaves the cell untouched";
+    EXPECT_EQ(column, -1);
+    EXPECT_EQ(Picross()->GetTileAtPosition(vec2(100.0f, 100.0f), row, column), Picross()->GetTile(0, 0));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(column, 0);
     EXPECT_EQ(Picross()->GetTileAtPosition(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
     EXPECT_EQ(column, 1);
+}
+
+// A second locked tile clicked while the cross still shows at the first:
+// the first flash ends at once and the cross fades in anew at the second
+// tile, shows for a second and fades out, the first flash's fade-out never
+// cutting into it.
+TEST_F(PicrossTest, ASecondCrossFlashCutsTheFirstShort)
+{
+    Launch();
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    Seconds(0.5f);
+    const auto cross = Find<CHierarchyObject2D>(kPicross + ".Cross");
+    ClickCell(*this, 0, 2);
+    Seconds(0.6f);
+    ASSERT_TRUE(Visible(kPicross + ".Cross"));
+    EXPECT_FLOAT_EQ(cross->GetColor().a, 1.0f);
+    ClickCell(*this, 0, 0);
+    EXPECT_EQ(cross->GetGlobalPosition(), vec2(100.0f, 100.0f));
+    EXPECT_LT(cross->GetColor().a, 0.5f) << "the cross fades in anew";
+    Seconds(0.8f);
+    EXPECT_TRUE(Visible(kPicross + ".Cross"));
+    EXPECT_FLOAT_EQ(cross->GetColor().a, 1.0f) << "the first flash's fade-out would be under way by now";
+    Seconds(1.3f);
+    EXPECT_FALSE(Visible(kPicross + ".Cross"));
+    EXPECT_TRUE(State(0, 0, 0)) << "the locked tile keeps its state";
+    EXPECT_TRUE(State(0, 0, 1));
+}
+
+// A reset, only while the minigame plays: every tile empties and unlocks and
+// every clue label comes on again; the colours of settled tiles stay. A
+// click on the cover before the launch does nothing, not even log.
+TEST_F(PicrossTest, AResetEmptiesAndUnlocksEveryTileWhilePlaying)
+{
+    LogCapture log;
+    Boot("picross.kelmmap", 5);
+    ClickCell(*this, 0, 0);
+    Picross()->ResetGame();
+    Frames(2);
+    EXPECT_EQ(Count("tag", "tile"), 0);
+    EXPECT_EQ(log.Count("No tiles but user clicked"), 0u);
+    Click("Screen.Plaque");
+    ClickCell(*this, 0, 0);
+    ClickCell(*this, 0, 1);
+    ClickCell(*this, 2, 2);
+    Seconds(0.5f);
+    ExpectRowZeroSettled();
+    Picross()->ResetGame();
+    Seconds(0.5f);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+        {
+            EXPECT_FALSE(State(row, column, 0)) << row << column;
+            EXPECT_FALSE(State(row, column, 1)) << row << column;
+        }
+    for (const char* label : {"R00", "R01", "C02", "C12"})
+        EXPECT_TRUE(Visible(kBoard + label)) << label;
+    EXPECT_TRUE(SameColor(Piece(0, 0)->GetColor(), kSolved)) << "a reset leaves the colours";
+    ClickCell(*this, 0, 2);
+    EXPECT_TRUE(State(0, 2, 0)) << "an unlocked tile toggles again";
 }
 
 // Saved after row 0 settled and read back: the filled tiles and the settled
@@ -256,6 +331,7 @@ TEST_F(PicrossTest, ABoardTooLowIsNotBuiltAndASkipStillFinishes)
     ClickCell(*this, 0, 0);
     Frames(4);
     EXPECT_EQ(Count("tag", "tile"), 0);
+    EXPECT_EQ(log.Count("No tiles but user clicked tile cover button!"), 1u);
     EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 0);
     Skip();
     Frames(4);
@@ -276,10 +352,35 @@ TEST_F(PicrossTest, ASkipSolvesEveryTileAndFinishesAfterTheAnimations)
         {
             EXPECT_EQ(State(row, column, 0), kSolution[row][column] == 'X') << row << column;
             EXPECT_TRUE(State(row, column, 1)) << row << column;
+            // The lines are settled before the tiles turn: the colours follow
+            // the states the tiles had before the skip.
+            const bool filledBefore = row == 1 && column == 0;
+            EXPECT_TRUE(SameColor(Piece(row, column)->GetColor(), filledBefore ? kSolved : kSolvedEmpty))
+                << row << column;
         }
     Seconds(0.5f);
     EXPECT_EQ(Count("trigger", "Minigame finished Picross"), 1);
     EXPECT_EQ(Count("trigger", "Minigame skipped Picross"), 1);
+}
+
+// A board smaller than the pieces laid out: the pieces it does not use are
+// hidden, the others shown.
+TEST_F(PicrossTest, PiecesBeyondTheBoardAreHidden)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Width", "2"), 1);
+            ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Height", "2"), 1);
+        });
+    Launch();
+    ASSERT_TRUE(Picross()->HasBoard());
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Visible(Tile(row, column)), row < 2 && column < 2) << row << column;
+    EXPECT_EQ(Picross()->GetTile(0, 2), nullptr);
+    EXPECT_EQ(Picross()->GetTile(2, 0), nullptr);
+    EXPECT_EQ(Picross()->GetTile(1, 1)->GetOwner(), Piece(1, 1));
 }
 
 // The object grid files the board's pieces into rows by Y (a piece joins a
@@ -320,6 +421,164 @@ TEST_F(PicrossTest, TheObjectGridFilesPiecesIntoRowsByPosition)
     }
     Piece(1, 2)->SetPosition(vec2(60.0f, 150.0f));
     EXPECT_EQ(names()[1], "T12 T10 T11 ") << "a row is sorted by X";
+}
+
+// Each finish moves "Active Stage No" on by one, after the third back to
+// the first; a finish that comes from the minigame's own "OnStart" (held
+// until the start is complete) moves it on once too.
+TEST_F(PicrossTest, EachFinishMovesTheStageOnOnce)
+{
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Picross(), "Active Stage No", 2));
+    Skip();
+    Frames(24);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Picross()->GetActiveStage(), 0) << "after the third stage comes the first";
+    Shutdown();
+
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string before = "<OBJECT NAME=\"OnFinished\" CLASSNAME=\"CHierarchyObject\" "
+                                       "GUID=\"4911:98:0:0:0:0:0:0:0:11:0\">";
+            const size_t at = text.find(before);
+            ASSERT_NE(at, std::string::npos);
+            text.insert(at, "<OBJECT NAME=\"OnStart\" CLASSNAME=\"CHierarchyObject\" "
+                            "GUID=\"4911:98:0:0:0:0:0:0:0:15:0\"><OBJECT NAME=\"Finish\" "
+                            "CLASSNAME=\"CFinishMinigameAction\" GUID=\"4911:98:0:0:0:0:0:0:0:16:0\">"
+                            "<SCHEMA><PROPERTY NAME=\"Target\">4911:98:0:0:0:0:0:0:0:10:0</PROPERTY>"
+                            "</SCHEMA></OBJECT></OBJECT>\n");
+        });
+    Launch();
+    Frames(4);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Picross()->GetActiveStage(), 1);
+}
+
+// A board without rows (or without columns) counts as solved: the launched
+// minigame finishes on its next update. A board one row high is not built
+// and never counts as solved.
+TEST_F(PicrossTest, ABoardWithoutRowsOrColumnsIsSolvedAtOnce)
+{
+    struct SCase
+    {
+        const char* width;
+        const char* height;
+        bool finishes;
+    };
+    for (const SCase& test : {SCase{"3", "0", true}, SCase{"0", "3", true}, SCase{"0", "4294967295", true},
+                              SCase{"3", "1", false}})
+    {
+        SCOPED_TRACE(std::string(test.width) + " x " + test.height);
+        EditFixture(
+            [&](std::string& text)
+            {
+                ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Width", test.width), 1);
+                ASSERT_EQ(SetFixtureProperty(text, "CPicrossMinigame", "Board Height", test.height), 1);
+            });
+        Launch("picross_flat.kelmmap");
+        if (HasFatalFailure())
+            return;
+        EXPECT_FALSE(Picross()->HasBoard());
+        EXPECT_EQ(Picross()->IsBoardSolved(), test.finishes);
+        Frames(2);
+        EXPECT_EQ(Count("trigger", "Minigame finished Picross"), test.finishes ? 1 : 0)
+            << testing::PrintToString(Journal());
+        Shutdown();
+    }
+}
+
+// The three stages of the dealing test: definitions and help images.
+const char* const kDealtStages[3] = {"XX.#.X.#X.X", "X..#...#...", "...#...#..X"};
+
+void AddHelpImages(std::string& text)
+{
+    for (int stage = 2; stage >= 0; --stage)
+    {
+        const std::string suffix = stage == 0 ? "" : " " + std::to_string(stage);
+        const std::string guid = "4911:98:0:0:0:0:0:0:0:" + std::to_string(17 + stage) + ":0";
+        const std::string definition = "<PROPERTY NAME=\"Stage definition" + suffix + "\">XX.#.X.#X.X</PROPERTY>";
+        const size_t at = text.find(definition);
+        ASSERT_NE(at, std::string::npos) << definition;
+        text.replace(at, definition.size(),
+                     "<PROPERTY NAME=\"Stage definition" + suffix + "\">" + kDealtStages[stage] +
+                         "</PROPERTY><PROPERTY NAME=\"Help Image" + suffix + "\">" + guid + "</PROPERTY>");
+        const std::string cross = "<OBJECT NAME=\"Cross\" CLASSNAME=\"CPanel\"";
+        const size_t before = text.find(cross);
+        ASSERT_NE(before, std::string::npos);
+        text.insert(before, "<OBJECT NAME=\"Help" + std::to_string(stage) + "\" CLASSNAME=\"CPanel\" GUID=\"" + guid +
+                                "\"><SCHEMA><PROPERTY NAME=\"Width\">10</PROPERTY></SCHEMA></OBJECT>\n");
+    }
+}
+
+class PicrossStagesTest : public PicrossTest
+{
+protected:
+    template <class T> const T& Member(const std::string& name) const
+    {
+        const std::shared_ptr<CClassField> field = Picross()->GetClassTypeInfo()->FindField(name, "");
+        EXPECT_NE(field, nullptr) << name;
+        return *static_cast<const T*>(field->GetMemberPointer(Picross().get()));
+    }
+    // Each stage as the index of its dealt definition, with a check that it
+    // kept its help image and that only the active stage's image shows.
+    std::string Order() const
+    {
+        std::string order;
+        for (int stage = 0; stage < 3; ++stage)
+        {
+            const std::string suffix = stage == 0 ? "" : " " + std::to_string(stage);
+            const std::string& definition = Member<std::string>("Stage definition" + suffix);
+            const int dealt = int(std::find_if(std::begin(kDealtStages), std::end(kDealtStages),
+                                               [&](const char* text) { return definition == text; }) -
+                                  std::begin(kDealtStages));
+            order += char('0' + dealt);
+            if (dealt > 2)
+                continue;
+            const auto image = Find<CHierarchyObject>(kPicross + ".Help" + std::to_string(dealt));
+            EXPECT_EQ(Member<reference_ptr<CWidget>>("Help Image" + suffix).GetGuid(), image->GetGUID())
+                << "stage " << stage << " keeps the image of its definition";
+            EXPECT_EQ(Visible(kPicross + ".Help" + std::to_string(dealt)), stage == Picross()->GetActiveStage())
+                << "help image of stage " << stage;
+        }
+        return order;
+    }
+};
+
+// At its first initialisation the minigame deals its three stages into an
+// order of the random generator, each definition with its help image, and
+// shows only the active stage's image; the board plays the active stage.
+// The order is saved, and a later load deals nothing anew.
+TEST_F(PicrossStagesTest, TheStagesAreDealtOnceWithTheirHelpImages)
+{
+    std::set<std::string> orders;
+    for (uint32_t seed = 1; seed <= 12; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        EditFixture(AddHelpImages);
+        Boot("picross.kelmmap", seed);
+        if (HasFatalFailure())
+            return;
+        const std::string order = Order();
+        std::string sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, "012") << order;
+        orders.insert(order);
+        Shutdown();
+    }
+    EXPECT_GE(orders.size(), 3u) << testing::PrintToString(orders);
+
+    EditFixture(AddHelpImages);
+    Launch();
+    const std::string dealt = Order();
+    const std::string active = kDealtStages[dealt[0] - '0'];
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(Picross()->GetTile(row, column)->GetSolution(), active[size_t(row * 4 + column)] == 'X')
+                << row << column;
+    SaveAndReload();
+    ASSERT_NE(Picross(), nullptr);
+    EXPECT_EQ(Order(), dealt);
 }
 
 // The row of the standard table: the five filled cells; saved and reloaded

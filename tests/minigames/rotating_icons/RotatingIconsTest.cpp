@@ -175,6 +175,22 @@ TEST_F(RotatingIconsTest, AClickBeforeTheLaunchTurnsNothing)
     EXPECT_FALSE(Icon("A")->IsFlying());
 }
 
+// A button turns for the board that owns it: without an owner a click on
+// the launched board turns nothing; given its board again, it turns.
+TEST_F(RotatingIconsTest, AButtonWithoutItsBoardTurnsNothing)
+{
+    Launch();
+    Frames(2);
+    const std::shared_ptr<CRotateButton> button = Find<CRotateButton>(kPanel + ".Turn");
+    const std::string before = Held();
+    button->SetOwner(nullptr);
+    Turn(*this, "Turn");
+    EXPECT_EQ(Held(), before);
+    button->SetOwner(Find<CRotatingIconsMinigame>(kPanel));
+    Turn(*this, "Turn");
+    EXPECT_EQ(Held(), "DABC");
+}
+
 // Every stop point emptied of both icons: the board stands solved before its
 // launch; its update takes the buttons' input at once, and the launch
 // finishes it.
@@ -231,6 +247,8 @@ TEST_F(RotatingIconsTest, EditingAnIconsTextureFieldShowsAtOnceAndOtherFieldsDoN
     icon->SetTextureName("other.png");
     ASSERT_TRUE(SetPropertyValue(*icon, "Width", 70.0f));
     EXPECT_EQ(icon->GetTextureName(), "other.png");
+    icon->UpdateTexture();
+    EXPECT_EQ(icon->GetTextureName(), "a_worse.png") << "the picture of the icon's standing, at once";
     ASSERT_TRUE(SetPropertyValue(*icon, "Good Texture", std::string("a_better.png")));
     EXPECT_EQ(icon->GetTextureName(), "a_worse.png") << "the icon stands wrong";
     icon->SetCorrect(true);
