@@ -127,7 +127,8 @@ bool CMeter::Scroll(unsigned steps, bool left)
     }
     else
     {
-        if (m_currentStep + steps > m_numberOfSteps)
+        // Compared without the sum, which a huge step count would wrap.
+        if (m_currentStep > m_numberOfSteps || steps > m_numberOfSteps - m_currentStep)
             return false;
         m_nextStep = m_currentStep + steps;
     }

@@ -105,6 +105,40 @@ TEST_F(MeterTest, LeftScrollPastStepZeroIsRefused)
     EXPECT_TRUE(Scale()->Scroll(1, true));
 }
 
+// A right scroll that would pass "Number of Steps" is refused, also when the
+// step count is so large that adding it to the current step wraps around.
+TEST_F(MeterTest, RightScrollPastTheLastStepIsRefused)
+{
+    const std::shared_ptr<CMeter> scale = Scale();
+    ASSERT_TRUE(scale);
+    ASSERT_TRUE(scale->Scroll(1, false));
+    Seconds(1.1f);
+    ASSERT_EQ(scale->GetCurrentStep(), 1u);
+    for (const unsigned steps : {20u, 4294967295u, 4294967294u})
+    {
+        EXPECT_FALSE(scale->Scroll(steps, false)) << steps;
+        EXPECT_FALSE(scale->IsScrolling()) << steps;
+    }
+    EXPECT_TRUE(scale->Scroll(19, false));
+    Seconds(1.1f);
+    EXPECT_EQ(scale->GetCurrentStep(), 20u);
+    EXPECT_FLOAT_EQ(scale->GetScrollPosition(), 100.0f);
+}
+
+// A skip after the first proper value plays only the scenarios still due, in
+// list order, and finishes without moving the meter.
+TEST_F(MeterTest, ASkipPlaysOnlyTheScenariosStillDue)
+{
+    PressAndWait("ARight")(*this);
+    PressAndWait("ARight")(*this);
+    ASSERT_EQ(TagsFrom(0), std::vector<std::string>{"S0 played"});
+    Skip();
+    Frames(2);
+    EXPECT_EQ(TagsFrom(0), (std::vector<std::string>{"S0 played", "S1 played"}));
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Scale()->GetCurrentStep(), 6u);
+}
+
 // Edited, "No Texture Clamp" leaves the scale's picture clamped, whichever
 // value the field takes.
 TEST_F(MeterTest, EditingTheClampKeepsTheScalesPictureClamped)
