@@ -178,6 +178,32 @@ TEST_F(ReliefTest, NoGapTilesThePictureAndANewColumnCountRebuildsThePieces)
     EXPECT_FLOAT_EQ(last->image->GetWidth(), 80.0f);
 }
 
+// The pieces made after "Max Move Time" became 0.5 glide 300 units at 600 a
+// second (the time ceiling) and 50 units at the speed floor of 200.
+TEST_F(ReliefTest, APieceGlidesAtTheFloorSpeedOrFasterWithinTheLongestTime)
+{
+    const std::shared_ptr<CReliefMinigame> built = Relief("Built");
+    SetReliefField(*built, "Max Move Time", "0.5");
+    SetReliefField(*built, "Piece Move Speed", "200");
+    SetReliefField(*built, "Horizontal Pieces", "3");
+    ASSERT_EQ(built->GetPieces().size(), 6u);
+    const struct
+    {
+        float distance;
+        float speed;
+    } cases[] = {{300.0f, 600.0f}, {50.0f, 200.0f}};
+    for (const auto& c : cases)
+    {
+        const CReliefMinigame::Piece& piece = built->GetPieces()[0];
+        const vec2 from = piece->GetPosition();
+        piece->GlideTo(from + vec2(c.distance, 0.0f));
+        piece->Update(0.05f);
+        EXPECT_NEAR(piece->GetPosition().x - from.x, c.speed * 0.05f, 1e-3f) << c.distance;
+        piece->FinishMove();
+        piece->PlaceAt(from);
+    }
+}
+
 // A shuffle of an odd number of pieces leaves exactly one where it was; with
 // "Randomize On Create" the others jump, without it they glide.
 TEST_F(ReliefTest, AnOddShuffleLeavesOnePieceAndJumpsOnlyWhenRandomizedOnCreate)
