@@ -10,6 +10,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "support/QuietEditorListener.h"
@@ -285,6 +286,45 @@ TEST_F(MoveMirrorsTest, TwoMovesRouteTheBeamOntoTheTargetAndFinish)
     EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
     EXPECT_TRUE(Mirror("PZ1")->GetNoInput());
     EXPECT_TRUE(Mirror("PZ2")->GetNoInput());
+}
+
+// A beam of another colour leaves its target unlit and the game running;
+// once the colours agree the next run lights it ("OnCorrectLaserEnter" and
+// its information line) and finishes, and a run that finds it unlit again
+// fires "OnCorrectLaserLeave" with its line.
+TEST_F(MoveMirrorsTest, OnlyABeamOfTheProperColourLightsTheTarget)
+{
+    const auto target = Find<CMoveMirrorsMGTarget>(kMirrors + ".T");
+    ASSERT_NE(target, nullptr);
+    const auto setColour = [&](const char* text)
+    {
+        const std::shared_ptr<IProperty> property = target->FindProperty("Proper color", "");
+        ASSERT_NE(property, nullptr);
+        ASSERT_TRUE(property->SetFromString(text));
+    };
+    setColour("0:1:0:1");
+    DragBy(*this, "PZ1", 1, -3);
+    DragBy(*this, "PZ2", -1, -1);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 2}, {3, 2}});
+    EXPECT_FALSE(target->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 0);
+
+    LogCapture log;
+    setColour("1:0:0:1");
+    Game()->UpdateLasers();
+    EXPECT_TRUE(target->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 1);
+    EXPECT_EQ(log.Count(":I:0: OnCorrectLaserEnter"), 1u) << testing::PrintToString(log.Lines());
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+
+    setColour("1:0:0:0.5");
+    Game()->UpdateLasers();
+    EXPECT_FALSE(target->IsCorrectlyLit()) << "alpha counts too";
+    EXPECT_EQ(Count("tag", "T leave"), 1);
+    EXPECT_EQ(log.Count(":I:0: OnCorrectLaserLeave"), 1u);
+    EXPECT_EQ(Count("tag", "T enter"), 1);
 }
 
 // Dropped on the emitter's box, on its own box or on the background: back

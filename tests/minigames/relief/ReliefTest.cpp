@@ -6,6 +6,7 @@
 #include "game/hidden_object/ReliefTiles.h"
 #include "gfx/GfxImage2D.h"
 #include "minigames/relief/Relief.h"
+#include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
