@@ -78,6 +78,15 @@ void CMeter::ComputeStepSize()
         m_stepSize = 0.0f;
         return;
     }
+    if (!(m_endScrollPosition > m_startScrollPosition))
+    {
+        TARVO_LOG_ERROR(1,
+                        "Meter '%s' has \"End Scroll Position\" %g not above its \"Start Scroll Position\" %g; its "
+                        "scrolls do not move",
+                        GetFullName().c_str(), double(m_endScrollPosition), double(m_startScrollPosition));
+        m_stepSize = 0.0f;
+        return;
+    }
     m_stepSize = (m_endScrollPosition - m_startScrollPosition) / float(m_numberOfSteps);
 }
 
@@ -118,6 +127,10 @@ void CMeter::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 bool CMeter::Scroll(unsigned steps, bool left)
 {
     if (m_toScroll > 0.0f)
+        return false;
+    // A scale without a way from start to end never ends a scroll: refused,
+    // so that no slider moves away from what the meter shows.
+    if (steps > 0 && !(m_stepSize > 0.0f))
         return false;
     if (left)
     {

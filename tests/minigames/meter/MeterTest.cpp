@@ -212,6 +212,36 @@ TEST(MeterFaultTest, ZeroStepsLogsAndNeverScrolls)
     EXPECT_EQ(flat->GetScrollPosition(), 0.0f);
     rig.Shutdown();
 }
+
+// An "End Scroll Position" not above "Start Scroll Position" is logged at
+// load, naming the meter and both fields; the meter then refuses every scroll
+// of a step or more, so its slider stays where it is too.
+TEST(MeterFaultTest, AnEndNotAboveTheStartLogsAndRefusesScrolls)
+{
+    struct Rig : MinigameRig
+    {
+        void TestBody() override {}
+    } rig;
+    const LogCapture log;
+    rig.Boot("meter_flat.kelmmap", 1);
+    EXPECT_EQ(log.Count("Screen.Reversed' has \"End Scroll Position\" 10 not above its \"Start Scroll "
+                        "Position\" 50; its scrolls do not move"),
+              1u)
+        << testing::PrintToString(log.With("Meter '"));
+    const auto reversed = rig.Find<CMeter>("Screen.Reversed");
+    const auto turn = rig.Find<CMeterSlider>("Screen.Turn");
+    ASSERT_TRUE(reversed && turn);
+    const vec2 before = turn->GetPosition();
+    turn->SlideRight();
+    rig.Seconds(1.1f);
+    EXPECT_EQ(turn->GetCurrentStep(), 0u);
+    EXPECT_EQ(turn->GetPosition(), before);
+    EXPECT_FALSE(reversed->Scroll(1, false));
+    EXPECT_FALSE(reversed->IsScrolling());
+    EXPECT_EQ(reversed->GetCurrentStep(), 0u);
+    EXPECT_EQ(reversed->GetScrollPosition(), 0.0f);
+    rig.Shutdown();
+}
 } // namespace MeterTests
 
 Tarvo::Test::SMinigameRow MeterRow()
