@@ -327,6 +327,34 @@ TEST_F(MoveMirrorsTest, OnlyABeamOfTheProperColourLightsTheTarget)
     EXPECT_EQ(Count("tag", "T enter"), 1);
 }
 
+// Without a target the first run finishes the game; an emitter in the
+// rightmost column sends a beam of its own cell twice, drawn as one panel of
+// no length, whatever "Laser margin emiter" says.
+TEST(MoveMirrorsLoneTest, WithoutATargetTheFirstRunFinishes)
+{
+    struct Rig : MinigameRig
+    {
+        void TestBody() override {}
+    } rig;
+    rig.Boot("move_mirrors_lone.kelmmap", 1);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Launch(rig);
+    rig.Frames(2);
+    const auto game = rig.Find<CMoveMirrorsMinigame>("Screen.Lone");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetLastBeams().size(), 1u);
+    EXPECT_EQ(game->GetLastBeams()[0], (Beam{{1, 0}, {1, 0}}));
+    const auto group = std::dynamic_pointer_cast<CHierarchyObject>(game->FindChildByName("Lasers"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildren().size(), 1u);
+    const auto panel = std::dynamic_pointer_cast<CHierarchyObject2D>(group->GetChildren()[0]);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWidth(), 0.0f);
+    EXPECT_EQ(panel->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_EQ(rig.Count("tag", "Lone finished"), 1);
+    rig.Shutdown();
+}
+
 // Dropped on the emitter's box, on its own box or on the background: back
 // where it was picked up, "OnDropped" each time, no box changes.
 TEST_F(MoveMirrorsTest, ARefusedDropPutsTheMirrorBack)
