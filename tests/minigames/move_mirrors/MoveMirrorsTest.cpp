@@ -355,6 +355,28 @@ TEST(MoveMirrorsLoneTest, WithoutATargetTheFirstRunFinishes)
     rig.Shutdown();
 }
 
+// With "Laser" emptied a run does nothing at all: the beams, the groups and
+// the target's flag stay as the last run left them, and the game goes on.
+TEST_F(MoveMirrorsTest, WithoutALaserTemplateARunDoesNothing)
+{
+    const std::shared_ptr<IHierarchyObject> lasers = Game()->FindChildByName("Lasers");
+    const std::shared_ptr<IHierarchyObject> particles = Game()->FindChildByName("Particles");
+    ASSERT_NE(lasers, nullptr);
+    ASSERT_NE(particles, nullptr);
+    const std::shared_ptr<IProperty> property = Game()->FindProperty("Laser", "");
+    ASSERT_NE(property, nullptr);
+    ASSERT_TRUE(property->SetFromString("0:0:0:0:0:0:0:0:0:0:0"));
+    DragBy(*this, "PZ1", 1, -3);
+    DragBy(*this, "PZ2", -1, -1);
+    ExpectIn("PZ2", 2, 2);
+    ExpectBeam({{0, 0}, {3, 0}});
+    EXPECT_EQ(Game()->FindChildByName("Lasers"), lasers);
+    EXPECT_EQ(Game()->FindChildByName("Particles"), particles);
+    EXPECT_FALSE(Find<CMoveMirrorsMGTarget>(kMirrors + ".T")->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 0);
+}
+
 // Dropped on the emitter's box, on its own box or on the background: back
 // where it was picked up, "OnDropped" each time, no box changes.
 TEST_F(MoveMirrorsTest, ARefusedDropPutsTheMirrorBack)
