@@ -78,6 +78,15 @@ void CMeter::ComputeStepSize()
         m_stepSize = 0.0f;
         return;
     }
+    if (!(m_endScrollPosition > m_startScrollPosition))
+    {
+        TARVO_LOG_ERROR(1,
+                        "Meter '%s' has \"End Scroll Position\" %g not above its \"Start Scroll Position\" %g; its "
+                        "scrolls do not move",
+                        GetFullName().c_str(), double(m_endScrollPosition), double(m_startScrollPosition));
+        m_stepSize = 0.0f;
+        return;
+    }
     m_stepSize = (m_endScrollPosition - m_startScrollPosition) / float(m_numberOfSteps);
 }
 
@@ -119,6 +128,10 @@ bool CMeter::Scroll(unsigned steps, bool left)
 {
     if (m_toScroll > 0.0f)
         return false;
+    // A scale without a way from start to end never ends a scroll: refused,
+    // so that no slider moves away from what the meter shows.
+    if (steps > 0 && !(m_stepSize > 0.0f))
+        return false;
     if (left)
     {
         if (m_currentStep < steps)
@@ -127,7 +140,8 @@ bool CMeter::Scroll(unsigned steps, bool left)
     }
     else
     {
-        if (m_currentStep + steps > m_numberOfSteps)
+        // Compared without the sum, which a huge step count would wrap.
+        if (m_currentStep > m_numberOfSteps || steps > m_numberOfSteps - m_currentStep)
             return false;
         m_nextStep = m_currentStep + steps;
     }

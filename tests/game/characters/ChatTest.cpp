@@ -357,6 +357,27 @@ TEST_F(ChatTest, ClosingAgainWhileThePanelClosesChangesNothing)
     EXPECT_FALSE(Label(kL1)->GetNoInput());
 }
 
+// An option deleted from the scene still counts among its state's options,
+// resolves to nothing, and the panel shows the others on its labels.
+TEST_F(ChatTest, ADeletedOptionStillCountsButIsNotShown)
+{
+    const std::shared_ptr<CChatState> s2 = State(kS2);
+    const std::shared_ptr<CChatOption> o4 = Get<CChatOption>(24);
+    const std::shared_ptr<CChatOption> o6 = Get<CChatOption>(26);
+    Destroy(25);
+    ASSERT_EQ(m_scene->FindObjectById(ParseGuidText(ChatGuidText(25))), nullptr);
+    EXPECT_EQ(s2->GetOptionCount(), 3u);
+    EXPECT_EQ(s2->GetOption(0), o4);
+    EXPECT_EQ(s2->GetOption(1), nullptr);
+    EXPECT_EQ(s2->GetOption(2), o6);
+    EXPECT_EQ(s2->GetOption(3), nullptr);
+    LogCapture log;
+    Panel()->SetupLabelTexts(s2);
+    EXPECT_EQ(Texts(), (Strings{"S2 header", "O4 text", "O6 text"}));
+    EXPECT_EQ(Panel()->GetShownOptionCount(), 2u);
+    EXPECT_EQ(log.Count("To many options!"), 0u);
+}
+
 // A second panel loaded becomes the instance that chats use.
 TEST_F(ChatTest, ASecondPanelLoadedBecomesTheInstance)
 {

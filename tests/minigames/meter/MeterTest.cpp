@@ -105,6 +105,40 @@ TEST_F(MeterTest, LeftScrollPastStepZeroIsRefused)
     EXPECT_TRUE(Scale()->Scroll(1, true));
 }
 
+// A right scroll that would pass "Number of Steps" is refused, also when the
+// step count is so large that adding it to the current step wraps around.
+TEST_F(MeterTest, RightScrollPastTheLastStepIsRefused)
+{
+    const std::shared_ptr<CMeter> scale = Scale();
+    ASSERT_TRUE(scale);
+    ASSERT_TRUE(scale->Scroll(1, false));
+    Seconds(1.1f);
+    ASSERT_EQ(scale->GetCurrentStep(), 1u);
+    for (const unsigned steps : {20u, 4294967295u, 4294967294u})
+    {
+        EXPECT_FALSE(scale->Scroll(steps, false)) << steps;
+        EXPECT_FALSE(scale->IsScrolling()) << steps;
+    }
+    EXPECT_TRUE(scale->Scroll(19, false));
+    Seconds(1.1f);
+    EXPECT_EQ(scale->GetCurrentStep(), 20u);
+    EXPECT_FLOAT_EQ(scale->GetScrollPosition(), 100.0f);
+}
+
+// A skip after the first proper value plays only the scenarios still due, in
+// list order, and finishes without moving the meter.
+TEST_F(MeterTest, ASkipPlaysOnlyTheScenariosStillDue)
+{
+    PressAndWait("ARight")(*this);
+    PressAndWait("ARight")(*this);
+    ASSERT_EQ(TagsFrom(0), std::vector<std::string>{"S0 played"});
+    Skip();
+    Frames(2);
+    EXPECT_EQ(TagsFrom(0), (std::vector<std::string>{"S0 played", "S1 played"}));
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Scale()->GetCurrentStep(), 6u);
+}
+
 // Edited, "No Texture Clamp" leaves the scale's picture clamped, whichever
 // value the field takes.
 TEST_F(MeterTest, EditingTheClampKeepsTheScalesPictureClamped)
@@ -176,6 +210,36 @@ TEST(MeterFaultTest, ZeroStepsLogsAndNeverScrolls)
     rig.Seconds(1.1f);
     EXPECT_EQ(flat->GetCurrentStep(), 0u);
     EXPECT_EQ(flat->GetScrollPosition(), 0.0f);
+    rig.Shutdown();
+}
+
+// An "End Scroll Position" not above "Start Scroll Position" is logged at
+// load, naming the meter and both fields; the meter then refuses every scroll
+// of a step or more, so its slider stays where it is too.
+TEST(MeterFaultTest, AnEndNotAboveTheStartLogsAndRefusesScrolls)
+{
+    struct Rig : MinigameRig
+    {
+        void TestBody() override {}
+    } rig;
+    const LogCapture log;
+    rig.Boot("meter_flat.kelmmap", 1);
+    EXPECT_EQ(log.Count("Screen.Reversed' has \"End Scroll Position\" 10 not above its \"Start Scroll "
+                        "Position\" 50; its scrolls do not move"),
+              1u)
+        << testing::PrintToString(log.With("Meter '"));
+    const auto reversed = rig.Find<CMeter>("Screen.Reversed");
+    const auto turn = rig.Find<CMeterSlider>("Screen.Turn");
+    ASSERT_TRUE(reversed && turn);
+    const vec2 before = turn->GetPosition();
+    turn->SlideRight();
+    rig.Seconds(1.1f);
+    EXPECT_EQ(turn->GetCurrentStep(), 0u);
+    EXPECT_EQ(turn->GetPosition(), before);
+    EXPECT_FALSE(reversed->Scroll(1, false));
+    EXPECT_FALSE(reversed->IsScrolling());
+    EXPECT_EQ(reversed->GetCurrentStep(), 0u);
+    EXPECT_EQ(reversed->GetScrollPosition(), 0.0f);
     rig.Shutdown();
 }
 } // namespace MeterTests

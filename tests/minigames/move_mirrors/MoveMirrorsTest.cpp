@@ -10,6 +10,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "support/QuietEditorListener.h"
@@ -285,6 +286,95 @@ TEST_F(MoveMirrorsTest, TwoMovesRouteTheBeamOntoTheTargetAndFinish)
     EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
     EXPECT_TRUE(Mirror("PZ1")->GetNoInput());
     EXPECT_TRUE(Mirror("PZ2")->GetNoInput());
+}
+
+// A beam of another colour leaves its target unlit and the game running;
+// once the colours agree the next run lights it ("OnCorrectLaserEnter" and
+// its information line) and finishes, and a run that finds it unlit again
+// fires "OnCorrectLaserLeave" with its line.
+TEST_F(MoveMirrorsTest, OnlyABeamOfTheProperColourLightsTheTarget)
+{
+    const auto target = Find<CMoveMirrorsMGTarget>(kMirrors + ".T");
+    ASSERT_NE(target, nullptr);
+    const auto setColour = [&](const char* text)
+    {
+        const std::shared_ptr<IProperty> property = target->FindProperty("Proper color", "");
+        ASSERT_NE(property, nullptr);
+        ASSERT_TRUE(property->SetFromString(text));
+    };
+    setColour("0:1:0:1");
+    DragBy(*this, "PZ1", 1, -3);
+    DragBy(*this, "PZ2", -1, -1);
+    ExpectBeam({{0, 0}, {2, 0}, {2, 2}, {3, 2}});
+    EXPECT_FALSE(target->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 0);
+
+    LogCapture log;
+    setColour("1:0:0:1");
+    Game()->UpdateLasers();
+    EXPECT_TRUE(target->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 1);
+    EXPECT_EQ(log.Count(":I:0: OnCorrectLaserEnter"), 1u) << testing::PrintToString(log.Lines());
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+
+    setColour("1:0:0:0.5");
+    Game()->UpdateLasers();
+    EXPECT_FALSE(target->IsCorrectlyLit()) << "alpha counts too";
+    EXPECT_EQ(Count("tag", "T leave"), 1);
+    EXPECT_EQ(log.Count(":I:0: OnCorrectLaserLeave"), 1u);
+    EXPECT_EQ(Count("tag", "T enter"), 1);
+}
+
+// Without a target the first run finishes the game; an emitter in the
+// rightmost column sends a beam of its own cell twice, drawn as one panel of
+// no length, whatever "Laser margin emiter" says.
+TEST(MoveMirrorsLoneTest, WithoutATargetTheFirstRunFinishes)
+{
+    struct Rig : MinigameRig
+    {
+        void TestBody() override {}
+    } rig;
+    rig.Boot("move_mirrors_lone.kelmmap", 1);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Launch(rig);
+    rig.Frames(2);
+    const auto game = rig.Find<CMoveMirrorsMinigame>("Screen.Lone");
+    ASSERT_NE(game, nullptr);
+    ASSERT_EQ(game->GetLastBeams().size(), 1u);
+    EXPECT_EQ(game->GetLastBeams()[0], (Beam{{1, 0}, {1, 0}}));
+    const auto group = std::dynamic_pointer_cast<CHierarchyObject>(game->FindChildByName("Lasers"));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->GetChildren().size(), 1u);
+    const auto panel = std::dynamic_pointer_cast<CHierarchyObject2D>(group->GetChildren()[0]);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetWidth(), 0.0f);
+    EXPECT_EQ(panel->GetPosition(), vec2(80.0f, 0.0f));
+    EXPECT_EQ(rig.Count("tag", "Lone finished"), 1);
+    rig.Shutdown();
+}
+
+// With "Laser" emptied a run does nothing at all: the beams, the groups and
+// the target's flag stay as the last run left them, and the game goes on.
+TEST_F(MoveMirrorsTest, WithoutALaserTemplateARunDoesNothing)
+{
+    const std::shared_ptr<IHierarchyObject> lasers = Game()->FindChildByName("Lasers");
+    const std::shared_ptr<IHierarchyObject> particles = Game()->FindChildByName("Particles");
+    ASSERT_NE(lasers, nullptr);
+    ASSERT_NE(particles, nullptr);
+    const std::shared_ptr<IProperty> property = Game()->FindProperty("Laser", "");
+    ASSERT_NE(property, nullptr);
+    ASSERT_TRUE(property->SetFromString("0:0:0:0:0:0:0:0:0:0:0"));
+    DragBy(*this, "PZ1", 1, -3);
+    DragBy(*this, "PZ2", -1, -1);
+    ExpectIn("PZ2", 2, 2);
+    ExpectBeam({{0, 0}, {3, 0}});
+    EXPECT_EQ(Game()->FindChildByName("Lasers"), lasers);
+    EXPECT_EQ(Game()->FindChildByName("Particles"), particles);
+    EXPECT_FALSE(Find<CMoveMirrorsMGTarget>(kMirrors + ".T")->IsCorrectlyLit());
+    EXPECT_EQ(Count("tag", "T enter"), 0);
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 0);
 }
 
 // Dropped on the emitter's box, on its own box or on the background: back

@@ -6,6 +6,7 @@
 #include "game/hidden_object/ReliefTiles.h"
 #include "gfx/GfxImage2D.h"
 #include "minigames/relief/Relief.h"
+#include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -131,6 +132,107 @@ TEST_F(ReliefTest, AFourByThreeBoardCutsTheImageIntoInsetCells)
     EXPECT_NEAR(corners[0].y, 0.6700f, 1e-4f);
     EXPECT_NEAR(corners[3].x, 0.4975f, 1e-4f);
     EXPECT_NEAR(corners[3].y, 0.9967f, 1e-4f);
+}
+
+void SetReliefField(CReliefMinigame& relief, const std::string& field, const std::string& text)
+{
+    const std::shared_ptr<IProperty> property = relief.FindProperty(field, "");
+    ASSERT_NE(property, nullptr) << field;
+    ASSERT_TRUE(property->SetFromString(text)) << field << " = " << text;
+}
+
+// Edited to "Space" 0, the pieces touch: each is a whole cell at its cell's
+// corner and the texture rectangles tile the picture exactly. Editing
+// "Horizontal Pieces" then rebuilds the board with the new cells.
+TEST_F(ReliefTest, NoGapTilesThePictureAndANewColumnCountRebuildsThePieces)
+{
+    const std::shared_ptr<CReliefMinigame> big = Relief("Big");
+    SetReliefField(*big, "Space", "0");
+    ASSERT_EQ(big->GetPieces().size(), 12u);
+    for (const CReliefMinigame::Piece& piece : big->GetPieces())
+    {
+        const float c = float(piece->column);
+        const float r = float(piece->row);
+        EXPECT_FLOAT_EQ(piece->GetPosition().x, 100.0f * c);
+        EXPECT_FLOAT_EQ(piece->GetPosition().y, 100.0f * r);
+        ASSERT_NE(piece->image, nullptr);
+        EXPECT_FLOAT_EQ(piece->image->GetWidth(), 100.0f);
+        EXPECT_FLOAT_EQ(piece->image->GetHeight(), 100.0f);
+        const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->image);
+        ASSERT_NE(image, nullptr);
+        const vec2* corners = image->GetTextureCoords();
+        EXPECT_FLOAT_EQ(corners[0].x, c / 4.0f) << c << ", " << r;
+        EXPECT_FLOAT_EQ(corners[0].y, r / 3.0f) << c << ", " << r;
+        EXPECT_FLOAT_EQ(corners[3].x, (c + 1.0f) / 4.0f) << c << ", " << r;
+        EXPECT_FLOAT_EQ(corners[3].y, (r + 1.0f) / 3.0f) << c << ", " << r;
+    }
+    const std::weak_ptr<IGfxImage2D> oldImage = big->GetPieces()[0]->image;
+    SetReliefField(*big, "Horizontal Pieces", "5");
+    ASSERT_EQ(big->GetPieces().size(), 15u);
+    EXPECT_EQ(big->GetDrawList().size(), 15u);
+    EXPECT_TRUE(oldImage.expired()) << "the old pieces' images are gone";
+    const CReliefMinigame::Piece& last = big->GetPieces()[14];
+    EXPECT_EQ(last->column, 4);
+    EXPECT_EQ(last->row, 2);
+    EXPECT_FLOAT_EQ(last->width, 80.0f);
+    EXPECT_FLOAT_EQ(last->GetPosition().x, 320.0f);
+    EXPECT_FLOAT_EQ(last->image->GetWidth(), 80.0f);
+}
+
+// The pieces made after "Max Move Time" became 0.5 glide 300 units at 600 a
+// second (the time ceiling) and 50 units at the speed floor of 200.
+TEST_F(ReliefTest, APieceGlidesAtTheFloorSpeedOrFasterWithinTheLongestTime)
+{
+    const std::shared_ptr<CReliefMinigame> built = Relief("Built");
+    SetReliefField(*built, "Max Move Time", "0.5");
+    SetReliefField(*built, "Piece Move Speed", "200");
+    SetReliefField(*built, "Horizontal Pieces", "3");
+    ASSERT_EQ(built->GetPieces().size(), 6u);
+    const struct
+    {
+        float distance;
+        float speed;
+    } cases[] = {{300.0f, 600.0f}, {50.0f, 200.0f}};
+    for (const auto& c : cases)
+    {
+        const CReliefMinigame::Piece& piece = built->GetPieces()[0];
+        const vec2 from = piece->GetPosition();
+        piece->GlideTo(from + vec2(c.distance, 0.0f));
+        piece->Update(0.05f);
+        EXPECT_NEAR(piece->GetPosition().x - from.x, c.speed * 0.05f, 1e-3f) << c.distance;
+        piece->FinishMove();
+        piece->PlaceAt(from);
+    }
+}
+
+// A shuffle of an odd number of pieces leaves exactly one where it was; with
+// "Randomize On Create" the others jump, without it they glide.
+TEST_F(ReliefTest, AnOddShuffleLeavesOnePieceAndJumpsOnlyWhenRandomizedOnCreate)
+{
+    const std::shared_ptr<CReliefMinigame> built = Relief("Built");
+    SetReliefField(*built, "Horizontal Pieces", "3");
+    SetReliefField(*built, "Vertical Pieces", "1");
+    ASSERT_EQ(built->GetPieces().size(), 3u);
+    for (const bool randomize : {true, false})
+    {
+        SetReliefField(*built, "Randomize On Create", randomize ? "1" : "0");
+        std::vector<vec2> before;
+        for (const CReliefMinigame::Piece& piece : built->GetPieces())
+            before.push_back(piece->GetPosition());
+        built->Shuffle();
+        int kept = 0;
+        int moving = 0;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            const CReliefMinigame::Piece& piece = built->GetPieces()[i];
+            kept += piece->GetTarget().x == before[i].x && piece->GetTarget().y == before[i].y ? 1 : 0;
+            moving += piece->IsMoving() ? 1 : 0;
+        }
+        EXPECT_EQ(kept, 1) << (randomize ? "randomized" : "gliding");
+        EXPECT_EQ(moving, randomize ? 0 : 2);
+        for (const CReliefMinigame::Piece& piece : built->GetPieces())
+            piece->FinishMove();
+    }
 }
 
 TEST_F(ReliefTest, ABoardJustBuiltSavesEveryPieceInItsOwnCell)
