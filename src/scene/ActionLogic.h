@@ -71,15 +71,12 @@ public:
             return GetOwnerLogicObject();
         return std::dynamic_pointer_cast<CHierarchyObject>(target.lock());
     }
-    // The minigame form, for a reference to a minigame class T: the
-    // referenced object, or the owner logic object when the reference is
-    // empty or its object is gone, as a T (empty when it is not one).
+    // The minigame form, for a reference to a minigame class T: what
+    // GetTargetOrOwner gives, as a T (empty when it is not one). A reference
+    // whose object is gone gives nothing, not the owner.
     template <class T> std::shared_ptr<T> GetMinigameTargetOrOwner(reference_ptr<T> target)
     {
-        std::shared_ptr<CHierarchyObject> object = std::dynamic_pointer_cast<CHierarchyObject>(target.lock());
-        if (!object)
-            object = GetOwnerLogicObject();
-        return std::dynamic_pointer_cast<T>(object);
+        return std::dynamic_pointer_cast<T>(GetTargetOrOwner(target));
     }
     CActionLogic* AsActionLogic() final { return this; }
     // Actions take no draw-order number and give none to what lies below them.

@@ -131,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                     EOwner::InsideTheMinigame, true, true, true, false},
         SActionCase{"ResetWithoutMinigameOutsideAnyFails", "CResetMGAction", "Minigame", ERef::Empty,
                     EOwner::OutsideAnyMinigame, true, false, true, false},
-        SActionCase{"ResetOfAGoneMinigameResetsItsOwner", "CResetMGAction", "Minigame", ERef::Gone,
-                    EOwner::InsideTheMinigame, true, true, true, false},
+        // A named minigame that is gone is not the owner: nothing is reset.
+        SActionCase{"ResetOfAGoneMinigameFailsAlsoInsideAMinigame", "CResetMGAction", "Minigame", ERef::Gone,
+                    EOwner::InsideTheMinigame, true, false, true, false},
         SActionCase{"ResetOfAGoneMinigameOutsideAnyFails", "CResetMGAction", "Minigame", ERef::Gone,
                     EOwner::OutsideAnyMinigame, true, false, true, false},
         SActionCase{"SolveOfATargetWithoutSolveAnswersTrue", "CSolveAction", "Target", ERef::Lock,
@@ -146,10 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                     ERef::Gone, EOwner::OutsideAnyMinigame, true, true, true, false}),
     [](const testing::TestParamInfo<SActionCase>& info) { return std::string(info.param.name); });
 
-// An action's minigame reference names the minigame it holds; empty or gone,
-// it stands for the minigame the action belongs to, and for nothing when the
-// action belongs to none.
-TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
+// An action's minigame reference names the minigame it holds; empty, it
+// stands for the minigame the action belongs to (nothing when the action
+// belongs to none); naming an object that is gone, it stands for nothing.
+TEST_F(MinigameSceneTest, AnEmptyMinigameReferenceFallsBackToTheOwningMinigame)
 {
     Load();
     const auto gone = m_scene->CreateObject("Gone", "CBaseMinigame", Find<IHierarchyObject>("Puzzle"));
@@ -166,7 +167,7 @@ TEST_F(MinigameSceneTest, AMinigameReferenceFallsBackToTheOwningMinigame)
     for (const Case& c : {Case{"named, outside", ERef::Lock, EOwner::OutsideAnyMinigame, true},
                           Case{"named, inside", ERef::Lock, EOwner::InsideTheMinigame, true},
                           Case{"empty, inside", ERef::Empty, EOwner::InsideTheMinigame, true},
-                          Case{"gone, inside", ERef::Gone, EOwner::InsideTheMinigame, true},
+                          Case{"gone, inside", ERef::Gone, EOwner::InsideTheMinigame, false},
                           Case{"empty, outside", ERef::Empty, EOwner::OutsideAnyMinigame, false},
                           Case{"gone, outside", ERef::Gone, EOwner::OutsideAnyMinigame, false}})
     {

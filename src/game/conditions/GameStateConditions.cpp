@@ -212,7 +212,8 @@ bool CIsInMainMenuCondition::CheckCondition()
     const std::shared_ptr<CProject> project = ConditionProjectOf(*this);
     if (!project)
         return IsReversed();
-    return GetCurrentSceneType(*project) == kSceneTypeMainMenu;
+    // A "no" is undecided too: reversed, the condition does not hold either.
+    return GetCurrentSceneType(*project) == kSceneTypeMainMenu || IsReversed();
 }
 
 bool CIsOpenedFromMainMenuCondition::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
@@ -230,7 +231,7 @@ bool CIsOpenedFromMainMenuCondition::CheckCondition()
         return IsReversed();
     // The project keeps the "Is Main Menu" flag of the node that the last
     // switch request held, set before the switch loads its scene.
-    return project->IsMainMenuActive();
+    return project->IsMainMenuActive() || IsReversed();
 }
 
 // ---- game.json

@@ -19,12 +19,12 @@
 //    manager's first-run flag); true without a profile manager.
 //  - CIsInMainMenuCondition: the project's current scene is the main menu.
 //  - CIsOpenedFromMainMenuCondition: the last location switch came from the
-//    request of a main-menu node. Before the first switch the answer is a
-//    plain "no" too, as for every later switch from elsewhere.
-//    Both answer plain false for "no", so that their reversed form holds (a
-//    "no" that also failed reversed would leave content no way to ask for
-//    "not from the main menu"); only without a project are they undecided
-//    (false plain and reversed).
+//    request of a main-menu node; before the first switch the answer is "no",
+//    as for every later switch from elsewhere.
+//    Both give the undecided answer for "no" and without a project, so they
+//    hold only plainly and only for a yes: reversed, they never hold. Content
+//    that acts away from the main menu takes the false branch of an if-else
+//    action instead.
 //  - CVarCondition: the game.json value "Var name" (looked up ignoring the
 //    letter case of the name) read as a bool ("1" or "true" in any case; any
 //    other text, an empty or a missing value is false) equals "Value".

@@ -152,8 +152,8 @@ public:
     CCheckProfilesAction();
     ~CCheckProfilesAction() override;
 
-    bool IsGamePlayAction() override { return false; }
-    // Starts the chain at step 0; true.
+    // Starts the chain at step 0; true. Whether it is a game-play step is the
+    // base rule: only through its conditions.
     bool DoFireAction() override;
     // Runs the steps until one opens a dialog to wait for.
     void RunSteps();

@@ -52,7 +52,7 @@ CResetMGAction::~CResetMGAction() = default;
 
 bool CResetMGAction::DoFireAction()
 {
-    // An empty reference, or one whose object is gone, stands for the owner.
+    // An empty reference stands for the owner; one whose object is gone, for nothing.
     const std::shared_ptr<CBaseMinigame> minigame = GetMinigameTargetOrOwner(m_minigame);
     if (!minigame)
         return false;

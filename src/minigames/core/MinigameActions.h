@@ -2,9 +2,10 @@
 // The scripted road into the minigames:
 //  - CStartMGAction ("Minigame"): launches the minigame; false when the
 //    reference does not resolve, otherwise true whatever the launch did.
-//  - CResetMGAction ("Minigame"): resets the minigame; an empty reference,
-//    or one that names an object that is gone, stands for the minigame that
-//    owns the action (false, nothing reset, outside any minigame).
+//  - CResetMGAction ("Minigame"): resets the minigame; an empty reference
+//    stands for the minigame that owns the action (false, nothing reset,
+//    outside any minigame); one that names an object that is gone gives
+//    false and resets nothing, inside a minigame too.
 //  - CFinishMinigameAction ("Target"): finishes the minigame; true in every
 //    case. It counts as game play exactly when its target resolves.
 //  - CSolveAction ("Target"): calls the target's reflected function "Solve";

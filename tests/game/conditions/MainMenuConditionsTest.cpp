@@ -103,19 +103,21 @@ protected:
     std::shared_ptr<CProject> m_project;
 };
 
-TEST_F(MainMenuConditionsTest, TheMainMenuConditionsAnswerNoPlainlySoThatTheirReversedFormHolds)
+// Away from the main menu neither condition holds, plain or reversed: their
+// "no" is the undecided answer, so the reversed form holds nowhere.
+TEST_F(MainMenuConditionsTest, TheMainMenuConditionsHoldOnlyPlainlyAndOnlyForTheMainMenu)
 {
     ASSERT_NE(m_project->GetLocationHierarchy(), nullptr);
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "the start-up map, before any switch";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "the start-up map, before any switch";
 
     ASSERT_TRUE(SwitchTo("MainMenu"));
     EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "TFTF") << "the main menu, reached by a switch";
 
     ASSERT_TRUE(SwitchTo("room1"));
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "a location";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "a location";
 
     ASSERT_TRUE(SwitchTo("cut"));
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FTFT") << "a cutscene";
+    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "a cutscene";
 }
 
 class MainMenuWithoutProjectTest : public Tarvo::Test::ActionFixture

@@ -112,6 +112,40 @@ TEST_F(DialogActionsTest, TheActionsAreRegisteredWithTheirFieldsAndAreNoGamePlay
                      { return std::static_pointer_cast<CRttiClass>(Make<CActionLogic>("Fresh", className, m_location)); });
 }
 
+// A condition that makes progress makes an action a game-play step only where
+// the class keeps the base rule: the start-up profile check does, the three
+// dialog actions answer no whatever their conditions. In a dry run the same
+// answer decides the hit.
+TEST_F(DialogActionsTest, OnlyTheProfileCheckBecomesAGamePlayStepThroughItsConditions)
+{
+    struct Case
+    {
+        const char* className;
+        bool gamePlayWithProgress;
+    };
+    const Case cases[] = {{"CShowDialogAction", false},
+                          {"CHideDialogAction", false},
+                          {"CShowInGameMenuAction", false},
+                          {"CCheckProfilesAction", true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const auto action = Make<CActionLogic>(std::string("Probe") + c.className, c.className, m_location);
+        ASSERT_NE(action, nullptr);
+        const auto plain = Condition("Conditions_Plain", action, true);
+        ASSERT_NE(plain, nullptr);
+        EXPECT_FALSE(action->IsGamePlayAction()) << "a condition that makes no progress";
+        plain->gamePlay = true;
+        EXPECT_EQ(action->IsGamePlayAction(), c.gamePlayWithProgress);
+        CActionLogic::SetDryRunMode(true);
+        CActionLogic::ResetDryRun();
+        EXPECT_TRUE(action->FireAction());
+        EXPECT_EQ(CActionLogic::WasDryRunHit(), c.gamePlayWithProgress);
+        CActionLogic::SetDryRunMode(false);
+    }
+    EXPECT_EQ(m_scene->GetDialogCount(), 0u) << "a dry run opens nothing";
+}
+
 // The dialog moves into the action's scene, opens there with a fade, and a
 // second firing is refused by the dialog while the action still answers true.
 TEST_F(DialogActionsTest, ShowingMovesTheDialogOverTheActionsSceneAndFadesItIn)
