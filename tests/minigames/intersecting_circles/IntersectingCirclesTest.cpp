@@ -5,6 +5,7 @@
 // back one slot: one clockwise step of A solves it.
 #include "minigames/support/MinigameRig.h"
 
+#include "game/logic/Comment.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
@@ -410,6 +411,32 @@ TEST_F(IntersectingCirclesTest, RingsAreCloseUpToBothRadiiAndTwoPieces)
     EXPECT_EQ(Circles()->GetPieceTexture(1), "circle_piece_1.png");
     EXPECT_EQ(Circles()->GetPieceTexture(2), "");
     EXPECT_EQ(Circles()->GetPieceTexture(-1), "");
+}
+
+// A reset while playing puts every ring back on its starting types, each
+// piece showing the picture of its type again, and shows no comment (the
+// minigame's own reset stands in for the framework's "not implemented" one).
+TEST_F(IntersectingCirclesTest, AResetPutsBackTheStartingPiecesWithTheirPicturesAndNoComment)
+{
+    const auto comment = std::dynamic_pointer_cast<CComment>(
+        Circles()->GetHierarchy()->CreateObject("MinorComment", "CComment", nullptr));
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*comment, "Comment Type", std::string("Minor")));
+    comment->OnLoad();
+    Launch();
+    TurnA(*this, -30.0f);
+    ASSERT_EQ(Ring(kRingA)->GetPieceTypes(), (Types{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    Circles()->ResetGame();
+    EXPECT_FALSE(comment->IsShowing()) << "the reset is this minigame's own";
+    const auto a = Ring(kRingA);
+    EXPECT_EQ(a->GetPieceTypes(), (Types{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    for (int slot = 0; slot < 12; ++slot)
+    {
+        const std::shared_ptr<IGfxImage2D> image = a->GetPieceImage(slot);
+        ASSERT_NE(image, nullptr) << slot;
+        EXPECT_EQ(image->GetTextureName(), Circles()->GetPieceTexture(a->GetPieceType(slot))) << slot;
+    }
+    EXPECT_EQ(Finishes(), 0);
 }
 
 // A skip fills every ring with its own type (the shared places B's) and
