@@ -127,6 +127,7 @@ public:
     size_t GetStoredPieceCount() const { return m_types.size(); }
     std::vector<int> GetPieceTypes() const { return std::vector<int>(m_types.begin(), m_types.end()); }
     const std::vector<int>& GetExcludedPieces() const { return m_excluded; }
+    const std::vector<int>& GetStartingPieceTypes() const { return m_startingTypes; }
     int GetOwnPieceType() const { return m_pieceType; }
     std::shared_ptr<IGfxImage2D> GetPieceImage(int slot) const;
     float GetRotationTarget() const { return m_rotationTarget; }
