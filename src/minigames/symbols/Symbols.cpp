@@ -430,7 +430,7 @@ void CSymbolsMinigame::PrintLetter()
     const std::shared_ptr<CMinigameObject>& number = m_numberKeys[m_numberKeys.size() - 1 - i];
     if (!SymbolShown(letter))
     {
-        label->SetText(std::string());
+        label->SetTranslatedText(std::string());
         return;
     }
     const char a = GetKeyChar(letter);
@@ -438,14 +438,14 @@ void CSymbolsMinigame::PrintLetter()
     TARVO_LOG_INFO(1, "letter is %s", lower.c_str());
     if (!SymbolShown(number))
     {
-        label->SetText(std::string());
+        label->SetTranslatedText(std::string());
         return;
     }
     const char d = GetKeyChar(number);
     TARVO_LOG_INFO(1, "digit is %s", std::string(1, d).c_str());
     const std::string printed(1, ShiftLetter(a, d));
     TARVO_LOG_INFO(1, "set label caption to %s", printed.c_str());
-    label->SetText(printed);
+    label->SetTranslatedText(printed);
     label->Show();
 }
 

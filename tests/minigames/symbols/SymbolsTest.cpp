@@ -251,6 +251,18 @@ TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
 
+// The machine prints through the labels' texts to translate, a printed
+// letter and an emptied position alike.
+TEST_F(SymbolsTest, PrintedPositionsAreTextsToTranslate)
+{
+    LaunchMachine(*this);
+    KeyNamed("N2")->ClearTexture();
+    Machine()->PrintAllLetters();
+    EXPECT_EQ(Printed(), "T||K|");
+    for (const char* name : {"T1", "T2", "T3"})
+        EXPECT_TRUE(Find<CLabel>(kMachine + ".Labels." + name)->IsTranslated()) << name;
+}
+
 // The machine gives every key, the loose ones too, a drag offset of
 // (-30, -30): a key that content lets move with a drag rides up and left of
 // the pointer.
