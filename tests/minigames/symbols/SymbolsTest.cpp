@@ -143,6 +143,23 @@ TEST_F(SymbolsTest, TheEmptyOnlyLookupSkipsShownKeys)
     EXPECT_EQ(CSymbolsMinigame::FindHiddenKeyLike(letters, KeyNamed("L2")), KeyNamed("L2"));
 }
 
+// The free-key lookups search their own row for an empty key carrying the
+// given key's symbol: a letter's among the letters, not the numbers or the
+// loose spots (which carry no symbol); a key without a texture finds none.
+TEST_F(SymbolsTest, EachFreeKeyLookupSearchesItsOwnRow)
+{
+    LaunchMachine(*this);
+    const std::shared_ptr<CSymbolsMinigame> machine = Machine();
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("L2")), nullptr) << "L2 still shows its symbol";
+    KeyNamed("L2")->ClearTexture();
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("L2")), KeyNamed("L2"));
+    EXPECT_EQ(machine->FindFreeNumberKey(KeyNamed("L2")), nullptr);
+    EXPECT_EQ(machine->FindFreeLooseKey(KeyNamed("L2")), nullptr);
+    KeyNamed("N3")->ClearTexture();
+    EXPECT_EQ(machine->FindFreeNumberKey(KeyNamed("N3")), KeyNamed("N3"));
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("S1")), nullptr) << "S1 has no texture name";
+}
+
 // Before the launch the complete machine reports itself every frame; once
 // playing it no longer does.
 TEST_F(SymbolsTest, TheCompleteMachineIsReportedOnlyBeforeTheLaunch)
