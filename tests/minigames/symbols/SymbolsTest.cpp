@@ -399,10 +399,11 @@ TEST_F(SymbolsTest, AFastForwardDuringASkipPrintsAtOnceAndFinishesWhateverTheWor
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
 
-// Keys from the inventory (tests/fixtures/minigames/symbols_inventory.kelmmap):
-// nine letter keys, the store key LS (key_x) before the last eight, L6 the
-// third printed position, empty with its kept symbol q; L2 the seventh,
-// showing key_b. An item's last name character is its symbol.
+// The machine of tests/fixtures/minigames/symbols_inventory.kelmmap before its
+// launch: nine letter keys, the store key LS (key_x) before the last eight,
+// L6 the third printed position, empty with its kept symbol q; L2 the
+// seventh, showing key_b; nine number keys, the store NS first; seven loose
+// keys, S2 carrying x. An item's last name character is its symbol.
 class SymbolsInventoryTest : public MinigameRig
 {
 protected:
@@ -427,6 +428,29 @@ protected:
         ASSERT_EQ(Picked()->GetName(), name);
     }
 };
+
+// The first set-up hides the keys before the last eight of each row, empties
+// the first six loose keys and hides the rest, and deals a hidden letter's
+// symbol to the empty loose key that carries it, shown again.
+TEST_F(SymbolsInventoryTest, TheFirstSetUpHidesTheStoresAndDealsTheirSymbolsToLooseKeys)
+{
+    const auto key = [this](const std::string& row, const std::string& name)
+    { return Find<CMinigameObject>(kMachine + "." + row + "." + name); };
+    EXPECT_FALSE(key("Letters", "LS")->IsVisible());
+    EXPECT_FALSE(key("Numbers", "NS")->IsVisible());
+    for (const char* name : {"L1", "L8"})
+        EXPECT_TRUE(key("Letters", name)->HasVisibleTexture()) << name;
+    for (const char* name : {"N1", "N8"})
+        EXPECT_TRUE(key("Numbers", name)->HasVisibleTexture()) << name;
+    for (const char* name : {"S0", "S1", "S3", "S4", "S5"})
+    {
+        EXPECT_TRUE(key("Loose", name)->IsVisible()) << name;
+        EXPECT_TRUE(key("Loose", name)->HasNoImage()) << name;
+    }
+    EXPECT_TRUE(key("Loose", "S2")->HasVisibleTexture()) << "the store letter's symbol lies loose";
+    EXPECT_EQ(key("Loose", "S2")->GetTextureName(), "key_x.png");
+    EXPECT_FALSE(key("Loose", "S6")->IsVisible());
+}
 
 // The held key item goes into the empty third printed position: the first
 // empty letter key with the item's last character (the hidden store key)
