@@ -262,7 +262,7 @@ void CCirclesMinigameElement::ApplyStartingTypes()
 {
     const size_t count = std::min(m_types.size(), m_startingTypes.size());
     for (size_t slot = 0; slot < count; ++slot)
-        m_types[slot] = m_startingTypes[slot];
+        SetPieceType(int(slot), m_startingTypes[slot]);
     KeepTypes();
 }
 
@@ -909,7 +909,6 @@ void CIntersectingCirclesMinigame::AutoSolve()
 
 void CIntersectingCirclesMinigame::ResetGame()
 {
-    CBaseMinigame::ResetGame();
     if (!IsMinigameActive())
         return;
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())

@@ -23,7 +23,7 @@
 // from "Starting Piece Types", or every piece of the ring's own type when
 // "Randomize On Start" is set) and, by default, scrambled by 30 random turns
 // from the kernel's generator. A skip fills every ring with its own type and
-// finishes; a reset puts back the starting types.
+// finishes; a reset while playing puts back the starting types (their pictures with them).
 //
 // The live piece types of a ring are kept in its read-only field "Piece
 // Types", so a game saved mid-play or finished comes back with the rings as
@@ -87,7 +87,8 @@ public:
     virtual bool IsSolved() const;
     // Every slot takes "PieceType".
     virtual void FillWithOwnType();
-    // The first min(slots, entries) slots take "Starting Piece Types" (types only).
+    // The first min(slots, entries) slots take "Starting Piece Types", each
+    // with the picture and colour of its type.
     virtual void ApplyStartingTypes();
     bool IsExcluded(int slot) const;
     void AddExcluded(int slot);
@@ -126,6 +127,7 @@ public:
     size_t GetStoredPieceCount() const { return m_types.size(); }
     std::vector<int> GetPieceTypes() const { return std::vector<int>(m_types.begin(), m_types.end()); }
     const std::vector<int>& GetExcludedPieces() const { return m_excluded; }
+    const std::vector<int>& GetStartingPieceTypes() const { return m_startingTypes; }
     int GetOwnPieceType() const { return m_pieceType; }
     std::shared_ptr<IGfxImage2D> GetPieceImage(int slot) const;
     float GetRotationTarget() const { return m_rotationTarget; }

@@ -477,8 +477,10 @@ void CMapMinigame::Click(int kind, const vec2& position)
 {
     CBaseMinigame::Click(kind, position);
     // Only the left button and a touch step: a right click puts back what
-    // the player carries.
-    if ((kind != ClickLeft && kind != ClickTouch) || !IsActive() || IsFinished() || m_moving || !CanPlay())
+    // the player carries. Without its token a map takes no step: the step
+    // could never arrive, and the map would stay busy with it.
+    if ((kind != ClickLeft && kind != ClickTouch) || !IsActive() || IsFinished() || m_moving || !CanPlay() ||
+        !m_playerPanel.lock())
         return;
     vec2 local;
     GlobalToLocal(local, position, true);
@@ -616,9 +618,10 @@ void CMapMinigame::FinishGame()
             m_curDest = field;
             m_lastPos = field;
             m_stepsLeft = 0;
-            m_moving = false;
-            m_returning = false;
         }
+    // A finished map waits for no step, with its token or without.
+    m_moving = false;
+    m_returning = false;
     ShowMoveTiles(false);
     TARVO_LOG_WARNING(0, "FinishGame");
     CBaseMinigame::FinishGame();

@@ -22,7 +22,8 @@
 //
 // Bad content: a "Move Speed" of 0 or less makes each step arrive in its
 // first update (one error names the minigame); an object of another class in
-// "Destinations" is left out with an error naming it.
+// "Destinations" is left out with an error naming it; a map whose "Player
+// Panel" names nothing takes no step, and a skip still finishes it.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"

@@ -130,6 +130,21 @@ std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindHiddenKeyLike(const Symbo
     return FindKeyWithChar(keys, GetKeyChar(key), true);
 }
 
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindFreeLooseKey(const std::shared_ptr<CMinigameObject>& key) const
+{
+    return FindHiddenKeyLike(m_looseKeys, key);
+}
+
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindFreeLetterKey(const std::shared_ptr<CMinigameObject>& key) const
+{
+    return FindHiddenKeyLike(m_letterKeys, key);
+}
+
+std::shared_ptr<CMinigameObject> CSymbolsMinigame::FindFreeNumberKey(const std::shared_ptr<CMinigameObject>& key) const
+{
+    return FindHiddenKeyLike(m_numberKeys, key);
+}
+
 void CSymbolsMinigame::DisableMoveWithPointer(const SymbolKeys& keys)
 {
     for (const std::shared_ptr<CMinigameObject>& key : keys)
@@ -264,7 +279,7 @@ void CSymbolsMinigame::InitializeGame()
         if (i + kSymbolPositions >= m_letterKeys.size())
             continue;
         m_letterKeys[i]->Hide();
-        if (const std::shared_ptr<CMinigameObject> loose = FindHiddenKeyLike(m_looseKeys, m_letterKeys[i]))
+        if (const std::shared_ptr<CMinigameObject> loose = FindFreeLooseKey(m_letterKeys[i]))
         {
             loose->Show();
             loose->RestoreTexture();
@@ -430,7 +445,7 @@ void CSymbolsMinigame::PrintLetter()
     const std::shared_ptr<CMinigameObject>& number = m_numberKeys[m_numberKeys.size() - 1 - i];
     if (!SymbolShown(letter))
     {
-        label->SetText(std::string());
+        label->SetTranslatedText(std::string());
         return;
     }
     const char a = GetKeyChar(letter);
@@ -438,14 +453,14 @@ void CSymbolsMinigame::PrintLetter()
     TARVO_LOG_INFO(1, "letter is %s", lower.c_str());
     if (!SymbolShown(number))
     {
-        label->SetText(std::string());
+        label->SetTranslatedText(std::string());
         return;
     }
     const char d = GetKeyChar(number);
     TARVO_LOG_INFO(1, "digit is %s", std::string(1, d).c_str());
     const std::string printed(1, ShiftLetter(a, d));
     TARVO_LOG_INFO(1, "set label caption to %s", printed.c_str());
-    label->SetText(printed);
+    label->SetTranslatedText(printed);
     label->Show();
 }
 
@@ -563,9 +578,9 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     if (SymbolShown(key))
     {
         const std::shared_ptr<CMinigameObject> held = m_heldLetter ? m_heldLetter : m_heldNumber;
-        const std::shared_ptr<CMinigameObject> spot = held ? FindHiddenKeyLike(m_looseKeys, held) : nullptr;
+        const std::shared_ptr<CMinigameObject> spot = held ? FindFreeLooseKey(held) : nullptr;
         bool taken = false;
-        if (const std::shared_ptr<CMinigameObject> letter = FindHiddenKeyLike(m_letterKeys, key);
+        if (const std::shared_ptr<CMinigameObject> letter = FindFreeLetterKey(key);
             letter && (m_heldLetter || !m_heldNumber))
         {
             m_heldLetter = letter;
@@ -573,7 +588,7 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
             ShowCursorPanel(letter->GetTextureName());
             taken = true;
         }
-        else if (const std::shared_ptr<CMinigameObject> number = FindHiddenKeyLike(m_numberKeys, key);
+        else if (const std::shared_ptr<CMinigameObject> number = FindFreeNumberKey(key);
                  number && (m_heldNumber || !m_heldLetter))
         {
             m_heldNumber = number;
@@ -598,7 +613,7 @@ void CSymbolsMinigame::LooseKeyPressed(const SEventCallInfo& info)
     std::shared_ptr<CMinigameObject>& held = m_heldLetter ? m_heldLetter : m_heldNumber;
     if (!held)
         return;
-    const std::shared_ptr<CMinigameObject> spot = FindHiddenKeyLike(m_looseKeys, held);
+    const std::shared_ptr<CMinigameObject> spot = FindFreeLooseKey(held);
     if (!spot)
     {
         TARVO_LOG_ERROR(1, "%s: %s", GetName().c_str(),
@@ -618,8 +633,8 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
 {
     if (!key)
         return;
-    const std::shared_ptr<CMinigameObject> letter = FindHiddenKeyLike(m_letterKeys, key);
-    const std::shared_ptr<CMinigameObject> number = FindHiddenKeyLike(m_numberKeys, key);
+    const std::shared_ptr<CMinigameObject> letter = FindFreeLetterKey(key);
+    const std::shared_ptr<CMinigameObject> number = FindFreeNumberKey(key);
     const std::shared_ptr<CMinigameObject> home = letter ? letter : number;
     if (!home)
         return;
@@ -628,7 +643,7 @@ void CSymbolsMinigame::PutKeyIntoMachine(const std::shared_ptr<CMinigameObject>&
         home->RestoreTexture();
         return;
     }
-    const std::shared_ptr<CMinigameObject> loose = FindHiddenKeyLike(m_looseKeys, home);
+    const std::shared_ptr<CMinigameObject> loose = FindFreeLooseKey(home);
     if (SymbolSpotFree(loose))
     {
         loose->RestoreTexture();

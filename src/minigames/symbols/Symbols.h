@@ -64,6 +64,10 @@ public:
     // The first empty key of the list with the given key's symbol.
     static std::shared_ptr<CMinigameObject> FindHiddenKeyLike(const SymbolKeys& keys,
                                                         const std::shared_ptr<CMinigameObject>& key);
+    // FindHiddenKeyLike on the loose keys, the letter keys and the number keys.
+    std::shared_ptr<CMinigameObject> FindFreeLooseKey(const std::shared_ptr<CMinigameObject>& key) const;
+    std::shared_ptr<CMinigameObject> FindFreeLetterKey(const std::shared_ptr<CMinigameObject>& key) const;
+    std::shared_ptr<CMinigameObject> FindFreeNumberKey(const std::shared_ptr<CMinigameObject>& key) const;
     static void SwapKeyTextures(const std::shared_ptr<CMinigameObject>& a, const std::shared_ptr<CMinigameObject>& b);
     // Every key stays in place while grabbed or dragged (the cursor panel carries its image).
     static void DisableMoveWithPointer(const SymbolKeys& keys);

@@ -5,6 +5,7 @@
 // back one slot: one clockwise step of A solves it.
 #include "minigames/support/MinigameRig.h"
 
+#include "game/logic/Comment.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
@@ -412,6 +413,32 @@ TEST_F(IntersectingCirclesTest, RingsAreCloseUpToBothRadiiAndTwoPieces)
     EXPECT_EQ(Circles()->GetPieceTexture(-1), "");
 }
 
+// A reset while playing puts every ring back on its starting types, each
+// piece showing the picture of its type again, and shows no comment (the
+// minigame's own reset stands in for the framework's "not implemented" one).
+TEST_F(IntersectingCirclesTest, AResetPutsBackTheStartingPiecesWithTheirPicturesAndNoComment)
+{
+    const auto comment = std::dynamic_pointer_cast<CComment>(
+        Circles()->GetHierarchy()->CreateObject("MinorComment", "CComment", nullptr));
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*comment, "Comment Type", std::string("Minor")));
+    comment->OnLoad();
+    Launch();
+    TurnA(*this, -30.0f);
+    ASSERT_EQ(Ring(kRingA)->GetPieceTypes(), (Types{0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    Circles()->ResetGame();
+    EXPECT_FALSE(comment->IsShowing()) << "the reset is this minigame's own";
+    const auto a = Ring(kRingA);
+    EXPECT_EQ(a->GetPieceTypes(), (Types{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}));
+    for (int slot = 0; slot < 12; ++slot)
+    {
+        const std::shared_ptr<IGfxImage2D> image = a->GetPieceImage(slot);
+        ASSERT_NE(image, nullptr) << slot;
+        EXPECT_EQ(image->GetTextureName(), Circles()->GetPieceTexture(a->GetPieceType(slot))) << slot;
+    }
+    EXPECT_EQ(Finishes(), 0);
+}
+
 // A skip fills every ring with its own type (the shared places B's) and
 // finishes with the skip.
 TEST_F(IntersectingCirclesTest, ASkipFillsEveryRingWithItsOwnType)
@@ -502,5 +529,150 @@ TEST_F(IntersectingCirclesTest, EachSharedPlaceIsDrawnByOneRingAndHiddenRingsDra
     TurnA(*this, -30.0f);
     EXPECT_EQ(drawn(a), all) << "the ring taken draws its shared places";
     EXPECT_EQ(drawn(b), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 8, 9, 10}));
+}
+} // namespace IntersectingCirclesTests
+
+namespace IntersectingCirclesTests
+{
+// With its defaults a ring has six slots: slot 0 straight above the pivot,
+// slot 1 60 degrees clockwise from it (right and up on the screen); a slot
+// is taken modulo the count.
+TEST_F(IntersectingCirclesTest, SixSlotsByDefaultSlotZeroOnTopAndSlotOneSixtyDegreesClockwise)
+{
+    const auto ring = std::dynamic_pointer_cast<CCirclesMinigameElement>(
+        Circles()->GetHierarchy()->CreateObject("Ring6", "CCirclesMinigameElement", nullptr));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->GetNumberOfPieces(), 6u);
+    ASSERT_TRUE(SetPropertyValue(*ring, "Circle Radius", 100.0f));
+    const std::vector<vec2>& slots = ring->GetPiecePositions(false);
+    ASSERT_EQ(slots.size(), 6u);
+    EXPECT_NEAR(slots[0].x, 0.0f, 1e-4f);
+    EXPECT_NEAR(slots[0].y, -100.0f, 1e-4f);
+    EXPECT_NEAR(slots[1].x, 86.60254f, 1e-3f);
+    EXPECT_NEAR(slots[1].y, -50.0f, 1e-3f);
+    EXPECT_NEAR(ring->GetSlotPosition(7, true).x, slots[1].x, 1e-4f);
+    EXPECT_NEAR(ring->GetSlotPosition(7, true).y, slots[1].y, 1e-4f);
+}
+
+// The circles fixture loaded into a hierarchy of its own, in play or in the
+// editor, with its text edited first (each edit replaces one exact text).
+class CirclesOwnSceneTest : public IntersectingCirclesTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_scene)
+            m_scene->Finalize();
+        m_scene.reset();
+        IntersectingCirclesTest::TearDown();
+    }
+    void LoadScene(bool editing, const std::vector<std::pair<std::string, std::string>>& edits)
+    {
+        std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/circles.kelmmap", std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string xml = text.str();
+        for (const auto& [from, to] : edits)
+        {
+            const size_t at = xml.find(from);
+            ASSERT_NE(at, std::string::npos) << from;
+            xml.replace(at, from.size(), to);
+        }
+        m_bytes.assign(xml.begin(), xml.end());
+        m_scene = CHierarchy::Create(editing);
+        ASSERT_TRUE(m_scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&m_bytes, "circles"), true));
+        const auto circles = Own<CIntersectingCirclesMinigame>(kMinigame);
+        ASSERT_NE(circles, nullptr);
+        circles->UpdateDrawOrder();
+        for (const std::string& path : {kRingA, kRingB})
+        {
+            ASSERT_NE(Own<CCirclesMinigameElement>(path), nullptr) << path;
+            Own<CCirclesMinigameElement>(path)->UpdateDrawOrder();
+        }
+    }
+    template <typename T> std::shared_ptr<T> Own(const std::string& path) const
+    {
+        return std::dynamic_pointer_cast<T>(m_scene->FindObjectByPath(path));
+    }
+    static std::pair<std::string, std::string> Randomized()
+    {
+        return {"<PROPERTY NAME=\"Randomize On Start\">0</PROPERTY>",
+                "<PROPERTY NAME=\"Randomize On Start\">1</PROPERTY>"};
+    }
+    std::vector<uint8_t> m_bytes;
+    std::shared_ptr<CHierarchy> m_scene;
+};
+
+// With "Randomize On Start" a ring built in play holds its own type in every
+// slot (the shared places agreeing), whatever its starting types; in the
+// editor the starting types are shown.
+TEST_F(CirclesOwnSceneTest, ARandomizedBoardIsBuiltSolvedInPlayAndFromTheStartingTypesInTheEditor)
+{
+    const struct
+    {
+        bool editing;
+        Types a;
+        Types b;
+    } cases[] = {
+        {false, kSolvedA, kSolvedB},
+        {true, Types{1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, Types{1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.editing ? "editor" : "play");
+        if (m_scene)
+            m_scene->Finalize();
+        LoadScene(c.editing, {Randomized()});
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Own<CCirclesMinigameElement>(kRingA)->GetPieceTypes(), c.a);
+        EXPECT_EQ(Own<CCirclesMinigameElement>(kRingB)->GetPieceTypes(), c.b);
+    }
+}
+
+// Starting types shorter than the ring are filled up with its "PieceType"
+// as the pieces are made; in the editor a longer list is cut back to the
+// ring's slots.
+TEST_F(CirclesOwnSceneTest, StartingTypesAreFilledUpWithTheOwnTypeAndCutBackInTheEditor)
+{
+    const std::pair<std::string, std::string> shortA{"1|0|0|0|1|0|0|0|0|0|0|0", "1|0|3"};
+    const std::pair<std::string, std::string> longB{"1|1|1|1|1|1|1|0|1|1|1|0", "1|1|1|1|1|1|1|0|1|1|1|0|2|2"};
+    LoadScene(false, {shortA, longB});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto startingTypes = [this](const std::string& path)
+    { return Own<CCirclesMinigameElement>(path)->GetStartingPieceTypes(); };
+    EXPECT_EQ(startingTypes(kRingA), (Types{1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Own<CCirclesMinigameElement>(kRingA)->GetPieceType(2), 3);
+    EXPECT_EQ(startingTypes(kRingB).size(), 14u) << "play keeps a longer list";
+
+    m_scene->Finalize();
+    LoadScene(true, {shortA, longB});
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(startingTypes(kRingA), (Types{1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(startingTypes(kRingB), (Types{1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 0}));
+}
+
+// In the editor, with its minigame connected, a ring rebuilds its pieces
+// when "Number of pieces" changes, and its own rotation is held within half
+// a step either way.
+TEST_F(CirclesOwnSceneTest, TheEditorRebuildsChangedPiecesAndHoldsTheRotationWithinHalfAStep)
+{
+    LoadScene(true, {});
+    ASSERT_FALSE(HasFatalFailure());
+    const auto a = Own<CCirclesMinigameElement>(kRingA);
+    ASSERT_NE(a->GetMinigame(), nullptr);
+    const std::shared_ptr<CClassField> rotation = a->GetClassTypeInfo()->FindField("Rotation", "Transformation");
+    ASSERT_NE(rotation, nullptr);
+    const float half = kPi / 12.0f;
+    for (const auto& [asked, held] : {std::pair{1.0f, half}, std::pair{-1.0f, -half}, std::pair{0.1f, 0.1f}})
+    {
+        a->SetRotation(asked);
+        a->OnPropertyChange(rotation);
+        EXPECT_NEAR(a->GetRotation(), held, 1e-6f) << asked;
+    }
+    ASSERT_TRUE(SetPropertyValue(*a, "Number of pieces", 6));
+    a->OnPropertyChange(a->GetClassTypeInfo()->FindField("Number of pieces", ""));
+    EXPECT_EQ(a->GetStoredPieceCount(), 6u);
+    EXPECT_NE(a->GetPieceImage(5), nullptr);
+    EXPECT_EQ(a->GetPieceImage(6), nullptr);
 }
 } // namespace IntersectingCirclesTests

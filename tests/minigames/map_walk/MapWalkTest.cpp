@@ -34,6 +34,7 @@ struct SMapSetup
     bool strayDestination = false;
     std::string firstX = "3";
     std::string firstY = "1";
+    bool token = true; // "Player Panel" names the token
 };
 
 std::string MapScene(const SMapSetup& setup = SMapSetup())
@@ -56,7 +57,7 @@ std::string MapScene(const SMapSetup& setup = SMapSetup())
                         {"Fields Count X", "10"},
                         {"Fields Count Y", "10"},
                         {"Start Position", "1:1"},
-                        {"Player Panel", MinigameGuid(201)},
+                        {"Player Panel", setup.token ? MinigameGuid(201) : std::string()},
                         {"Move Speed", setup.speed}},
                        pieces);
 }
@@ -325,6 +326,31 @@ TEST_F(MapWalkTest, ASkipPutsTheTokenOnTheLastDestination)
     EXPECT_EQ(Token()->GetGlobalPosition(), vec2(280.0f, 210.0f));
     EXPECT_EQ(Map()->GetDestinationNumber(), 2);
     EXPECT_EQ(Map()->GetStepsLeft(), 0);
+}
+
+// A map whose "Player Panel" names nothing takes no step (one could never
+// arrive, and the map would stay busy), and a skip still finishes it, so
+// that a lost token never holds up the game.
+TEST_F(MapWalkTest, AMapWithoutItsTokenTakesNoStepAndASkipStillFinishesIt)
+{
+    SMapSetup setup;
+    setup.token = false;
+    Start(setup);
+    EXPECT_TRUE(m_base->IsActive());
+    ClickField(1, 0);
+    Step(4);
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_TRUE(Map()->GetLastSteps().empty());
+    EXPECT_FALSE(Map()->IsBusy(nullptr));
+    EXPECT_FALSE(m_base->IsFinished());
+    const LogCapture log{LogCapture::WithPrefix{}};
+    m_base->InvokeSkip();
+    Step(2);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(log.Count("]:W:0: FinishGame"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(FinishReports(*m_project, true), 1);
+    EXPECT_FALSE(Map()->IsMoving());
+    EXPECT_FALSE(Map()->IsBusy(nullptr)) << "a finished map waits for no step";
 }
 
 TEST_F(MapWalkTest, AResetStopsAWalkAndShowsTheTilesAroundTheStart)

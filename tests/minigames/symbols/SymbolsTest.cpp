@@ -3,6 +3,8 @@
 // machine prints from the last key, so exchanging L1 and L3 spells "SOL".
 #include "minigames/support/MinigameRig.h"
 
+#include "game/items/Inventory.h"
+#include "game/items/Item.h"
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
 #include "minigames/symbols/Symbols.h"
@@ -141,6 +143,23 @@ TEST_F(SymbolsTest, TheEmptyOnlyLookupSkipsShownKeys)
     EXPECT_EQ(CSymbolsMinigame::FindHiddenKeyLike(letters, KeyNamed("L2")), KeyNamed("L2"));
 }
 
+// The free-key lookups search their own row for an empty key carrying the
+// given key's symbol: a letter's among the letters, not the numbers or the
+// loose spots (which carry no symbol); a key without a texture finds none.
+TEST_F(SymbolsTest, EachFreeKeyLookupSearchesItsOwnRow)
+{
+    LaunchMachine(*this);
+    const std::shared_ptr<CSymbolsMinigame> machine = Machine();
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("L2")), nullptr) << "L2 still shows its symbol";
+    KeyNamed("L2")->ClearTexture();
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("L2")), KeyNamed("L2"));
+    EXPECT_EQ(machine->FindFreeNumberKey(KeyNamed("L2")), nullptr);
+    EXPECT_EQ(machine->FindFreeLooseKey(KeyNamed("L2")), nullptr);
+    KeyNamed("N3")->ClearTexture();
+    EXPECT_EQ(machine->FindFreeNumberKey(KeyNamed("N3")), KeyNamed("N3"));
+    EXPECT_EQ(machine->FindFreeLetterKey(KeyNamed("S1")), nullptr) << "S1 has no texture name";
+}
+
 // Before the launch the complete machine reports itself every frame; once
 // playing it no longer does.
 TEST_F(SymbolsTest, TheCompleteMachineIsReportedOnlyBeforeTheLaunch)
@@ -249,6 +268,18 @@ TEST_F(SymbolsTest, TheLeverPrintsLetterByLetterAndAWrongWordKeepsPlaying)
     EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
 }
 
+// The machine prints through the labels' texts to translate, a printed
+// letter and an emptied position alike.
+TEST_F(SymbolsTest, PrintedPositionsAreTextsToTranslate)
+{
+    LaunchMachine(*this);
+    KeyNamed("N2")->ClearTexture();
+    Machine()->PrintAllLetters();
+    EXPECT_EQ(Printed(), "T||K|");
+    for (const char* name : {"T1", "T2", "T3"})
+        EXPECT_TRUE(Find<CLabel>(kMachine + ".Labels." + name)->IsTranslated()) << name;
+}
+
 // The machine gives every key, the loose ones too, a drag offset of
 // (-30, -30): a key that content lets move with a drag rides up and left of
 // the pointer.
@@ -348,6 +379,167 @@ TEST_F(SymbolsTest, AMachineStartedWithTheWordOnItsPaperFinishesThere)
         EXPECT_EQ(Count("trigger", "Minigame finished Machine"), c.finishes);
         EXPECT_EQ(Count("tag", "lever"), 0) << "no print ran";
         EXPECT_EQ(Machine()->IsFinished(), c.finishes == 1);
+    }
+}
+
+// A fast forward while the machine is skipped prints every position at once
+// and finishes without the word check: a machine whose answer differs from
+// what the skip's solution prints is still finished.
+TEST_F(SymbolsTest, AFastForwardDuringASkipPrintsAtOnceAndFinishesWhateverTheWord)
+{
+    ASSERT_TRUE(Machine()->FindProperty("Expected word", "")->SetValue(std::string("xyz")));
+    LaunchMachine(*this);
+    Machine()->InvokeSkip();
+    ASSERT_TRUE(Machine()->IsSkipped());
+    ASSERT_FALSE(Machine()->IsFinished());
+    EXPECT_TRUE(Machine()->IsBusy(nullptr)) << "a skipped machine is busy until it is finished";
+    Machine()->FastForward();
+    EXPECT_EQ(Printed(), "L|O|S|") << "the skip's solution, all positions at once";
+    EXPECT_TRUE(Machine()->IsFinished());
+    EXPECT_EQ(Count("trigger", "Minigame finished Machine"), 1);
+}
+
+// The machine of tests/fixtures/minigames/symbols_inventory.kelmmap before its
+// launch: nine letter keys, the store key LS (key_x) before the last eight,
+// L6 the third printed position, empty with its kept symbol q; L2 the
+// seventh, showing key_b; nine number keys, the store NS first; seven loose
+// keys, S2 carrying x. An item's last name character is its symbol.
+class SymbolsInventoryTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("symbols_inventory.kelmmap", 1); }
+    std::shared_ptr<CSymbolsMinigame> Machine() const { return Find<CSymbolsMinigame>(kMachine); }
+    std::shared_ptr<CMinigameObject> Letter(const std::string& name) const
+    {
+        return Find<CMinigameObject>(kMachine + ".Letters." + name);
+    }
+    std::shared_ptr<CItem> Picked() const
+    {
+        const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
+        return inventory ? inventory->GetPickedItem() : nullptr;
+    }
+    // The item collected and taken out of its slot onto the pointer.
+    void HoldItem(const std::string& name)
+    {
+        GiveItem(name);
+        ASSERT_FALSE(HasFatalFailure());
+        Click("Screen.Inventory.Slots.Slot1");
+        ASSERT_NE(Picked(), nullptr) << name << " is not on the pointer";
+        ASSERT_EQ(Picked()->GetName(), name);
+    }
+};
+
+// The first set-up hides the keys before the last eight of each row, empties
+// the first six loose keys and hides the rest, and deals a hidden letter's
+// symbol to the empty loose key that carries it, shown again.
+TEST_F(SymbolsInventoryTest, TheFirstSetUpHidesTheStoresAndDealsTheirSymbolsToLooseKeys)
+{
+    const auto key = [this](const std::string& row, const std::string& name)
+    { return Find<CMinigameObject>(kMachine + "." + row + "." + name); };
+    EXPECT_FALSE(key("Letters", "LS")->IsVisible());
+    EXPECT_FALSE(key("Numbers", "NS")->IsVisible());
+    for (const char* name : {"L1", "L8"})
+        EXPECT_TRUE(key("Letters", name)->HasVisibleTexture()) << name;
+    for (const char* name : {"N1", "N8"})
+        EXPECT_TRUE(key("Numbers", name)->HasVisibleTexture()) << name;
+    for (const char* name : {"S0", "S1", "S3", "S4", "S5"})
+    {
+        EXPECT_TRUE(key("Loose", name)->IsVisible()) << name;
+        EXPECT_TRUE(key("Loose", name)->HasNoImage()) << name;
+    }
+    EXPECT_TRUE(key("Loose", "S2")->HasVisibleTexture()) << "the store letter's symbol lies loose";
+    EXPECT_EQ(key("Loose", "S2")->GetTextureName(), "key_x.png");
+    EXPECT_FALSE(key("Loose", "S6")->IsVisible());
+}
+
+// The held key item goes into the empty third printed position: the first
+// empty letter key with the item's last character (the hidden store key)
+// gives its symbol, the item leaves the inventory, "On Insert key" fires and,
+// the machine now complete, "On Letters inserted" follows.
+TEST_F(SymbolsInventoryTest, TheHeldKeyItemFillsTheEmptyPositionFromTheStoreKey)
+{
+    ASSERT_FALSE(Letter("LS")->IsVisible()) << "the store key lies outside the machine";
+    Frames(2);
+    EXPECT_EQ(Count("tag", "complete"), 0) << "L6 is empty";
+    HoldItem("Letter_x");
+    ASSERT_FALSE(HasFatalFailure());
+    Machine()->Letter3Inserted();
+    EXPECT_TRUE(Letter("L6")->HasVisibleTexture());
+    EXPECT_EQ(Letter("L6")->GetTextureName(), "key_x.png");
+    EXPECT_TRUE(Letter("LS")->HasNoImage());
+    EXPECT_EQ(Letter("LS")->GetTextureName(), "key_q.png") << "the store key keeps the symbol it was given";
+    EXPECT_EQ(Picked(), nullptr);
+    EXPECT_FALSE(CInventory::GetInstance()->HasItem(Find<CItem>("Screen.Items.Letter_x")));
+    EXPECT_EQ(Count("tag", "insert"), 1);
+    Frames(2);
+    EXPECT_GE(Count("tag", "complete"), 1);
+}
+
+// Nothing changes, and the item stays on the pointer, without an item, with
+// the target position already showing a symbol, with an item whose symbol
+// no empty letter key carries, or once the machine is launched.
+TEST_F(SymbolsInventoryTest, AnInsertThatCannotTakeTheItemChangesNothing)
+{
+    const struct
+    {
+        const char* name;
+        const char* item; // nullptr: nothing on the pointer
+        int position;
+        bool launched;
+    } cases[] = {
+        {"NoItem", nullptr, 3, false},
+        {"TargetShowsASymbol", "Letter_x", 7, false},
+        {"NoKeyWithTheSymbol", "Letter_k", 3, false},
+        {"Launched", "Letter_x", 3, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Shutdown();
+        Boot("symbols_inventory.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        if (c.launched)
+            Machine()->LaunchGame();
+        ASSERT_EQ(Machine()->IsActive(), c.launched);
+        if (c.item)
+            HoldItem(c.item);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CItem> held = Picked();
+        if (c.position == 3)
+            Machine()->Letter3Inserted();
+        else
+            Machine()->Letter7Inserted();
+        EXPECT_TRUE(Letter("L6")->HasNoImage());
+        EXPECT_EQ(Letter("L6")->GetTextureName(), "key_q.png");
+        EXPECT_EQ(Letter("L2")->GetTextureName(), "key_b.png");
+        EXPECT_EQ(Letter("LS")->GetTextureName(), "key_x.png");
+        EXPECT_EQ(Picked(), held);
+        EXPECT_EQ(Count("tag", "insert"), 0);
+    }
+}
+
+// A machine without labels: the lever's print ends in the first update and
+// checks the empty word, which only an empty "Expected word" accepts.
+TEST_F(SymbolsInventoryTest, WithoutLabelsThePrintEndsAtOnceAndOnlyAnEmptyAnswerFinishes)
+{
+    for (const auto& [expected, finishes] : {std::pair{"SOLUTION", 0}, std::pair{"", 1}})
+    {
+        SCOPED_TRACE(std::string("answer '") + expected + "'");
+        Shutdown();
+        Boot("symbols_inventory.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(Machine()->FindProperty("Expected word", "")->SetValue(std::string(expected)));
+        Machine()->LaunchGame();
+        Frames(1);
+        ASSERT_FALSE(Machine()->IsFinished()) << "nothing printed yet";
+        const LogCapture log{LogCapture::WithPrefix{}};
+        Machine()->LeverPushed();
+        EXPECT_TRUE(Machine()->IsPrinting());
+        Frames(1);
+        EXPECT_FALSE(Machine()->IsPrinting());
+        EXPECT_EQ(log.Count(std::string("]:I:1: words: ") + expected + " - "), 1u)
+            << testing::PrintToString(log.Lines());
+        EXPECT_EQ(Count("trigger", "Minigame finished Machine"), finishes);
     }
 }
 
