@@ -6,6 +6,8 @@
 #include "core/DeviceTypes.h"
 #include "core/LoadInfo.h"
 #include "gfx/GfxRenderTarget.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "scene2d/Helpers2D.h"
 #include "scene2d/RenderTargetSource.h"
@@ -82,6 +84,38 @@ protected:
     std::shared_ptr<CHierarchy> hierarchy;
     std::shared_ptr<FakeScreenProject> project;
 };
+
+// ---- The class
+
+// The scene's own fields, in registration order, with the groups and flags
+// the editor shows them by; the class is offered only through its kinds.
+TEST_F(BaseScene, TheClassRegistersItsFiveFieldsWithTheirGroupsAndFlags)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CBaseScene2D::GetStaticTypeInfo();
+    EXPECT_EQ(type->GetClassFlags(), uint32_t(kClassHiddenInLists));
+    const struct
+    {
+        const char* name;
+        const char* group;
+        uint32_t flags;
+    } rows[] = {
+        {"Scene Type", "Atlas", kFieldEnumerated},
+        {"Texture Downscale Policy", "Atlas", kFieldEnumerated},
+        {"Render Texture Name", "", 0},
+        {"Render Texture Downscale", "", kFieldReadOnly},
+        {"ExternalZoomingRectangle", "", kFieldReadOnly},
+    };
+    const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), std::size(rows));
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        SCOPED_TRACE(rows[i].name);
+        EXPECT_EQ(own[i]->GetName(), rows[i].name);
+        EXPECT_EQ(own[i]->GetPrefix(), "");
+        EXPECT_EQ(own[i]->GetGroup(), rows[i].group);
+        EXPECT_EQ(own[i]->GetFlags(), rows[i].flags);
+    }
+}
 
 // ---- Screen and conversions
 
