@@ -223,8 +223,10 @@ CPadlockMinigame::~CPadlockMinigame() = default;
 
 void CPadlockMinigame::PadlockButtonPressed(const SEventCallInfo& info)
 {
+    // The dial itself refuses a turn while it turns or once it is open: the
+    // press asks nothing of the minigame.
     const auto button = std::dynamic_pointer_cast<CPadlockButton>(info.sender);
-    if (!button || !IsMinigameActive())
+    if (!button)
         return;
     if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
         padlock->Turn(button->IsLeftRotation(), button->GetElementCount());
@@ -265,7 +267,9 @@ void CPadlockMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock();
-    if (padlock && !padlock->IsTurning() && padlock->AreAllPiecesOn())
+    // Open whether or not the dial still stands in a turn (every lamp switched
+    // on during one stops it where it is).
+    if (padlock && padlock->AreAllPiecesOn())
         FinishGame();
 }
 

@@ -20,8 +20,9 @@
 // left or right ("Left rotation").
 //
 // CPadlockMinigame: plays the first dial of its subtree ("Padlock") and
-// connects the padlock buttons of its subtree once; finishes when every lamp
-// is on. A minigame that holds no dial, button or lamp below it takes those
+// connects the padlock buttons of its subtree once; a press turns the dial
+// whether or not the minigame plays; finishes when every lamp is on (also
+// when they came on in the middle of a turn). A minigame that holds no dial, button or lamp below it takes those
 // of its whole scene instead. A lock without lamps is logged as an error at
 // the start and never opens by play. A skip switches every lamp on and
 // finishes.

@@ -220,6 +220,40 @@ TEST_F(PadlockTest, ASkipDuringATurnKeepsEveryLampOn)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// The press asks nothing of the minigame: a press that reaches a stopped
+// padlock still turns the dial (the dial refuses only while it turns or once
+// it is open).
+TEST_F(PadlockTest, APressTurnsTheDialAlsoWhileTheMinigameIsStopped)
+{
+    Launch();
+    const std::shared_ptr<CPadlockMinigame> padlock = Find<CPadlockMinigame>(kLock);
+    padlock->StopGame();
+    ASSERT_FALSE(padlock->IsMinigameActive());
+    SEventCallInfo press;
+    press.sender = Find<CPadlockButton>(kLock + ".Left3");
+    ASSERT_NE(press.sender, nullptr);
+    padlock->PadlockButtonPressed(press);
+    Seconds(0.8f);
+    EXPECT_EQ(Dial()->GetCurrentPiece(), 3);
+    EXPECT_EQ(Lamps(), "11111011");
+}
+
+// Every lamp switched on during a turn (by content writing "Current state")
+// opens the lock: the minigame finishes on its next update, although the
+// dial stops where it stands.
+TEST_F(PadlockTest, EveryLampOnDuringATurnFinishesTheMinigame)
+{
+    Launch();
+    Click(kLock + ".Left3");
+    Frames(8);
+    ASSERT_TRUE(Dial()->IsTurning());
+    for (int position = 0; position < 8; ++position)
+        ASSERT_TRUE(SetPropertyValue(*Lamp(position), "Current state", 1));
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Lamps(), "11111111");
+}
+
 // A lock without lamps is logged at the start, turns, never opens by itself,
 // and a skip finishes it.
 TEST_F(PadlockTest, ALockWithoutLampsIsLoggedAndOnlyASkipFinishesIt)
