@@ -354,8 +354,11 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         }
         EXPECT_FALSE(m_button->AcceptsInput());
         Step(c.framesOff / 2);
-        m_hints->ShowHint();
-        EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u) << "refused while recharging";
+        if (c.scenario)
+        {
+            m_hints->ShowHint();
+            EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u) << "refused while the recharge scenario plays";
+        }
         Step(c.framesOff - c.framesOff / 2);
         EXPECT_FALSE(m_button->AcceptsInput()) << "still off after " << c.framesOff << " frames";
         Step(1);
@@ -363,6 +366,25 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         m_hints->ShowHint();
         EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u);
     }
+}
+
+// Only a playing recharge scenario refuses a request from content: without
+// one, "ShowHint" during the recharge is served and starts the recharge anew.
+TEST_F(HintSystemTest, WithoutARechargeScenarioShowHintIsServedDuringTheRecharge)
+{
+    Player(1);
+    HintSystem(false);
+    Probe("Lever")->usable = true;
+    LogCapture log;
+    m_hints->ShowHint();
+    ASSERT_FALSE(m_button->AcceptsInput());
+    Step(100);
+    m_hints->ShowHint();
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u) << "served while the button recharges";
+    Step(160);
+    EXPECT_FALSE(m_button->AcceptsInput()) << "the second hint's recharge runs its whole time";
+    Step(1);
+    EXPECT_TRUE(m_button->AcceptsInput());
 }
 
 TEST_F(HintSystemTest, TheHKeyGivesAHintAtOnceAndLeavesTheButtonReady)
