@@ -583,8 +583,9 @@ bool cD3D9RenderWindow::Create(int width, int height)
     parameters.EnableAutoDepthStencil = FALSE;
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    parameters.BackBufferWidth = UINT(width > 0 ? width : 0);
-    parameters.BackBufferHeight = UINT(height > 0 ? height : 0);
+    // Width and height stay 0: the back buffer takes the window's client
+    // area as it is now (a window resized since the last creation, or by
+    // Resize just before, gets its present size).
     if (!TARVO_DX_CHECK(device->CreateAdditionalSwapChain(&parameters, &m_swapChain)))
     {
         m_swapChain = nullptr;

@@ -233,7 +233,8 @@ public:
     // (a reset when the size differs; a refused or failed reset answers true
     // without surfaces, which the next successful reset supplies), then takes
     // the back buffer. Another window gets a new swap chain sized by the
-    // window; in full screen it gets none (true, and FlipBuffer fails).
+    // window's client area as it is then (the size given is not used); in
+    // full screen it gets none (true, and FlipBuffer fails).
     virtual bool Create(int width, int height);
     virtual bool Recreate() { return Create(m_width, m_height); }
     bool IsDeviceWindow() const { return m_deviceWindow; }
