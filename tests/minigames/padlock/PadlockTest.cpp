@@ -99,10 +99,10 @@ TEST_F(PadlockTest, LeftThreeThenLeftTwoLightTheLastLampsAndOpenTheLock)
 TEST_F(PadlockTest, ATurnTakesItsTimePerPositionPassed)
 {
     Launch();
-    Dial()->Turn(true, 3);
+    Dial()->Rotate(true, 3);
     EXPECT_EQ(UntilRested(Dial()), 39);
     EXPECT_EQ(Dial()->GetCurrentPiece(), 3);
-    Dial()->Turn(true, 2);
+    Dial()->Rotate(true, 2);
     Frames(12);
     EXPECT_NEAR(Dial()->GetRotation(), 5.0f * kPi / 4.0f - 12.0f / 64.0f / 0.4f * (kPi / 2.0f), 1e-4f)
         << "at a constant speed";
@@ -137,7 +137,7 @@ TEST_F(PadlockTest, ADialAtAnAngleOfCountlessTurnsTurnsAndRestsWithinOneTurn)
         SCOPED_TRACE(angle);
         Dial()->SetRotation(angle);
         const int from = Dial()->GetCurrentPiece();
-        Dial()->Turn(true, 1);
+        Dial()->Rotate(true, 1);
         ASSERT_TRUE(Dial()->IsTurning());
         EXPECT_EQ(UntilRested(Dial()), 13);
         EXPECT_EQ(Dial()->GetCurrentPiece(), (from + 1) % 8);
