@@ -450,10 +450,10 @@ void cD3D9RenderTarget::Release()
     ReleaseInterface(m_colorSurface);
 }
 
-bool cD3D9RenderTarget::EnableBackup(bool enable)
+bool cD3D9RenderTarget::EnableBackup(bool)
 {
-    // Backup copies of render textures are not kept by this back end yet.
-    return !enable;
+    // Only a render texture keeps a backup: a window refuses either way.
+    return false;
 }
 
 bool cD3D9RenderTarget::BeginRender()

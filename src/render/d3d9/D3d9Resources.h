@@ -196,6 +196,7 @@ public:
     // Frees the surfaces.
     void Release() override;
     bool ReadPixels(uint8_t* destination, uint32_t length) override;
+    // A window keeps no backup: false either way.
     bool EnableBackup(bool enable) override;
     // The device's BeginScene / EndScene; false without a colour surface.
     bool BeginRender() override;
