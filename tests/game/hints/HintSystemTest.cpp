@@ -319,6 +319,7 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         const char* name;
         bool scenario;
         int framesOff; // 0: no recharge at all
+        float advancedTime = 0.0f; // "Hint advanced load time" set to this (0: the default)
     };
     const Case cases[] = {
         {"Casual", 0, "Ann", true, 0},
@@ -326,6 +327,8 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         {"Expert", 3, "Ann", true, 320},
         {"a cheat profile", 1, "k7wulp", true, 0},
         {"Advanced without a recharge scenario", 1, "Ann", false, 160},
+        {"exactly 0.1 s starts a recharge (6.4 frames)", 1, "Ann", true, 6, 0.1f},
+        {"just below 0.1 s starts none", 1, "Ann", true, 0, 0.099f},
     };
     for (const Case& c : cases)
     {
@@ -334,6 +337,10 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         SetUp();
         Player(c.difficulty, c.name);
         HintSystem(c.scenario);
+        if (c.advancedTime > 0.0f)
+        {
+            ASSERT_TRUE(SetPropertyValue(*m_hints, "Hint advanced load time", c.advancedTime));
+        }
         Probe("Lever")->usable = true;
 
         LogCapture log;
