@@ -592,6 +592,39 @@ TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOr
     EXPECT_TRUE(play(7, 0, true).empty()) << "during a cutscene";
 }
 
+// Once every candidate had its cue the list is built again, so the fourth cue
+// of three objects names one of them again; leaving the location empties the
+// list, and the next cue builds it from what the scene holds then.
+TEST_F(HintSystemTest, TheCandidatesAreBuiltAgainWhenAllHadTheirTurnAndAfterTheLocationIsLeft)
+{
+    Player(0);
+    HintSystem(false);
+    for (const char* name : {"A", "B", "C"})
+        Probe(name);
+    SeedRandom(7);
+    LogCapture log;
+    const auto cues = [&log]()
+    {
+        size_t count = 0;
+        for (const std::string& line : log.Lines())
+            count += line.find(" is glimmering") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    Step(960);
+    ASSERT_EQ(cues(), 3u);
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 0u) << "each had its turn";
+    Step(320);
+    EXPECT_EQ(cues(), 4u) << "the fourth cue comes from the list built again";
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 2u);
+
+    m_hints->LeaveLocation();
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 0u);
+    Probe("D");
+    Step(320);
+    EXPECT_EQ(cues(), 5u);
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 3u) << "built from the four objects the scene holds now";
+}
+
 // The glimmer follows the hint's rule: it sparkles only on what the player
 // sees and can click; a faded-out object (its own alpha or a parent's, as the
 // closed journal's page switchers) or one that takes no input never does.
