@@ -421,6 +421,22 @@ TEST_F(HintSystemTest, TheHKeyGivesAHintAtOnceAndLeavesTheButtonReady)
     EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 3u);
 }
 
+// Without a hint button the H key still gives a hint, past the switch too.
+TEST_F(HintSystemTest, TheHKeyGivesAHintWithoutAnyHintButton)
+{
+    m_hints = Make<CHintSystem>("Hints", "CHintSystem");
+    ASSERT_NE(m_hints, nullptr);
+    m_hints->OnLoad();
+    m_hints->Disable();
+    Probe("Lever")->usable = true;
+    LogCapture log;
+    m_input->released = {CHintSystem::kHintKey};
+    Step(1);
+    m_input->released.clear();
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u);
+    EXPECT_EQ(m_hints->GetLastHints().size(), 1u);
+}
+
 TEST_F(HintSystemTest, ARechargeWaitsWhileTheHUDHidesTheButtonAndIsOverAfterAReload)
 {
     for (const bool scenario : {true, false})
