@@ -558,6 +558,17 @@ TEST_F(D3d9RendererTest, ReadPixelsRefusesAShortBuffer)
     EXPECT_TRUE(target->ReadPixels(pixels.data(), uint32_t(pixels.size())));
 }
 
+// A window keeps no backup: asked to switch one on or off, it answers false.
+TEST_F(D3d9RendererTest, AWindowRefusesEveryBackupRequest)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> window = m_renderer->GetDefaultRenderTarget();
+    ASSERT_NE(window, nullptr);
+    for (const bool on : {true, false})
+        EXPECT_FALSE(window->EnableBackup(on)) << on;
+    EXPECT_EQ(window->GetTexture(), nullptr);
+}
+
 // Another window gets a swap chain of its own, sized by the window; a scene on
 // it draws there and presents into it.
 TEST_F(D3d9RendererTest, AnotherWindowIsATargetOfItsOwn)

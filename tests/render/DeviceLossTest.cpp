@@ -387,6 +387,39 @@ TEST_F(DeviceLoss, ResizingTheWindowTargetResetsOnlyForANewSize)
     EXPECT_TRUE(window->Resize(D3d9TestWindow::kWidth, D3d9TestWindow::kHeight));
 }
 
+// Another window's swap chain is made anew after a reset at the size of the
+// window then, not at the size it had before: a window the player resized
+// gets a back buffer of its new size.
+TEST_F(DeviceLoss, AnotherWindowTakesItsWindowsSizeAgainAfterAReset)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    SDL_Window* other = SDL_CreateWindow("second", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 48,
+                                         SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(other, nullptr) << SDL_GetError();
+    {
+        const OsWinData description(other);
+        const std::shared_ptr<IRenderTarget> second = m_renderer->CreateRenderWindow(&description);
+        ASSERT_NE(second, nullptr);
+        ASSERT_EQ(second->GetWidth(), 64);
+        SDL_SetWindowSize(other, 80, 60);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(other, &width, &height);
+        ASSERT_EQ(width, 80);
+        ASSERT_EQ(height, 60);
+
+        TestControl::SimulateDeviceLost(1);
+        bool ended = true;
+        ASSERT_TRUE(ClearFrame(color(0, 0, 1, 1), ended));
+        ASSERT_TRUE(ClearFrame(color(0, 1, 0, 1), ended));
+        ASSERT_EQ(TestControl::GetCounters().resetsSucceeded, 1u);
+        EXPECT_EQ(second->GetWidth(), 80);
+        EXPECT_EQ(second->GetHeight(), 60);
+        EXPECT_EQ(ReadBack(*second).size(), size_t(80 * 60 * 4));
+    }
+    SDL_DestroyWindow(other);
+}
+
 // Without desktop composition there is no window snapshot.
 TEST_F(DeviceLoss, TheWindowSnapshotIsNotAvailable)
 {

@@ -189,9 +189,9 @@ void CHintSystem::ShowHint()
 {
     if (!m_hintSystemEnabled)
         return;
+    // Only a playing recharge scenario refuses a request; without one the
+    // button's recharge keeps clicks away, and a request from content is served.
     if (const std::shared_ptr<CScenario> recharge = m_rechargeScenario.lock(); recharge && recharge->IsPlaying())
-        return;
-    if (m_recharging)
         return;
     ForceShowHint();
 }

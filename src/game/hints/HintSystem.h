@@ -72,7 +72,7 @@ public:
     static std::shared_ptr<CHintSystem> GetInstance();
 
     // ---- Requests
-    // Served only while enabled and no recharge runs.
+    // Served only while enabled and no recharge scenario plays.
     void ShowHint();
     // Regardless of the switch and of the recharge.
     void ForceShowHint();

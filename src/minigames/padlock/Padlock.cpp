@@ -69,7 +69,7 @@ void CPadlockPiece::OnLoad()
     ApplyStateTexture();
 }
 
-bool ComparePadlockPieces(const std::shared_ptr<CPadlockPiece>& a, const std::shared_ptr<CPadlockPiece>& b)
+bool ComparePieceNumbers(const std::shared_ptr<CPadlockPiece>& a, const std::shared_ptr<CPadlockPiece>& b)
 {
     return a && b && a->GetPieceNumber() < b->GetPieceNumber();
 }
@@ -94,11 +94,11 @@ bool CPadlockObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CPadlockObject::CPadlockObject() = default;
 CPadlockObject::~CPadlockObject() = default;
 
-void CPadlockObject::CollectPieces(CHierarchyObject& root)
+void CPadlockObject::GatherPieces(CHierarchyObject& root)
 {
     m_pieces.clear();
     CollectOfClass<CPadlockPiece>(root, m_pieces);
-    std::stable_sort(m_pieces.begin(), m_pieces.end(), ComparePadlockPieces);
+    std::stable_sort(m_pieces.begin(), m_pieces.end(), ComparePieceNumbers);
 }
 
 bool CPadlockObject::AreAllPiecesOn() const
@@ -117,7 +117,7 @@ void CPadlockObject::SetAllPiecesOn()
         piece->SetOn();
 }
 
-void CPadlockObject::Turn(bool left, int steps)
+void CPadlockObject::Rotate(bool left, int steps)
 {
     if (m_piecesCount < 1)
     {
@@ -223,11 +223,13 @@ CPadlockMinigame::~CPadlockMinigame() = default;
 
 void CPadlockMinigame::PadlockButtonPressed(const SEventCallInfo& info)
 {
+    // The dial itself refuses a turn while it turns or once it is open: the
+    // press asks nothing of the minigame.
     const auto button = std::dynamic_pointer_cast<CPadlockButton>(info.sender);
-    if (!button || !IsMinigameActive())
+    if (!button)
         return;
     if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
-        padlock->Turn(button->IsLeftRotation(), button->GetElementCount());
+        padlock->Rotate(button->IsLeftRotation(), button->GetElementCount());
 }
 
 void CPadlockMinigame::StartGame()
@@ -246,7 +248,7 @@ void CPadlockMinigame::StartGame()
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (const std::shared_ptr<CPadlockButton>& button : buttons)
         button->ConnectUniqueTriggerTo("OnClick", self, kPadlockButtonPressed);
-    locks.front()->CollectPieces(root);
+    locks.front()->GatherPieces(root);
     if (locks.front()->GetLampCount() == 0)
         TARVO_LOG_ERROR(1, "Padlock '%s' has no lamps: it never opens by play", locks.front()->GetFullName().c_str());
     if (locks.front()->GetPiecesCount() < 1)
@@ -258,14 +260,16 @@ void CPadlockMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
     if (const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock())
-        padlock->CollectPieces(PieceSearchRoot<CPadlockObject, CPadlockButton, CPadlockPiece>(*this));
+        padlock->GatherPieces(PieceSearchRoot<CPadlockObject, CPadlockButton, CPadlockPiece>(*this));
 }
 
 void CPadlockMinigame::Update(float timeStep)
 {
     CBaseMinigame::Update(timeStep);
     const std::shared_ptr<CPadlockObject> padlock = m_padlock.lock();
-    if (padlock && !padlock->IsTurning() && padlock->AreAllPiecesOn())
+    // Open whether or not the dial still stands in a turn (every lamp switched
+    // on during one stops it where it is).
+    if (padlock && padlock->AreAllPiecesOn())
         FinishGame();
 }
 

@@ -3,7 +3,7 @@
 //
 // CPadlockObject: the dial, a panel with "Pieces count" positions; position
 // p stands at the angle "Base rotation" - p * 2 pi / N ("Base rotation" is
-// the angle the dial was placed at, taken on its first load). Turn turns
+// the angle the dial was placed at, taken on its first load). Rotate turns
 // it by a number of positions, to higher positions (the angle falls) for a
 // left turn, at "Piece rotation time" seconds per position and at most one
 // revolution; a turn is refused while one runs, once the lock is open, or
@@ -20,8 +20,9 @@
 // left or right ("Left rotation").
 //
 // CPadlockMinigame: plays the first dial of its subtree ("Padlock") and
-// connects the padlock buttons of its subtree once; finishes when every lamp
-// is on. A minigame that holds no dial, button or lamp below it takes those
+// connects the padlock buttons of its subtree once; a press turns the dial
+// whether or not the minigame plays; finishes when every lamp is on (also
+// when they came on in the middle of a turn). A minigame that holds no dial, button or lamp below it takes those
 // of its whole scene instead. A lock without lamps is logged as an error at
 // the start and never opens by play. A skip switches every lamp on and
 // finishes.
@@ -64,7 +65,7 @@ private:
 };
 
 // The lamp order of a dial: by "Piece number"; a missing lamp is never less.
-bool ComparePadlockPieces(const std::shared_ptr<CPadlockPiece>& a, const std::shared_ptr<CPadlockPiece>& b);
+bool ComparePieceNumbers(const std::shared_ptr<CPadlockPiece>& a, const std::shared_ptr<CPadlockPiece>& b);
 
 class CPadlockObject : public CPanel
 {
@@ -75,8 +76,8 @@ public:
     ~CPadlockObject() override;
 
     // Rebuilds the lamp list from the subtree of the root, sorted.
-    void CollectPieces(CHierarchyObject& root);
-    void Turn(bool left, int steps);
+    void GatherPieces(CHierarchyObject& root);
+    void Rotate(bool left, int steps);
     bool IsTurning() const { return m_targetPiece != m_currentPiece; }
     // Every lamp is on; a lock without lamps never opens.
     bool AreAllPiecesOn() const;

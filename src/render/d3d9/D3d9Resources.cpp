@@ -450,10 +450,10 @@ void cD3D9RenderTarget::Release()
     ReleaseInterface(m_colorSurface);
 }
 
-bool cD3D9RenderTarget::EnableBackup(bool enable)
+bool cD3D9RenderTarget::EnableBackup(bool)
 {
-    // Backup copies of render textures are not kept by this back end yet.
-    return !enable;
+    // Only a render texture keeps a backup: a window refuses either way.
+    return false;
 }
 
 bool cD3D9RenderTarget::BeginRender()
@@ -583,8 +583,9 @@ bool cD3D9RenderWindow::Create(int width, int height)
     parameters.EnableAutoDepthStencil = FALSE;
     parameters.AutoDepthStencilFormat = D3DFMT_D24S8;
     parameters.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    parameters.BackBufferWidth = UINT(width > 0 ? width : 0);
-    parameters.BackBufferHeight = UINT(height > 0 ? height : 0);
+    // Width and height stay 0: the back buffer takes the window's client
+    // area as it is now (a window resized since the last creation, or by
+    // Resize just before, gets its present size).
     if (!TARVO_DX_CHECK(device->CreateAdditionalSwapChain(&parameters, &m_swapChain)))
     {
         m_swapChain = nullptr;

@@ -196,6 +196,7 @@ public:
     // Frees the surfaces.
     void Release() override;
     bool ReadPixels(uint8_t* destination, uint32_t length) override;
+    // A window keeps no backup: false either way.
     bool EnableBackup(bool enable) override;
     // The device's BeginScene / EndScene; false without a colour surface.
     bool BeginRender() override;
@@ -233,7 +234,8 @@ public:
     // (a reset when the size differs; a refused or failed reset answers true
     // without surfaces, which the next successful reset supplies), then takes
     // the back buffer. Another window gets a new swap chain sized by the
-    // window; in full screen it gets none (true, and FlipBuffer fails).
+    // window's client area as it is then (the size given is not used); in
+    // full screen it gets none (true, and FlipBuffer fails).
     virtual bool Create(int width, int height);
     virtual bool Recreate() { return Create(m_width, m_height); }
     bool IsDeviceWindow() const { return m_deviceWindow; }

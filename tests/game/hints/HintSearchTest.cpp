@@ -22,6 +22,7 @@
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -537,6 +538,21 @@ TEST_F(SwitcherSearchTest, TheHintIsTheFirstSwitcherTowardTheNearestLocationWith
     }
 }
 
+// A hint that leads through a location switcher costs no recharge; a use in
+// the scene itself does (the recharge time here is 1 s).
+TEST_F(SwitcherSearchTest, ALocationSwitcherHintStartsNoRechargeWhereAUseDoes)
+{
+    ASSERT_TRUE(SetPropertyValue(*m_hints, "Hint load time", 1.0f));
+    m_uses["B"]->usable = true;
+    ASSERT_TRUE(m_hints->InvokeHint());
+    ASSERT_EQ(m_hints->GetLastHints().back()->Type, int32_t(EHintType::LocationSwitcher));
+    EXPECT_FALSE(m_hints->IsRecharging());
+    Probe(m_start, "Here", Kind::Usable);
+    ASSERT_TRUE(m_hints->InvokeHint());
+    ASSERT_EQ(m_hints->GetLastHints().back()->Type, int32_t(EHintType::UseObject));
+    EXPECT_TRUE(m_hints->IsRecharging());
+}
+
 TEST_F(SwitcherSearchTest, AProbeThatMayNotChangeLocationFollowsOnlySwitchersThatStayInIt)
 {
     m_uses["B"]->usable = true;
@@ -648,6 +664,17 @@ TEST_F(CloseZoomTest, ClosingIsGivenAsAHintOnlyWithAControlToPointAt)
     Make<CWidget>(m_start, "Close", "CButton", m_content);
     EXPECT_TRUE(m_hints->InvokeHint());
     EXPECT_TRUE(log.Contains("Found Hint On Close zoom: Closeup"));
+}
+
+// Closing the close-up costs no recharge (the recharge time here is 1 s).
+TEST_F(CloseZoomTest, ClosingTheZoomStartsNoRecharge)
+{
+    ASSERT_TRUE(SetPropertyValue(*m_hints, "Hint load time", 1.0f));
+    Make<CWidget>(m_start, "Close", "CButton", m_content);
+    Open();
+    ASSERT_TRUE(m_hints->InvokeHint());
+    ASSERT_EQ(m_hints->GetLastHints().back()->Type, int32_t(EHintType::CloseZoom));
+    EXPECT_FALSE(m_hints->IsRecharging());
 }
 
 TEST_F(CloseZoomTest, AUsableObjectInTheShownZoomComesBeforeClosingIt)

@@ -319,6 +319,7 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         const char* name;
         bool scenario;
         int framesOff; // 0: no recharge at all
+        float advancedTime = 0.0f; // "Hint advanced load time" set to this (0: the default)
     };
     const Case cases[] = {
         {"Casual", 0, "Ann", true, 0},
@@ -326,6 +327,8 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         {"Expert", 3, "Ann", true, 320},
         {"a cheat profile", 1, "k7wulp", true, 0},
         {"Advanced without a recharge scenario", 1, "Ann", false, 160},
+        {"exactly 0.1 s starts a recharge (6.4 frames)", 1, "Ann", true, 6, 0.1f},
+        {"just below 0.1 s starts none", 1, "Ann", true, 0, 0.099f},
     };
     for (const Case& c : cases)
     {
@@ -334,6 +337,10 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         SetUp();
         Player(c.difficulty, c.name);
         HintSystem(c.scenario);
+        if (c.advancedTime > 0.0f)
+        {
+            ASSERT_TRUE(SetPropertyValue(*m_hints, "Hint advanced load time", c.advancedTime));
+        }
         Probe("Lever")->usable = true;
 
         LogCapture log;
@@ -354,8 +361,11 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         }
         EXPECT_FALSE(m_button->AcceptsInput());
         Step(c.framesOff / 2);
-        m_hints->ShowHint();
-        EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u) << "refused while recharging";
+        if (c.scenario)
+        {
+            m_hints->ShowHint();
+            EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u) << "refused while the recharge scenario plays";
+        }
         Step(c.framesOff - c.framesOff / 2);
         EXPECT_FALSE(m_button->AcceptsInput()) << "still off after " << c.framesOff << " frames";
         Step(1);
@@ -363,6 +373,25 @@ TEST_F(HintSystemTest, TheButtonRechargesForTheTimeOfThePlayersDifficulty)
         m_hints->ShowHint();
         EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u);
     }
+}
+
+// Only a playing recharge scenario refuses a request from content: without
+// one, "ShowHint" during the recharge is served and starts the recharge anew.
+TEST_F(HintSystemTest, WithoutARechargeScenarioShowHintIsServedDuringTheRecharge)
+{
+    Player(1);
+    HintSystem(false);
+    Probe("Lever")->usable = true;
+    LogCapture log;
+    m_hints->ShowHint();
+    ASSERT_FALSE(m_button->AcceptsInput());
+    Step(100);
+    m_hints->ShowHint();
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 2u) << "served while the button recharges";
+    Step(160);
+    EXPECT_FALSE(m_button->AcceptsInput()) << "the second hint's recharge runs its whole time";
+    Step(1);
+    EXPECT_TRUE(m_button->AcceptsInput());
 }
 
 TEST_F(HintSystemTest, TheHKeyGivesAHintAtOnceAndLeavesTheButtonReady)
@@ -390,6 +419,22 @@ TEST_F(HintSystemTest, TheHKeyGivesAHintAtOnceAndLeavesTheButtonReady)
     m_input->released = {CHintSystem::kHintKey};
     Step(1);
     EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 3u);
+}
+
+// Without a hint button the H key still gives a hint, past the switch too.
+TEST_F(HintSystemTest, TheHKeyGivesAHintWithoutAnyHintButton)
+{
+    m_hints = Make<CHintSystem>("Hints", "CHintSystem");
+    ASSERT_NE(m_hints, nullptr);
+    m_hints->OnLoad();
+    m_hints->Disable();
+    Probe("Lever")->usable = true;
+    LogCapture log;
+    m_input->released = {CHintSystem::kHintKey};
+    Step(1);
+    m_input->released.clear();
+    EXPECT_EQ(log.Count("Found Hint Use Object: Lever"), 1u);
+    EXPECT_EQ(m_hints->GetLastHints().size(), 1u);
 }
 
 TEST_F(HintSystemTest, ARechargeWaitsWhileTheHUDHidesTheButtonAndIsOverAfterAReload)
@@ -561,6 +606,39 @@ TEST_F(HintSystemTest, OnCasualEachObjectGlimmersOnceEveryFiveSecondsInASeededOr
     EXPECT_EQ(play(7, 0, false), first) << "the same seed, the same order";
     EXPECT_TRUE(play(7, 1, false).empty()) << "Advanced";
     EXPECT_TRUE(play(7, 0, true).empty()) << "during a cutscene";
+}
+
+// Once every candidate had its cue the list is built again, so the fourth cue
+// of three objects names one of them again; leaving the location empties the
+// list, and the next cue builds it from what the scene holds then.
+TEST_F(HintSystemTest, TheCandidatesAreBuiltAgainWhenAllHadTheirTurnAndAfterTheLocationIsLeft)
+{
+    Player(0);
+    HintSystem(false);
+    for (const char* name : {"A", "B", "C"})
+        Probe(name);
+    SeedRandom(7);
+    LogCapture log;
+    const auto cues = [&log]()
+    {
+        size_t count = 0;
+        for (const std::string& line : log.Lines())
+            count += line.find(" is glimmering") != std::string::npos ? 1 : 0;
+        return count;
+    };
+    Step(960);
+    ASSERT_EQ(cues(), 3u);
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 0u) << "each had its turn";
+    Step(320);
+    EXPECT_EQ(cues(), 4u) << "the fourth cue comes from the list built again";
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 2u);
+
+    m_hints->LeaveLocation();
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 0u);
+    Probe("D");
+    Step(320);
+    EXPECT_EQ(cues(), 5u);
+    EXPECT_EQ(m_hints->GetGlimmerCandidateCount(), 3u) << "built from the four objects the scene holds now";
 }
 
 // The glimmer follows the hint's rule: it sparkles only on what the player

@@ -99,10 +99,10 @@ TEST_F(PadlockTest, LeftThreeThenLeftTwoLightTheLastLampsAndOpenTheLock)
 TEST_F(PadlockTest, ATurnTakesItsTimePerPositionPassed)
 {
     Launch();
-    Dial()->Turn(true, 3);
+    Dial()->Rotate(true, 3);
     EXPECT_EQ(UntilRested(Dial()), 39);
     EXPECT_EQ(Dial()->GetCurrentPiece(), 3);
-    Dial()->Turn(true, 2);
+    Dial()->Rotate(true, 2);
     Frames(12);
     EXPECT_NEAR(Dial()->GetRotation(), 5.0f * kPi / 4.0f - 12.0f / 64.0f / 0.4f * (kPi / 2.0f), 1e-4f)
         << "at a constant speed";
@@ -137,7 +137,7 @@ TEST_F(PadlockTest, ADialAtAnAngleOfCountlessTurnsTurnsAndRestsWithinOneTurn)
         SCOPED_TRACE(angle);
         Dial()->SetRotation(angle);
         const int from = Dial()->GetCurrentPiece();
-        Dial()->Turn(true, 1);
+        Dial()->Rotate(true, 1);
         ASSERT_TRUE(Dial()->IsTurning());
         EXPECT_EQ(UntilRested(Dial()), 13);
         EXPECT_EQ(Dial()->GetCurrentPiece(), (from + 1) % 8);
@@ -218,6 +218,40 @@ TEST_F(PadlockTest, ASkipDuringATurnKeepsEveryLampOn)
     EXPECT_EQ(Lamps(), "11111111");
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), rotation) << "the dial stands still once every lamp is on";
     EXPECT_EQ(Finishes(), 1);
+}
+
+// The press asks nothing of the minigame: a press that reaches a stopped
+// padlock still turns the dial (the dial refuses only while it turns or once
+// it is open).
+TEST_F(PadlockTest, APressTurnsTheDialAlsoWhileTheMinigameIsStopped)
+{
+    Launch();
+    const std::shared_ptr<CPadlockMinigame> padlock = Find<CPadlockMinigame>(kLock);
+    padlock->StopGame();
+    ASSERT_FALSE(padlock->IsMinigameActive());
+    SEventCallInfo press;
+    press.sender = Find<CPadlockButton>(kLock + ".Left3");
+    ASSERT_NE(press.sender, nullptr);
+    padlock->PadlockButtonPressed(press);
+    Seconds(0.8f);
+    EXPECT_EQ(Dial()->GetCurrentPiece(), 3);
+    EXPECT_EQ(Lamps(), "11111011");
+}
+
+// Every lamp switched on during a turn (by content writing "Current state")
+// opens the lock: the minigame finishes on its next update, although the
+// dial stops where it stands.
+TEST_F(PadlockTest, EveryLampOnDuringATurnFinishesTheMinigame)
+{
+    Launch();
+    Click(kLock + ".Left3");
+    Frames(8);
+    ASSERT_TRUE(Dial()->IsTurning());
+    for (int position = 0; position < 8; ++position)
+        ASSERT_TRUE(SetPropertyValue(*Lamp(position), "Current state", 1));
+    Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+    EXPECT_EQ(Lamps(), "11111111");
 }
 
 // A lock without lamps is logged at the start, turns, never opens by itself,

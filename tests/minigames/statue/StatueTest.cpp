@@ -157,6 +157,32 @@ TEST_F(StatueTest, APartDroppedOnAnotherTakesItsSlotWhenTheOtherCanGoHome)
     EXPECT_EQ(Holdings(), "A-CB");
 }
 
+// A drop whose gesture names an occupied slot that takes the part: the
+// occupant goes home first and the part takes its place; an occupant already
+// at home cannot make way, and the part goes back where it came from.
+TEST_F(StatueTest, ADropOnAnOccupiedSlotSendsItsPartHomeOrReturnsTheDroppedOne)
+{
+    const auto dropOnSlot = [this](const char* part, const char* slot)
+    {
+        SDragGestureEventInfo gesture;
+        Part(part)->DragStart(&gesture);
+        gesture.dropTarget = Slot(slot);
+        Part(part)->DragEnd(&gesture);
+    };
+    Carry(*this, "A", "S4");
+    ASSERT_EQ(Holdings(), "-BCA");
+    dropOnSlot("B", "S4");
+    EXPECT_EQ(Holdings(), "A-CB") << "A went home to S1, B took S4";
+    dropOnSlot("B", "S1");
+    EXPECT_EQ(Holdings(), "A-CB") << "A is at home: B went back to S4";
+    EXPECT_EQ(Part("B")->GetCurrentSlot(), Slot("S4"));
+    // C (mask 2) is not taken by S4 (allowed 1): S4's part B, whose home S2
+    // is free, is not sent away for it.
+    dropOnSlot("C", "S4");
+    EXPECT_EQ(Holdings(), "A-CB") << "the slot that does not take C keeps its part";
+    EXPECT_EQ(Part("C")->GetCurrentSlot(), Slot("S3"));
+}
+
 // C is lifted out by hand, A and B lie in each other's start slots: the
 // reset sends only C home, and that insertion finishes the game in the
 // middle of the reset's walk.
