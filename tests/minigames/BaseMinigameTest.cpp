@@ -504,4 +504,30 @@ TEST_F(BaseMinigameTest, InsideACloseUpTheZoomNotTheLocationEntersTheMinigame)
     EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishCancel, kLeave));
     EXPECT_TRUE(m_base->IsActive());
 }
+
+// The hint system's questions to a minigame, on objects of a scene of their own.
+class BaseMinigameClassTest : public MinigameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        MinigameSceneTest::SetUp();
+        m_scene = CHierarchy::Create(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+};
+
+// The hint system leaves a minigame's own hint to it: no glimmer, no hint
+// effect, its own hint shown; a plain game object answers the other way.
+TEST_F(BaseMinigameClassTest, AMinigameShowsItsOwnHintAndNeverGlimmers)
+{
+    const auto puzzle = std::dynamic_pointer_cast<CGameObject>(m_scene->CreateObject("Puzzle", "CBaseMinigame", nullptr));
+    const auto door = std::dynamic_pointer_cast<CGameObject>(m_scene->CreateObject("Door", "CGameObject", nullptr));
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(puzzle->ShowsOwnHint());
+    EXPECT_FALSE(puzzle->CanGlimmer());
+    EXPECT_FALSE(puzzle->AllowsHintEffect());
+    EXPECT_FALSE(door->ShowsOwnHint());
+}
 } // namespace BaseMinigameTests

@@ -278,7 +278,7 @@ public:
     bool CanGlimmer() override { return false; }
     bool AllowsHintEffect() override { return false; }
     bool IsPlayableMinigame() override { return IsPlayable(); }
-    bool HasOwnHint() override { return true; }
+    bool ShowsOwnHint() override { return true; }
     void ShowHint() override;
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
     // A room's puzzle that is not playing, never started or put aside, takes
