@@ -118,6 +118,8 @@ public:
     void StopGame();
     // Retry (when the start was reported), then ResetGame.
     void RetryGame();
+    // The reset that content asks for (the reset action): ResetGame.
+    void Reset() { ResetGame(); }
     // InitializeGame once per object, never for a finished minigame.
     void EnsureInitialized();
     void EnterMinigame();
