@@ -14,6 +14,7 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "reflection/TypeInfo.h"
+#include "scene/GameSoundTable.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "widgets/Label.h"
@@ -634,5 +635,41 @@ TEST_F(BaseMinigameClassTest, AMinigameShowsItsOwnHintAndNeverGlimmers)
     EXPECT_FALSE(puzzle->CanGlimmer());
     EXPECT_FALSE(puzzle->AllowsHintEffect());
     EXPECT_FALSE(door->ShowsOwnHint());
+}
+
+// Records the names declared to the project's table of game sounds.
+class BaseMinigameSoundNames : public IGameSoundTable
+{
+public:
+    void RegisterSoundName(const std::string& name) override { names.push_back(name); }
+    bool PlaySoundName(const std::string& /*name*/) override { return true; }
+    std::vector<std::string> names;
+};
+
+// A minigame made in an editor's hierarchy declares its two mechanics sounds,
+// so that both names stand in the project's table; one made in a game scene
+// declares nothing. A new minigame of any class takes no pointer input of its
+// own (its pieces do).
+TEST_F(BaseMinigameClassTest, AnEditorsMinigameDeclaresItsSoundsAndANewOneTakesNoInput)
+{
+    const auto table = std::make_shared<BaseMinigameSoundNames>();
+    GameSoundTable::Install(table);
+    ASSERT_NE(m_scene->CreateObject("Played", "CBaseMinigame", nullptr), nullptr);
+    EXPECT_TRUE(table->names.empty());
+
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    for (const char* className : {"CBaseMinigame", "CToggleLinkedButtonsMinigame"})
+    {
+        SCOPED_TRACE(className);
+        table->names.clear();
+        const auto made = std::dynamic_pointer_cast<CBaseMinigame>(editor->CreateObject("Edited", className, nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_THAT(table->names, ElementsAre("Minigame_Finishing", "Minigame_Skipping"));
+        EXPECT_FALSE(made->GetNoInput());
+        EXPECT_TRUE(made->ApplyCreationDefaults());
+        EXPECT_TRUE(made->GetNoInput());
+    }
+    editor->Finalize();
+    GameSoundTable::Install({});
 }
 } // namespace BaseMinigameTests
