@@ -74,7 +74,9 @@ public:
     // The object is a minigame the player can play now (the hint search's
     // minigame rule). Base: false.
     virtual bool IsPlayableMinigame() { return false; }
-    virtual bool HasOwnHint() { return false; }
+    // The object shows its own hint (ShowHint) in place of the hint scenario
+    // flying to it. Base: false.
+    virtual bool ShowsOwnHint() { return false; }
     virtual void ShowHint() {}
     virtual void GetRelatedItems(std::vector<std::shared_ptr<CItem>>& /*items*/) {}
     virtual const std::string& GetGPActionHint();

@@ -8,7 +8,13 @@
 #include "core/KelmEnums.h"
 #include "input/GestureEvents.h"
 #include "minigames/core/MinigameObject.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
+#include "reflection/TypeInfo.h"
+#include "scene/GameSoundTable.h"
 #include "support/LogCapture.h"
 #include "support/RecordingProgress.h"
 #include "widgets/Label.h"
@@ -503,5 +509,167 @@ TEST_F(BaseMinigameTest, InsideACloseUpTheZoomNotTheLocationEntersTheMinigame)
     m_base->OnZoomHidden();
     EXPECT_THAT(m_project->events, ElementsAre(kEnter, kStart, kFinishCancel, kLeave));
     EXPECT_TRUE(m_base->IsActive());
+}
+
+// The base minigame as content and the editor see it: its own fields in
+// registration order with their types, kinds, groups, defaults and empty
+// descriptions, its event lists, its registered function and its triggers.
+class BaseMinigameClassTest : public MinigameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        MinigameSceneTest::SetUp();
+        m_scene = CHierarchy::Create(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+};
+
+std::string BaseMinigameFieldType(const CClassField& field)
+{
+    const std::shared_ptr<CTypeInfo> type = field.GetTypeRef().Get();
+    if (!type)
+        return "";
+    const std::string element = (field.IsReference() ? "-> " : "") + type->GetName();
+    return field.IsList() ? "[" + element + "]" : element;
+}
+
+// The kind the reflection layer adds to every list field.
+constexpr uint32_t kListKind = kFieldExtended;
+
+struct SFieldRow
+{
+    const char* key;
+    const char* type; // nullptr: not checked here
+    uint32_t kinds;
+    const char* value; // the default as text; nullptr for references and lists
+    const char* group;
+};
+
+TEST_F(BaseMinigameClassTest, TheOwnFieldsComeInTheirOrderWithTheirKindsGroupsAndDefaults)
+{
+    const std::vector<SFieldRow> rows = {
+        {"Active", "bool", kFieldReadOnly, "0", "Logic"},
+        {"FirstTimeInitialized", "bool", kFieldReadOnly, "1", "Logic"},
+        {"FirstTimeStarted", "bool", kFieldReadOnly, "1", "Logic"},
+        {"Finished", "bool", kFieldReadOnly, "0", "Logic"},
+        {"Dont touch HUD", "bool", kFieldReadOnly, "0", "Logic"},
+        {"Minigame Time", "float", 0, "60", "Logic"},
+        {"Minigame Advanced Time", "float", 0, "90", "Logic"},
+        {"Minigame Expert Time", "float", 0, "120", "Logic"},
+        {"Help Text", "string", kFieldDisplayText, "", "Logic"},
+        {"Guidelines popup", nullptr, 0, nullptr, "Logic"},
+        {"ZoomingRectangle for game", "-> CZoomingRectangle", 0, nullptr, "Logic"},
+        {"Plays mechanics sounds", "bool", 0, "1", "Logic"},
+        // The run state a save keeps besides, after the fields above.
+        {"Finish due", "bool", kFieldReadOnly, "0", "Logic"},
+        {"Flying pieces", nullptr, kFieldReadOnly | kListKind, nullptr, "Logic"},
+        {"Flight ends", nullptr, kFieldReadOnly | kListKind, nullptr, "Logic"},
+        {"Events.OnStart", nullptr, kFieldDropDown | kListKind, nullptr, "Events"},
+        {"Events.OnPaused", nullptr, kFieldDropDown | kListKind, nullptr, "Events"},
+        {"Events.OnSkipped", nullptr, kFieldDropDown | kListKind, nullptr, "Events"},
+        {"Events.OnFinished", nullptr, kFieldDropDown | kListKind, nullptr, "Events"},
+        {"Events.OnShowHint", nullptr, kFieldDropDown | kListKind, nullptr, "Events"},
+    };
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CBaseMinigame");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->GetBaseClass(), nullptr);
+    EXPECT_EQ(type->GetBaseClass()->GetName(), "CGameObject");
+
+    std::vector<std::string> keys;
+    for (const auto& field : type->GetOwnFields())
+        keys.push_back(MakeFieldKey(field->GetPrefix(), field->GetName()));
+    std::vector<std::string> expected;
+    for (const SFieldRow& row : rows)
+        expected.push_back(row.key);
+    EXPECT_EQ(keys, expected);
+
+    const auto object = std::dynamic_pointer_cast<CBaseMinigame>(m_scene->CreateObject("Puzzle", "CBaseMinigame", nullptr));
+    ASSERT_NE(object, nullptr);
+    for (const SFieldRow& row : rows)
+    {
+        SCOPED_TRACE(row.key);
+        const std::shared_ptr<CClassField> field = type->FindFieldByKey(row.key);
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(field->GetFlags() & 0xFFu, row.kinds);
+        EXPECT_EQ(field->GetGroup(), row.group);
+        EXPECT_EQ(field->GetDescription(), "");
+        if (row.type)
+        {
+            EXPECT_EQ(BaseMinigameFieldType(*field), row.type);
+        }
+        if (row.value)
+        {
+            std::string text;
+            ASSERT_TRUE(field->ToString(object.get(), text));
+            EXPECT_EQ(text, row.value);
+        }
+    }
+    EXPECT_EQ(BaseMinigameFieldType(*type->FindFieldByKey("Flying pieces")), "[-> CHierarchyObject2D]");
+}
+
+// Content connects other objects to the four triggers by name, and the
+// project's dialogs reach the minigame through "OnOpenDialog".
+TEST_F(BaseMinigameClassTest, TheTriggersComeInTheirOrderAndTheDialogFunctionIsRegistered)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CBaseMinigame");
+    ASSERT_NE(type, nullptr);
+    std::vector<std::string> triggers;
+    for (size_t i = 0; i < type->GetTriggerCount(); ++i)
+        if (const std::shared_ptr<CTriggerDef> trigger = type->GetTrigger(i);
+            trigger && trigger->GetName().rfind("Minigame ", 0) == 0)
+            triggers.push_back(trigger->GetName());
+    EXPECT_EQ(triggers,
+              (std::vector<std::string>{"Minigame started", "Minigame stopped", "Minigame finished", "Minigame skipped"}));
+    EXPECT_NE(type->FindFunction("OnOpenDialog"), nullptr);
+}
+// The hint system leaves a minigame's own hint to it: no glimmer, no hint
+// effect, its own hint shown; a plain game object answers the other way.
+TEST_F(BaseMinigameClassTest, AMinigameShowsItsOwnHintAndNeverGlimmers)
+{
+    const auto puzzle = std::dynamic_pointer_cast<CGameObject>(m_scene->CreateObject("Puzzle", "CBaseMinigame", nullptr));
+    const auto door = std::dynamic_pointer_cast<CGameObject>(m_scene->CreateObject("Door", "CGameObject", nullptr));
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_NE(door, nullptr);
+    EXPECT_TRUE(puzzle->ShowsOwnHint());
+    EXPECT_FALSE(puzzle->CanGlimmer());
+    EXPECT_FALSE(puzzle->AllowsHintEffect());
+    EXPECT_FALSE(door->ShowsOwnHint());
+}
+
+// Records the names declared to the project's table of game sounds.
+class BaseMinigameSoundNames : public IGameSoundTable
+{
+public:
+    void RegisterSoundName(const std::string& name) override { names.push_back(name); }
+    bool PlaySoundName(const std::string& /*name*/) override { return true; }
+    std::vector<std::string> names;
+};
+
+// A minigame made in an editor's hierarchy declares its two mechanics sounds,
+// so that both names stand in the project's table; one made in a game scene
+// declares nothing. A new minigame of any class takes no pointer input of its
+// own (its pieces do).
+TEST_F(BaseMinigameClassTest, AnEditorsMinigameDeclaresItsSoundsAndANewOneTakesNoInput)
+{
+    const auto table = std::make_shared<BaseMinigameSoundNames>();
+    GameSoundTable::Install(table);
+    ASSERT_NE(m_scene->CreateObject("Played", "CBaseMinigame", nullptr), nullptr);
+    EXPECT_TRUE(table->names.empty());
+
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    for (const char* className : {"CBaseMinigame", "CToggleLinkedButtonsMinigame"})
+    {
+        SCOPED_TRACE(className);
+        table->names.clear();
+        const auto made = std::dynamic_pointer_cast<CBaseMinigame>(editor->CreateObject("Edited", className, nullptr));
+        ASSERT_NE(made, nullptr);
+        EXPECT_THAT(table->names, ElementsAre("Minigame_Finishing", "Minigame_Skipping"));
+        EXPECT_FALSE(made->GetNoInput());
+        EXPECT_TRUE(made->ApplyCreationDefaults());
+        EXPECT_TRUE(made->GetNoInput());
+    }
+    editor->Finalize();
+    GameSoundTable::Install({});
 }
 } // namespace BaseMinigameTests

@@ -341,7 +341,7 @@ void CHintPresenter::PresentHint(const HintList& results, const std::shared_ptr<
         main = hint.Object;
         if (!hint.Object)
             break;
-        if (hint.Object->HasOwnHint())
+        if (hint.Object->ShowsOwnHint())
             hint.Object->ShowHint();
         else
             PlayFlyingHint(m_aeHintScenario, hint.Object, start, 0.0f);

@@ -87,7 +87,6 @@ bool CBaseMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                     kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "FirstTimeStarted", &C::m_firstTimeStarted)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Finished", &C::m_finished)), kStateFlags);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Finish due", &C::m_finishDue)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Dont touch HUD", &C::m_dontTouchHud)), kStateFlags);
     type->AddField(CreateClassField("", "Minigame Time", &C::m_minigameTime));
     type->AddField(CreateClassField("", "Minigame Advanced Time", &C::m_advancedTime));
@@ -96,6 +95,8 @@ bool CBaseMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Guidelines popup", &C::m_guidelinesPopup));
     type->AddField(CreateClassField("", "ZoomingRectangle for game", &C::m_zoomingRectangle));
     type->AddField(CreateClassField("", "Plays mechanics sounds", &C::m_playsMechanicsSounds));
+    // The run state a save keeps besides, after the fields content sets.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Finish due", &C::m_finishDue)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Flying pieces", &C::m_flyingPieces)), kStateFlags);
     ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Flight ends", &C::m_flightEnds)), kStateFlags);
     SetDefaultFieldGroup("");

@@ -118,6 +118,8 @@ public:
     void StopGame();
     // Retry (when the start was reported), then ResetGame.
     void RetryGame();
+    // The reset that content asks for (the reset action): ResetGame.
+    void Reset() { ResetGame(); }
     // InitializeGame once per object, never for a finished minigame.
     void EnsureInitialized();
     void EnterMinigame();
@@ -278,7 +280,7 @@ public:
     bool CanGlimmer() override { return false; }
     bool AllowsHintEffect() override { return false; }
     bool IsPlayableMinigame() override { return IsPlayable(); }
-    bool HasOwnHint() override { return true; }
+    bool ShowsOwnHint() override { return true; }
     void ShowHint() override;
     void ExecuteFastForwardAction(const std::shared_ptr<CItem>& item) override;
     // A room's puzzle that is not playing, never started or put aside, takes

@@ -56,7 +56,7 @@ bool CResetMGAction::DoFireAction()
     const std::shared_ptr<CBaseMinigame> minigame = GetMinigameTargetOrOwner(m_minigame);
     if (!minigame)
         return false;
-    minigame->ResetGame();
+    minigame->Reset();
     return true;
 }
 

@@ -85,3 +85,155 @@ TEST_F(AchievementPlatformTest, PlatformsAreAskedInTheOrderOfThePrimaryTypeAndTh
     EXPECT_EQ(a->GetPlatformAchievement(), nullptr);
     CKelm::Kelm()->SetPlatformServices(nullptr);
 }
+
+// The progress of one achievement: raised only upwards and clamped, pulled
+// from the platform as it comes, reset unless persistent, completed at 1
+// without a platform, pushed again by a post, and completed at once with one
+// Collect event. A push is seen on the platform double: its value changes
+// only when it is pushed.
+namespace AchievementProgressTests
+{
+class AchievementProgressTest : public AchievementGame
+{
+public:
+    // An achievement bound to the one platform that knows it ("Facebook").
+    std::shared_ptr<CAchievement> Bound(const std::string& name)
+    {
+        m_platform = std::make_shared<RecordingPlatform>();
+        m_platform->services[2]->known = {"fb." + name};
+        CKelm::Kelm()->SetPlatformServices(m_platform);
+        const auto a = Make<CAchievement>(name, "CAchievement");
+        SetText(*a, "Facebook ID", "fb." + name);
+        EXPECT_NE(a->GetPlatformAchievement(), nullptr);
+        return a;
+    }
+    RecordingPlatform::Achievement& OnPlatform(const CAchievement& a) const
+    {
+        const auto& list = dynamic_cast<UnifiedAchievement&>(*a.GetPlatformAchievement()).GetAchievements();
+        return dynamic_cast<RecordingPlatform::Achievement&>(*list.front());
+    }
+    void TearDown() override
+    {
+        if (CKelm::Kelm())
+            CKelm::Kelm()->SetPlatformServices(nullptr);
+        AchievementGame::TearDown();
+    }
+
+    std::shared_ptr<RecordingPlatform> m_platform;
+};
+
+TEST_F(AchievementProgressTest, ProgressRisesOnlyUpwardsClampedAndEachRiseIsPushed)
+{
+    struct SCase
+    {
+        const char* what;
+        std::vector<float> values;
+        float progress;
+        float lastPushed; // the platform's value after the last call (-1: that call pushed nothing)
+    };
+    const std::vector<SCase> cases = {
+        {"a rise", {0.5f}, 0.5f, 0.5f},
+        {"a fall after a rise keeps the rise", {0.5f, 0.3f}, 0.5f, -1.0f},
+        {"above 1 is 1", {1.7f}, 1.0f, 1.0f},
+        {"below 0 is 0: no rise", {-2.0f}, 0.0f, -1.0f},
+        {"the same value again is no rise", {0.4f, 0.4f}, 0.4f, -1.0f},
+    };
+    Start();
+    int n = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const auto a = Bound("a" + std::to_string(++n));
+        RecordingPlatform::Achievement& platform = OnPlatform(*a);
+        for (size_t i = 0; i < c.values.size(); ++i)
+        {
+            platform.progress = -1.0f;
+            a->SetProgress(c.values[i]);
+        }
+        EXPECT_FLOAT_EQ(a->GetProgress(), c.progress);
+        EXPECT_FLOAT_EQ(platform.progress, c.lastPushed);
+    }
+}
+
+TEST_F(AchievementProgressTest, PullResetAndPostMoveTheProgressAsThePlatformAndTheFlagsSay)
+{
+    Start();
+    const auto a = Bound("a");
+    RecordingPlatform::Achievement& platform = OnPlatform(*a);
+    a->SetProgress(0.8f);
+    platform.progress = 0.25f;
+    a->PullProgress();
+    EXPECT_FLOAT_EQ(a->GetProgress(), 0.25f) << "a pull may lower the progress";
+
+    a->SetProgress(0.6f);
+    SetText(*a, "Persistent", "1");
+    a->ResetProgress();
+    EXPECT_FLOAT_EQ(a->GetProgress(), 0.6f);
+    EXPECT_FLOAT_EQ(platform.progress, 0.6f) << "a persistent achievement is not reset on the platform either";
+    SetText(*a, "Persistent", "0");
+    a->ResetProgress();
+    EXPECT_FLOAT_EQ(a->GetProgress(), 0.0f);
+    EXPECT_FLOAT_EQ(platform.progress, 0.0f);
+
+    a->SetProgress(0.5f);
+    SetText(*a, "WasPosted", "1");
+    platform.progress = 0.0f;
+    a->MarkPosted(2);
+    EXPECT_EQ(a->GetWasPosted(), 3);
+    EXPECT_FLOAT_EQ(platform.progress, 0.5f) << "a post pushes the progress again";
+}
+
+TEST_F(AchievementProgressTest, WithoutAPlatformOnlyProgressOneIsCompleted)
+{
+    Start();
+    ASSERT_EQ(CKelm::Kelm()->GetPlatformServices(), nullptr);
+    const auto a = Make<CAchievement>("a", "CAchievement");
+    a->SetProgress(0.999f);
+    EXPECT_FALSE(a->IsCompleted());
+    a->SetProgress(1.0f);
+    EXPECT_TRUE(a->IsCompleted());
+    EXPECT_EQ(a->Notify(Container(), At(1, Event::Collect, 0, Category::Item)), State::Pending);
+}
+
+// A primary type names the one identifier asked for: "GameCenter" without
+// its identifier asks no platform, although "Facebook ID" is set.
+TEST_F(AchievementProgressTest, APrimaryTypeWithoutItsIdentifierAsksNoPlatform)
+{
+    Start();
+    m_platform = std::make_shared<RecordingPlatform>();
+    m_platform->services[1]->known = {"fb.a"};
+    m_platform->services[2]->known = {"fb.a"};
+    CKelm::Kelm()->SetPlatformServices(m_platform);
+    const auto a = Make<CAchievement>("a", "CAchievement");
+    SetText(*a, "Facebook ID", "fb.a");
+    m_platform->asked.clear();
+    SetText(*a, "Primary Type", "1");
+    EXPECT_TRUE(m_platform->asked.empty());
+    EXPECT_EQ(a->GetIdentifier(), "");
+    EXPECT_EQ(a->GetPlatformAchievement(), nullptr);
+}
+
+TEST_F(AchievementProgressTest, CompletingRaisesOneCollectEventUnlessTheAchievementIsCompleted)
+{
+    Start();
+    const auto a = Bound("a");
+    RecordingPlatform::Achievement& platform = OnPlatform(*a);
+
+    // Progress 1 while the platform still says "not completed": no new push
+    // (the progress does not rise), but the Collect event.
+    a->SetProgress(1.0f);
+    platform.progress = 0.5f;
+    ASSERT_FALSE(a->IsCompleted());
+    Frame();
+    const size_t before = m_achievements->GetQueuedEventCount();
+    a->Complete();
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), before + 1);
+    EXPECT_FLOAT_EQ(platform.progress, 0.5f);
+
+    // Completed on the platform: nothing at all.
+    platform.progress = 1.0f;
+    ASSERT_TRUE(a->IsCompleted());
+    a->Complete();
+    EXPECT_EQ(m_achievements->GetQueuedEventCount(), before + 1);
+}
+} // namespace AchievementProgressTests

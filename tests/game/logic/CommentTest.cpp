@@ -12,10 +12,12 @@
 #include "audio/SoundComponents.h"
 #include "game/logic/ActiveElement.h"
 #include "game/logic/CommentActions.h"
+#include "minigames/core/BaseMinigame.h"
 #include "objects/Voiceover.h"
 #include "project/Profile.h"
 #include "project/ProfileManager.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
 #include "widgets/Lipsync.h"
 #include "widgets/WidgetSupport.h"
@@ -101,6 +103,25 @@ TEST_F(CommentTest, TheMinorCommentShowsItsTextInThePresetLookAndSpeaksIt)
     Step(64);
     EXPECT_FALSE(m_a->IsBusy());
     EXPECT_THAT(TakeJournal(), IsEmpty());
+}
+
+// A minigame whose puzzle cannot be reset tells the player so in the minor
+// comment for two seconds; the minigame itself is left as it is.
+TEST_F(CommentTest, AResetOfAMinigameThatCannotBeResetIsSaidInTheMinorCommentForTwoSeconds)
+{
+    RegisterMinigameFrameworkClasses();
+    ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+    const auto puzzle = Make<CBaseMinigame>("Puzzle", "CBaseMinigame");
+    ASSERT_NE(puzzle, nullptr);
+    puzzle->Reset();
+    EXPECT_TRUE(m_a->IsShowing());
+    EXPECT_EQ(Shown(*LabelOf("A")), "Reset function not implemented in this minigame");
+    EXPECT_FALSE(puzzle->IsActive());
+    EXPECT_FALSE(puzzle->IsFinished());
+    Step(127);
+    EXPECT_TRUE(m_a->IsShowing());
+    Step(1);
+    EXPECT_FALSE(m_a->IsShowing()) << "the 128th update of 1/64 s ends its two seconds";
 }
 
 TEST_F(CommentTest, VoiceoversFollowTheSwitches)
