@@ -679,11 +679,14 @@ bool CIHOSInstance::StartInstance()
     }
     TARVO_LOG_INFO(0, "Starting instance ...");
     m_finishPending = false;
-    if (!inventory->StartInstance(std::dynamic_pointer_cast<CIHOSInstance>(GetSelf())))
-        return false;
-    m_slotsLayout.Reset();
-    m_running = true;
-    SetHUDMode(kHUDModeIHOS);
+    // Refused by the inventory (it shows another search, or cannot make the
+    // slots), the search stays requested: the start is still taken.
+    if (inventory->StartInstance(std::dynamic_pointer_cast<CIHOSInstance>(GetSelf())))
+    {
+        m_slotsLayout.Reset();
+        m_running = true;
+        SetHUDMode(kHUDModeIHOS);
+    }
     return true;
 }
 

@@ -842,8 +842,9 @@ TEST_F(IHOSTest, ASecondSearchAfterAFinishHasOnlyItsOwnSlotsFromTheFirstName)
     EXPECT_EQ(Waits(0), plum);
 }
 
-// One inventory shows one search: a second start is refused (false) and
-// stays requested. A refused hand-back on leaving is logged once and the run
+// One inventory shows one search: a second start is refused by the
+// inventory, yet the start answers true (the search stays requested, the HUD
+// in its mode). A refused hand-back on leaving is logged once and the run
 // goes on, the same slots, when the pantry is entered again.
 TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
 {
@@ -851,9 +852,12 @@ TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
     const auto second = Make<CIHOSInstance>("Second", "CIHOSInstance");
     const auto start = Make<CStartIHOSInstanceAction>("StartSecond", "CStartIHOSInstanceAction");
     Refer(*start, "Instance", second);
-    EXPECT_FALSE(start->DoFireAction());
+    m_hud->SetHUDMode(1, false);
+    EXPECT_TRUE(start->DoFireAction()) << "requested, though the inventory shows another search";
     EXPECT_TRUE(second->IsEnabled());
     EXPECT_FALSE(second->IsRunning());
+    EXPECT_EQ(m_hud->GetHUDMode(), 1) << "the HUD's mode is left alone";
+    m_hud->SetHUDMode(3, false);
     EXPECT_EQ(m_inventory->GetCurrentInstance(), m_instance);
     EXPECT_FALSE(m_instance->StartInstance()) << "already running";
 
@@ -874,6 +878,22 @@ TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
     EXPECT_EQ(Children("__Layout").size(), 1u);
     Take(m_applePickup);
     EXPECT_EQ(Held(0), "Apple") << "the run goes on";
+}
+
+// A start answers false only when nothing can show the search: finished,
+// already running, or no slot inventory in its scene; "Enabled" is set all
+// the same, so the next entry tries again.
+TEST_F(IHOSTest, AStartWithoutAnInventoryInItsSceneAnswersFalseAndStaysRequested)
+{
+    const auto lone = Make<CIHOSInstance>("Lone", "CIHOSInstance");
+    SetText(*lone, "Auto Start", "0");
+    EXPECT_FALSE(lone->StartInstance());
+    EXPECT_TRUE(lone->IsEnabled());
+    EXPECT_FALSE(lone->IsRunning());
+    const auto stranger = Make<CPanel>("NotAnInventory", "CPanel");
+    Refer(*lone, "Inventory", stranger);
+    EXPECT_FALSE(lone->StartInstance()) << "a reference to an object of another class finds no inventory";
+    EXPECT_FALSE(lone->IsRunning());
 }
 
 // The HO switcher's view of a search: active until it ends, then finished;
