@@ -88,7 +88,7 @@ public:
         for (int i = 0; i < CIHOSInstance::GetInstanceCount(); ++i)
             if (const std::shared_ptr<CIHOSInstance> instance = CIHOSInstance::GetInstance(i))
                 if (!instance->IsRunning() && !instance->IsFinished() &&
-                    (instance->IsEnabled() || instance->IsAutoStart()))
+                    (instance->IsStartRequested() || instance->IsAutoStart()))
                     out.push_back(instance);
     }
     // The first slot inventory of the HUD's scene; none there, nothing.

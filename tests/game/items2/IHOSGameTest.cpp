@@ -200,10 +200,10 @@ TEST_F(IHOSSwitcherTest, TheDoorSparklesUntilThePantrysSearchEndsAndAStartFromTh
     const auto search = std::dynamic_pointer_cast<CIHOSInstance>(pantry->FindObjectByPath("Screen.Search"));
     const auto slots = std::dynamic_pointer_cast<CIHOSInventory>(pantry->FindObjectByPath("Screen.Slots"));
     ASSERT_TRUE(search && slots);
-    EXPECT_FALSE(search->IsEnabled());
+    EXPECT_FALSE(search->IsStartRequested());
     m_log->Clear();
     EXPECT_TRUE(search->StartInstance()) << "requested while the hall is current";
-    EXPECT_TRUE(search->IsEnabled());
+    EXPECT_TRUE(search->IsStartRequested());
     EXPECT_FALSE(search->IsRunning());
     EXPECT_FALSE(m_log->Contains("Starting instance ..."));
     EXPECT_EQ(slots->GetSlotsLayout(), nullptr);
