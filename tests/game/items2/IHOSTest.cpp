@@ -475,6 +475,32 @@ TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePa
 }
 
 // The two instance actions as content names them: one reference each.
+// The search as content sees it: its fields in registration order, none in
+// a group of its own nor described, its run-time state read-only, then its
+// "OnFinished" group; it offers no script function of its own.
+TEST_F(IHOSTest, TheSearchRegistersItsFieldsInOrderWithTheirDefaults)
+{
+    ExpectRegistered({{"CIHOSInstance",
+                       "CHierarchyObject",
+                       0,
+                       {{"Items Count", "int32", 0, "4"},
+                        {"Auto Start", "bool", 0, "1"},
+                        {"Final Item", "-> CIHOSItemDef", 0, ""},
+                        {"Additional Items Roots", "[-> CHierarchyObject]", 0x20, ""}, // 0x20: a list
+                        {"Enabled", "bool", kFieldReadOnly, "0"},
+                        {"Running", "bool", kFieldReadOnly, "0"},
+                        {"Finished", "bool", kFieldReadOnly, "0"},
+                        {"Slots Layout", "-> CItemInvSlotsLayout", kFieldReadOnly, ""},
+                        {"Inventory", "-> CIHOSInventory", kFieldReadOnly, ""},
+                        {"OnFinished", "", 0xA0, "", "Events", "Events"}}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
+    const auto type = CRTTISystem::Get().FindType("CIHOSInstance");
+    ASSERT_NE(type, nullptr);
+    for (const auto& field : type->GetOwnFields())
+        EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+    EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType("CHierarchyObject")->GetFunctionCount());
+}
+
 TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
 {
     ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
