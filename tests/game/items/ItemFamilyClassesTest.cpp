@@ -9,6 +9,7 @@
 #include "game/ClassTables.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/items/Inventory.h"
+#include "game/items/InventorySlot.h"
 #include "game/items/NewObjectPanel.h"
 
 #include "reflection/ClassField.h"
@@ -285,6 +286,39 @@ TEST_F(ItemFamilyClassesTest, TheInventoryBaseRegistersItsFieldsGroupEventAndFun
         EXPECT_EQ(function->GetName(), functions[i].first);
         EXPECT_EQ(function->GetFlags(), functions[i].second) << functions[i].first;
         EXPECT_EQ(function->GetArgumentCount(), 0) << functions[i].first;
+    }
+}
+
+// A bar in a resource-collecting scene plays nothing: entering its location
+// builds no reference slot nor strip, and its update runs no opening; the
+// same bar in a played scene does both.
+TEST_F(ItemFamilyClassesTest, ABarInAResourceCollectingSceneNeitherBuildsSlotsNorUpdates)
+{
+    for (const bool collecting : {false, true})
+    {
+        SCOPED_TRACE(collecting ? "resource-collecting" : "played");
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(collecting);
+        ASSERT_NE(scene, nullptr);
+        const auto bar = std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("Bar", "CInventoryBase", nullptr));
+        ASSERT_NE(bar, nullptr);
+        for (const char* name : {"S0", "S1"})
+        {
+            const auto slot = std::dynamic_pointer_cast<CSlotBase>(scene->CreateObject(name, "CInventorySlot", bar));
+            ASSERT_NE(slot, nullptr) << name;
+            slot->SetWidth(80.0f);
+            slot->SetHeight(80.0f);
+        }
+        ASSERT_EQ(bar->GetSlots().size(), 2u);
+        scene->EnterLocation();
+        EXPECT_EQ(bar->GetRefSlot() != nullptr, !collecting);
+        EXPECT_EQ(bar->GetSlots().size(), collecting ? 2u : size_t(CInventoryBase::kMinimumSlots));
+        bar->Open();
+        bar->Update(0.25f);
+        if (collecting)
+            EXPECT_FLOAT_EQ(bar->GetOpenProgress(), 0.0f);
+        else
+            EXPECT_GT(bar->GetOpenProgress(), 0.0f);
+        scene->Finalize();
     }
 }
 
