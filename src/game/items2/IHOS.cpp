@@ -88,7 +88,7 @@ public:
         for (int i = 0; i < CIHOSInstance::GetInstanceCount(); ++i)
             if (const std::shared_ptr<CIHOSInstance> instance = CIHOSInstance::GetInstance(i))
                 if (!instance->IsRunning() && !instance->IsFinished() &&
-                    (instance->IsEnabled() || instance->IsAutoStart()))
+                    (instance->IsStartRequested() || instance->IsAutoStart()))
                     out.push_back(instance);
     }
     // The first slot inventory of the HUD's scene; none there, nothing.
@@ -679,11 +679,14 @@ bool CIHOSInstance::StartInstance()
     }
     TARVO_LOG_INFO(0, "Starting instance ...");
     m_finishPending = false;
-    if (!inventory->StartInstance(std::dynamic_pointer_cast<CIHOSInstance>(GetSelf())))
-        return false;
-    m_slotsLayout.Reset();
-    m_running = true;
-    SetHUDMode(kHUDModeIHOS);
+    // Refused by the inventory (it shows another search, or cannot make the
+    // slots), the search stays requested: the start is still taken.
+    if (inventory->StartInstance(std::dynamic_pointer_cast<CIHOSInstance>(GetSelf())))
+    {
+        m_slotsLayout.Reset();
+        m_running = true;
+        SetHUDMode(kHUDModeIHOS);
+    }
     return true;
 }
 
@@ -723,9 +726,11 @@ void CIHOSInstance::Update(float timeStep)
     CHierarchyObject::Update(timeStep);
     if (m_finished)
         return;
+    // The finishing keys are live in every run, not only with the developer
+    // switch; a resource-collecting scene plays nothing. A space typed into
+    // the open developer console is the console's.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    const auto project = hierarchy ? std::dynamic_pointer_cast<CProject>(hierarchy->GetProject()) : nullptr;
-    if (!project || !project->AreCheatsEnabled())
+    if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
     if (const std::shared_ptr<CConsole> console = CConsole::GetInstance(); console && console->IsActive())
         return;

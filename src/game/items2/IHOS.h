@@ -205,7 +205,8 @@ public:
     virtual bool StartInstance();
 
     bool IsFinished() const { return m_finished; }
-    bool IsEnabled() const override { return m_enabled; }
+    // "Enabled": a start was asked for and the run has not ended.
+    bool IsStartRequested() const { return m_enabled; }
     bool IsRunning() const { return m_running; }
     bool IsAutoStart() const { return m_autoStart; }
     // The pickups under the instance, then under each "Additional Items Roots" entry.

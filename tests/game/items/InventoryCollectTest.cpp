@@ -481,6 +481,48 @@ TEST_F(InventoryBar, HidingFullyTwicePlaysTheScenarioOnce)
     EXPECT_FALSE(bar->IsLocked());
 }
 
+// Hiding fully without a full-hide scenario only closes the bar (it is not
+// marked hidden, nor locked); reverting a bar that is not hidden only closes
+// it and plays no revert scenario.
+TEST_F(InventoryBar, WithoutItsScenarioHidingOnlyClosesAndRevertingAShownBarOnlyClosesIt)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const auto scenario = Find<CScenario>("Screen.HUD.HideScenario");
+    ASSERT_NE(scenario, nullptr);
+    const struct
+    {
+        const char* what;
+        const char* field; // pointed at the scenario
+        const char* emptied;
+        std::function<void()> act;
+    } cases[] = {
+        {"revert, not hidden", "Revert Full Hide effect scenario", nullptr, [bar] { bar->RevertFullHide(); }},
+        {"hide, no scenario", "Revert Full Hide effect scenario", "Full Hide effect scenario",
+         [bar] { bar->HideFully(); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetPropertyValue(*bar, c.field, reference_ptr<CScenario>(scenario->GetGUID()).GetGuidText());
+        if (c.emptied)
+            SetPropertyValue(*bar, c.emptied, reference_ptr<CScenario>().GetGuidText());
+        bar->Open();
+        Step(70);
+        ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+        ASSERT_FALSE(scenario->IsPlaying());
+        (void)Sounds();
+        c.act();
+        EXPECT_TRUE(bar->IsTransitionRunning());
+        EXPECT_LT(bar->GetOpenVelocity(), 0.0f) << "closing";
+        EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+        EXPECT_FALSE(bar->IsFullyHidden());
+        EXPECT_FALSE(bar->IsLocked());
+        EXPECT_FALSE(scenario->IsPlaying()) << "no scenario played";
+        Step(70);
+        EXPECT_LE(bar->GetOpenProgress(), 0.0f);
+    }
+}
+
 // ---- 6. The object flight action
 
 class ObjectFlight : public InventoryBar

@@ -9,10 +9,13 @@
 #include "game/ClassTables.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/items/Inventory.h"
+#include "game/items/InventorySlot.h"
 #include "game/items/NewObjectPanel.h"
 
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
+#include "reflection/Function.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/GameSoundTable.h"
@@ -205,6 +208,117 @@ TEST_F(ItemFamilyClassesTest, TheInventoryRegistersItsFieldsFunctionsAndTriggers
     for (const char* trigger : {"OnItemPickFromInv", "OnItemDrop"})
     {
         EXPECT_NE(type->FindTriggerDef(trigger), nullptr) << trigger;
+    }
+}
+
+// The bar's base as content sees it: its fields in registration order, none
+// in a group of its own nor described, the run-time ones read-only; its
+// "Open Behavior" group offers the open-behaviour classes; then the event
+// and the seven script functions, "TimedOpen" alone with the value 1.
+TEST_F(ItemFamilyClassesTest, TheInventoryBaseRegistersItsFieldsGroupEventAndFunctions)
+{
+    const RegisteredClass base = {
+        "CInventoryBase",
+        "CLogicObject",
+        0,
+        {{"Slots panel", "-> CPanel", 0, "", "", "", kNoFilter},
+         {"Full Hide effect scenario", "-> CScenario", 0, "", "", "", kNoFilter},
+         {"Revert Full Hide effect scenario", "-> CScenario", 0, "", "", "", kNoFilter},
+         {"Slots slide speed", "float", 0, "100", "", "", kNoFilter},
+         {"Slots distance", "float", 0, "80", "", "", kNoFilter},
+         {"Auto hide delay", "float", 0, "1", "", "", kNoFilter},
+         {"Slide Left Button", "-> CWidget", 0, "", "", "", kNoFilter},
+         {"Slide Right Button", "-> CWidget", 0, "", "", "", kNoFilter},
+         {"Can Be Closed", "bool", 0, "1", "", "", kNoFilter},
+         {"Open Behavior", "", kList, "", "", "", kNoFilter},
+         {"Show effect scenario", "-> CScenario", 0, "", "", "", kNoFilter},
+         {"Hide effect scenario", "-> CScenario", 0, "", "", "", kNoFilter},
+         {"Item Flight Root", "-> CWidget", 0, "", "", "", kNoFilter},
+         {"Static Item Flight Root", "-> CWidget", 0, "", "", "", kNoFilter},
+         {"m_MouseOver", "bool", 1, "0", "", "", kNoFilter},
+         {"Counter", "bool", 1, "0", "", "", kNoFilter},
+         {"Slots Offset", "vec2", 1, "0:0", "", "", kNoFilter},
+         {"Ref Slot", "-> CSlotBase", 1, "", "", "", kNoFilter},
+         {"Time to hide", "float", 1, "0", "", "", kNoFilter},
+         {"Inventory Hidden", "bool", 1, "0", "", "", kNoFilter},
+         {"OnCollected", "", kList, "", "Events", "Events", kNoFilter}}};
+    const auto fresh = Make<CRttiClass>("Base", "CInventoryBase");
+    ASSERT_NE(fresh, nullptr);
+    ExpectRegistered(base, *fresh);
+
+    const auto type = CRTTISystem::Get().FindType("CInventoryBase");
+    ASSERT_NE(type, nullptr);
+    for (const auto& field : type->GetOwnFields())
+        EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+
+    const std::shared_ptr<CClassField> group = type->FindField("Open Behavior", "");
+    ASSERT_NE(group, nullptr);
+    ASSERT_NE(group->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> classes = group->GetListProvider()();
+    ASSERT_NE(classes, nullptr);
+    std::vector<std::string> offered;
+    for (int i = 0; i < classes->GetItemCount(); ++i)
+        offered.push_back(classes->GetItemName(i));
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), "...") << "the empty choice first";
+    for (const char* behavior : {"CInvOpenBehavior", "CInvOpenBehaviorScenario", "CInvOpenBehaviorColor",
+                                 "CInvOpenBehaviorMove", "CInvOpenBehaviorItemsBlock"})
+        EXPECT_NE(std::find(offered.begin(), offered.end(), behavior), offered.end()) << behavior;
+    const std::shared_ptr<CClassTypeInfo> root = CRTTISystem::Get().FindType("CInvOpenBehavior");
+    ASSERT_NE(root, nullptr);
+    for (size_t i = 1; i < offered.size(); ++i)
+    {
+        const std::shared_ptr<CClassTypeInfo> each = CRTTISystem::Get().FindType(offered[i]);
+        EXPECT_TRUE(each && each->IsKindOf(*root)) << offered[i] << " is offered";
+    }
+
+    const std::vector<std::pair<std::string, int>> functions = {
+        {"SlideForward", 0}, {"SlideBackward", 0},      {"Open", 0},
+        {"Close", 0},        {"TimedOpen", 1},          {"NotifyOnMouseEnter", 0},
+        {"NotifyOnMouseLeave", 0}};
+    const std::shared_ptr<CClassTypeInfo> logic = CRTTISystem::Get().FindType("CLogicObject");
+    ASSERT_NE(logic, nullptr);
+    ASSERT_EQ(type->GetFunctionCount(), logic->GetFunctionCount() + functions.size());
+    for (size_t i = 0; i < functions.size(); ++i)
+    {
+        const std::shared_ptr<CFunctionDef> function = type->GetFunction(logic->GetFunctionCount() + i);
+        ASSERT_NE(function, nullptr);
+        EXPECT_EQ(function->GetName(), functions[i].first);
+        EXPECT_EQ(function->GetFlags(), functions[i].second) << functions[i].first;
+        EXPECT_EQ(function->GetArgumentCount(), 0) << functions[i].first;
+    }
+}
+
+// A bar in a resource-collecting scene plays nothing: entering its location
+// builds no reference slot nor strip, and its update runs no opening; the
+// same bar in a played scene does both.
+TEST_F(ItemFamilyClassesTest, ABarInAResourceCollectingSceneNeitherBuildsSlotsNorUpdates)
+{
+    for (const bool collecting : {false, true})
+    {
+        SCOPED_TRACE(collecting ? "resource-collecting" : "played");
+        const std::shared_ptr<CHierarchy> scene = CreateHierarchy(collecting);
+        ASSERT_NE(scene, nullptr);
+        const auto bar = std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("Bar", "CInventoryBase", nullptr));
+        ASSERT_NE(bar, nullptr);
+        for (const char* name : {"S0", "S1"})
+        {
+            const auto slot = std::dynamic_pointer_cast<CSlotBase>(scene->CreateObject(name, "CInventorySlot", bar));
+            ASSERT_NE(slot, nullptr) << name;
+            slot->SetWidth(80.0f);
+            slot->SetHeight(80.0f);
+        }
+        ASSERT_EQ(bar->GetSlots().size(), 2u);
+        scene->EnterLocation();
+        EXPECT_EQ(bar->GetRefSlot() != nullptr, !collecting);
+        EXPECT_EQ(bar->GetSlots().size(), collecting ? 2u : size_t(CInventoryBase::kMinimumSlots));
+        bar->Open();
+        bar->Update(0.25f);
+        if (collecting)
+            EXPECT_FLOAT_EQ(bar->GetOpenProgress(), 0.0f);
+        else
+            EXPECT_GT(bar->GetOpenProgress(), 0.0f);
+        scene->Finalize();
     }
 }
 

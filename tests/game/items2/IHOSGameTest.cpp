@@ -3,8 +3,8 @@
 // inventory 600 x 100 at (212, 12) whose one slot waits for the Apple, the
 // Apple's pickup at (600, 400), a HUD with a cursor-context label. Hovering
 // the slot names the Apple, a click on the pickup sends the Apple into the
-// slot and ends the search. F1 and the space bar end a search only with the
-// developer setting "Cheats.Enabled".
+// slot and ends the search. F1 and the space bar end a search, with the
+// developer setting "Cheats.Enabled" or without it.
 #include "ItemV2TestSupport.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOSwitcher.h"
@@ -14,6 +14,8 @@
 #include "support/ProjectTree.h"
 #include "support/SceneXml.h"
 #include "widgets/Label.h"
+
+#include <tuple>
 
 namespace Tarvo::Test
 {
@@ -112,27 +114,28 @@ TEST_F(IHOSGameTest, HoveringTheSlotNamesTheAppleAndAClickOnItsPickupEndsTheSear
     EXPECT_FALSE(Find<CWidget>("Slots")->IsVisible());
 }
 
-class IHOSCheatKeysTest : public IHOSGameTest, public ::testing::WithParamInterface<bool>
+class IHOSCheatKeysTest : public IHOSGameTest, public ::testing::WithParamInterface<std::tuple<bool, int>>
 {
 };
 
-TEST_P(IHOSCheatKeysTest, TheCheatKeysEndTheSearchOnlyWithTheDeveloperSetting)
+// Each of the two keys (F1, the space bar) ends the running search, with the
+// developer setting or without it; another key (F2) does not.
+TEST_P(IHOSCheatKeysTest, TheCheatKeysEndTheSearchWithOrWithoutTheDeveloperSetting)
 {
-    const bool cheats = GetParam();
+    const auto [cheats, key] = GetParam();
     Start(cheats);
     const auto search = Find<CIHOSInstance>("Search");
-    ASSERT_NE(search, nullptr);
+    const auto hud = Find<CHUD>("HUD");
+    ASSERT_TRUE(search && hud);
     ASSERT_TRUE(search->IsRunning());
-    Key(82);
-    EXPECT_EQ(search->IsFinished(), cheats) << "F1";
-    if (!cheats)
-    {
-        Key(18);
-        EXPECT_FALSE(search->IsFinished()) << "the space bar";
-    }
+    Key(83);
+    EXPECT_FALSE(search->IsFinished()) << "F2 is no finishing key";
+    Key(key);
+    EXPECT_TRUE(search->IsFinished());
+    EXPECT_EQ(hud->GetHUDMode(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cheats, IHOSCheatKeysTest, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(Cheats, IHOSCheatKeysTest, ::testing::Combine(::testing::Bool(), ::testing::Values(82, 18)));
 
 // A hall whose HO switcher leads into a pantry (another location of the
 // project) whose search waits to be started.
@@ -197,10 +200,10 @@ TEST_F(IHOSSwitcherTest, TheDoorSparklesUntilThePantrysSearchEndsAndAStartFromTh
     const auto search = std::dynamic_pointer_cast<CIHOSInstance>(pantry->FindObjectByPath("Screen.Search"));
     const auto slots = std::dynamic_pointer_cast<CIHOSInventory>(pantry->FindObjectByPath("Screen.Slots"));
     ASSERT_TRUE(search && slots);
-    EXPECT_FALSE(search->IsEnabled());
+    EXPECT_FALSE(search->IsStartRequested());
     m_log->Clear();
     EXPECT_TRUE(search->StartInstance()) << "requested while the hall is current";
-    EXPECT_TRUE(search->IsEnabled());
+    EXPECT_TRUE(search->IsStartRequested());
     EXPECT_FALSE(search->IsRunning());
     EXPECT_FALSE(m_log->Contains("Starting instance ..."));
     EXPECT_EQ(slots->GetSlotsLayout(), nullptr);

@@ -256,7 +256,7 @@ TEST_F(IHOSTest, EnteringStartsTheSearchWithTwoSlotsWaitingForTheFirstListedItem
     BuildPantry();
     EXPECT_EQ(m_hud->GetHUDMode(), 3);
     EXPECT_TRUE(m_instance->IsRunning());
-    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_TRUE(m_instance->IsStartRequested());
     EXPECT_TRUE(m_inventory->IsVisible());
     for (const char* line : {"Creating new instance ...", "Generating slots ...", "Found 3 active IHOS items ..."})
         EXPECT_TRUE(m_log->Contains(line)) << line;
@@ -386,7 +386,7 @@ TEST_P(IHOSSaveTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThe
     m_scene->LeaveLocation();
     EXPECT_EQ(m_hud->GetHUDMode(), 0);
     EXPECT_FALSE(m_instance->IsRunning());
-    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_TRUE(m_instance->IsStartRequested());
     EXPECT_TRUE(m_inventory->IsVisible()) << "the HUD's leaving of mode 3 hides only a slot inventory of its own scene";
     const std::shared_ptr<CItemInvSlotsLayout> layout = m_instance->GetSlotsLayout();
     ASSERT_NE(layout, nullptr);
@@ -416,7 +416,7 @@ TEST_P(IHOSSaveTest, LeavingKeepsTheSlotsThroughASaveAndEnteringAgainRestoresThe
     m_inventory = std::dynamic_pointer_cast<CIHOSInventory>(Reflection::FindRegisteredObject(inventoryGuid));
     const auto key = std::dynamic_pointer_cast<CItemV2Def>(Reflection::FindRegisteredObject(keyGuid));
     ASSERT_TRUE(m_instance && m_inventory && key);
-    EXPECT_TRUE(m_instance->IsEnabled());
+    EXPECT_TRUE(m_instance->IsStartRequested());
     EXPECT_FALSE(m_instance->IsRunning());
 
     m_log->Clear();
@@ -450,7 +450,7 @@ TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePa
     Frames(2);
     Take(m_keyPickup);
     EXPECT_TRUE(m_instance->IsFinished());
-    EXPECT_FALSE(m_instance->IsEnabled());
+    EXPECT_FALSE(m_instance->IsStartRequested());
     EXPECT_FALSE(m_instance->IsRunning());
     EXPECT_FALSE(m_instance->IsAutoStart());
     EXPECT_EQ(m_hud->GetHUDMode(), 0);
@@ -475,6 +475,32 @@ TEST_F(IHOSTest, PlacingTheFinalItemEndsTheSearchAndOnFinishedFiresOnceWhenThePa
 }
 
 // The two instance actions as content names them: one reference each.
+// The search as content sees it: its fields in registration order, none in
+// a group of its own nor described, its run-time state read-only, then its
+// "OnFinished" group; it offers no script function of its own.
+TEST_F(IHOSTest, TheSearchRegistersItsFieldsInOrderWithTheirDefaults)
+{
+    ExpectRegistered({{"CIHOSInstance",
+                       "CHierarchyObject",
+                       0,
+                       {{"Items Count", "int32", 0, "4"},
+                        {"Auto Start", "bool", 0, "1"},
+                        {"Final Item", "-> CIHOSItemDef", 0, ""},
+                        {"Additional Items Roots", "[-> CHierarchyObject]", 0x20, ""}, // 0x20: a list
+                        {"Enabled", "bool", kFieldReadOnly, "0"},
+                        {"Running", "bool", kFieldReadOnly, "0"},
+                        {"Finished", "bool", kFieldReadOnly, "0"},
+                        {"Slots Layout", "-> CItemInvSlotsLayout", kFieldReadOnly, ""},
+                        {"Inventory", "-> CIHOSInventory", kFieldReadOnly, ""},
+                        {"OnFinished", "", 0xA0, "", "Events", "Events"}}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
+    const auto type = CRTTISystem::Get().FindType("CIHOSInstance");
+    ASSERT_NE(type, nullptr);
+    for (const auto& field : type->GetOwnFields())
+        EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+    EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType("CHierarchyObject")->GetFunctionCount());
+}
+
 TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
 {
     ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
@@ -842,8 +868,9 @@ TEST_F(IHOSTest, ASecondSearchAfterAFinishHasOnlyItsOwnSlotsFromTheFirstName)
     EXPECT_EQ(Waits(0), plum);
 }
 
-// One inventory shows one search: a second start is refused (false) and
-// stays requested. A refused hand-back on leaving is logged once and the run
+// One inventory shows one search: a second start is refused by the
+// inventory, yet the start answers true (the search stays requested, the HUD
+// in its mode). A refused hand-back on leaving is logged once and the run
 // goes on, the same slots, when the pantry is entered again.
 TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
 {
@@ -851,9 +878,12 @@ TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
     const auto second = Make<CIHOSInstance>("Second", "CIHOSInstance");
     const auto start = Make<CStartIHOSInstanceAction>("StartSecond", "CStartIHOSInstanceAction");
     Refer(*start, "Instance", second);
-    EXPECT_FALSE(start->DoFireAction());
-    EXPECT_TRUE(second->IsEnabled());
+    m_hud->SetHUDMode(1, false);
+    EXPECT_TRUE(start->DoFireAction()) << "requested, though the inventory shows another search";
+    EXPECT_TRUE(second->IsStartRequested());
     EXPECT_FALSE(second->IsRunning());
+    EXPECT_EQ(m_hud->GetHUDMode(), 1) << "the HUD's mode is left alone";
+    m_hud->SetHUDMode(3, false);
     EXPECT_EQ(m_inventory->GetCurrentInstance(), m_instance);
     EXPECT_FALSE(m_instance->StartInstance()) << "already running";
 
@@ -874,6 +904,48 @@ TEST_F(IHOSTest, ASecondSearchIsRefusedAndARefusedHandBackKeepsTheRunWhole)
     EXPECT_EQ(Children("__Layout").size(), 1u);
     Take(m_applePickup);
     EXPECT_EQ(Held(0), "Apple") << "the run goes on";
+}
+
+// A start answers false only when nothing can show the search: finished,
+// already running, or no slot inventory in its scene; "Enabled" is set all
+// the same, so the next entry tries again.
+TEST_F(IHOSTest, AStartWithoutAnInventoryInItsSceneAnswersFalseAndStaysRequested)
+{
+    const auto lone = Make<CIHOSInstance>("Lone", "CIHOSInstance");
+    SetText(*lone, "Auto Start", "0");
+    EXPECT_FALSE(lone->StartInstance());
+    EXPECT_TRUE(lone->IsStartRequested());
+    EXPECT_FALSE(lone->IsRunning());
+    const auto stranger = Make<CPanel>("NotAnInventory", "CPanel");
+    Refer(*lone, "Inventory", stranger);
+    EXPECT_FALSE(lone->StartInstance()) << "a reference to an object of another class finds no inventory";
+    EXPECT_FALSE(lone->IsRunning());
+}
+
+// A search's own "Enabled" (a start was asked for) is no switch of the scene
+// object: what lies under the search takes the pointer whether the search
+// waits for its start, runs or has ended.
+TEST_F(IHOSTest, WhatLiesUnderASearchTakesThePointerInEveryStateOfTheSearch)
+{
+    BuildPantry();
+    const auto search = Make<CIHOSInstance>("Waiting", "CIHOSInstance");
+    SetText(*search, "Auto Start", "0");
+    const auto lid = Make<CPanel>("Lid", "CPanel", search);
+    lid->SetWidth(50.0f);
+    lid->SetHeight(50.0f);
+    lid->SetPosition(vec2(700.0f, 500.0f));
+    SetText(*lid, "No Input", "0");
+    const vec2 inside(720.0f, 520.0f);
+    ASSERT_FALSE(search->IsRunning());
+    ASSERT_EQ(Text(*search, "Enabled"), "0");
+    EXPECT_EQ(m_scene->PickObjectAtPoint(inside, false), lid) << "waiting for its start";
+    m_instance->FinishInstance();
+    EXPECT_TRUE(search->StartInstance());
+    EXPECT_TRUE(search->IsRunning());
+    EXPECT_EQ(m_scene->PickObjectAtPoint(inside, false), lid) << "running";
+    search->FinishInstance();
+    ASSERT_EQ(Text(*search, "Enabled"), "0");
+    EXPECT_EQ(m_scene->PickObjectAtPoint(inside, false), lid) << "ended";
 }
 
 // The HO switcher's view of a search: active until it ends, then finished;
