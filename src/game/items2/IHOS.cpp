@@ -726,11 +726,9 @@ void CIHOSInstance::Update(float timeStep)
     CHierarchyObject::Update(timeStep);
     if (m_finished)
         return;
-    // The finishing keys are live in every run, not only with the developer
-    // switch; a resource-collecting scene plays nothing. A space typed into
-    // the open developer console is the console's.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (hierarchy && hierarchy->IsEditorHierarchy())
+    const auto project = hierarchy ? std::dynamic_pointer_cast<CProject>(hierarchy->GetProject()) : nullptr;
+    if (!project || !project->AreCheatsEnabled())
         return;
     if (const std::shared_ptr<CConsole> console = CConsole::GetInstance(); console && console->IsActive())
         return;

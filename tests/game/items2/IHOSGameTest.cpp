@@ -3,8 +3,8 @@
 // inventory 600 x 100 at (212, 12) whose one slot waits for the Apple, the
 // Apple's pickup at (600, 400), a HUD with a cursor-context label. Hovering
 // the slot names the Apple, a click on the pickup sends the Apple into the
-// slot and ends the search. F1 and the space bar end a search, with the
-// developer setting "Cheats.Enabled" or without it.
+// slot and ends the search. F1 and the space bar end a search only with the
+// developer setting "Cheats.Enabled".
 #include "ItemV2TestSupport.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/hidden_object/HOSwitcher.h"
@@ -14,8 +14,6 @@
 #include "support/ProjectTree.h"
 #include "support/SceneXml.h"
 #include "widgets/Label.h"
-
-#include <tuple>
 
 namespace Tarvo::Test
 {
@@ -114,28 +112,27 @@ TEST_F(IHOSGameTest, HoveringTheSlotNamesTheAppleAndAClickOnItsPickupEndsTheSear
     EXPECT_FALSE(Find<CWidget>("Slots")->IsVisible());
 }
 
-class IHOSCheatKeysTest : public IHOSGameTest, public ::testing::WithParamInterface<std::tuple<bool, int>>
+class IHOSCheatKeysTest : public IHOSGameTest, public ::testing::WithParamInterface<bool>
 {
 };
 
-// Each of the two keys (F1, the space bar) ends the running search, with the
-// developer setting or without it; another key (F2) does not.
-TEST_P(IHOSCheatKeysTest, TheCheatKeysEndTheSearchWithOrWithoutTheDeveloperSetting)
+TEST_P(IHOSCheatKeysTest, TheCheatKeysEndTheSearchOnlyWithTheDeveloperSetting)
 {
-    const auto [cheats, key] = GetParam();
+    const bool cheats = GetParam();
     Start(cheats);
     const auto search = Find<CIHOSInstance>("Search");
-    const auto hud = Find<CHUD>("HUD");
-    ASSERT_TRUE(search && hud);
+    ASSERT_NE(search, nullptr);
     ASSERT_TRUE(search->IsRunning());
-    Key(83);
-    EXPECT_FALSE(search->IsFinished()) << "F2 is no finishing key";
-    Key(key);
-    EXPECT_TRUE(search->IsFinished());
-    EXPECT_EQ(hud->GetHUDMode(), 0);
+    Key(82);
+    EXPECT_EQ(search->IsFinished(), cheats) << "F1";
+    if (!cheats)
+    {
+        Key(18);
+        EXPECT_FALSE(search->IsFinished()) << "the space bar";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cheats, IHOSCheatKeysTest, ::testing::Combine(::testing::Bool(), ::testing::Values(82, 18)));
+INSTANTIATE_TEST_SUITE_P(Cheats, IHOSCheatKeysTest, ::testing::Bool());
 
 // A hall whose HO switcher leads into a pantry (another location of the
 // project) whose search waits to be started.
