@@ -103,12 +103,11 @@ bool CGraphCharacter::IsStandingAt(const std::shared_ptr<CGraphNode>& node) cons
 
 vec2 CGraphCharacter::PlaceOf(const CGraphNode& node) const
 {
-    // The position (in the parent's frame) that puts the pivot on the node.
-    const vec2 offset = node.GetGlobalPosition() - GetGlobalPosition();
-    vec2 local = offset;
-    if (const std::shared_ptr<CHierarchyObject2D> parent = GetParent2D())
-        parent->GlobalToLocalVector(local, offset);
-    return GetPosition() + local;
+    // The position (in the parent's frame, measured from its pivot; through a
+    // scene's zoom and scroll when no 2D object stands above) that puts the
+    // pivot on the node.
+    vec2 local;
+    return ParentToLocal(local, node.GetGlobalPosition(), false);
 }
 
 void CGraphCharacter::ShowImage(const std::string& name, bool looped)

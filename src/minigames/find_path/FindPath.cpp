@@ -177,10 +177,12 @@ void CFindPathMinigame::OnMapGetExpectedGestures(const SEventCallInfo& info)
     }
 }
 
+// The pathpoints' positions are taken as points from the minigame's corner,
+// where the meshes draw the route: the pointer comes into the same frame.
 vec2 CFindPathMinigame::PointerOf(const SDragGestureEventInfo& drag) const
 {
     vec2 local;
-    GlobalToLocal(local, drag.position, false);
+    GlobalToLocal(local, drag.position, true);
     return local;
 }
 

@@ -591,10 +591,12 @@ void CSokobanBoard::CheckTraps(const CellPtr& cell)
 
 // ---- Input
 
+// The cells and pieces are placed by their positions, measured from the
+// board's pivot: a point of the input is taken into that frame.
 vec2 CSokobanBoard::ToBoard(const vec2& global) const
 {
     vec2 local;
-    GlobalToLocal(local, global, true);
+    GlobalToLocal(local, global, false);
     return local;
 }
 

@@ -531,6 +531,37 @@ TEST_F(GraphTest, TheFirstOrderPlacesTheCharacterAndAnInvokeThereRunsAtOnce)
     EXPECT_TRUE(Hero()->IsLooped());
 }
 
+// A character right under a zoomed or scrolled scene stands and arrives with
+// its pivot on the nodes: their places come through the scene's transform.
+TEST_F(GraphTest, UnderAZoomedSceneTheCharacterStandsAndArrivesOnTheNodes)
+{
+    const struct
+    {
+        vec2 scale;
+        vec2 view;
+    } rows[] = {{{2.0f, 2.0f}, {0.0f, 0.0f}}, {{0.5f, 0.5f}, {40.0f, -30.0f}}, {{1.0f, 1.0f}, {25.0f, 10.0f}}};
+    const auto scene = Get<CBaseScene2D>(2);
+    int made = 0;
+    for (const auto& row : rows)
+    {
+        scene->SetViewScale(row.scale);
+        scene->SetViewPosition(row.view);
+        const auto hero = Make<CGraphCharacter>("Walker" + std::to_string(++made), "CGraphCharacter",
+                                                Get<IHierarchyObject>(2));
+        Refer(*hero, "Graph", Graph());
+        SetText(*hero, "Movement Speed", "200");
+        hero->SetPosition(vec2(-70.0f, 45.0f));
+        ASSERT_TRUE(hero->MoveToNode(Node(kA)));
+        EXPECT_TRUE(hero->GetGlobalPosition().Equals(Node(kA)->GetGlobalPosition(), 1e-3f))
+            << row.scale.x << " " << hero->GetGlobalPosition().x << "," << hero->GetGlobalPosition().y;
+        ASSERT_TRUE(hero->MoveToNode(Node(kB)));
+        Step(200);
+        ASSERT_TRUE(hero->IsStandingAt(Node(kB))) << row.scale.x;
+        EXPECT_TRUE(hero->GetGlobalPosition().Equals(Node(kB)->GetGlobalPosition(), 1e-3f))
+            << row.scale.x << " " << hero->GetGlobalPosition().x << "," << hero->GetGlobalPosition().y;
+    }
+}
+
 TEST_F(GraphTest, AWalkFollowsTheCheapestRouteWithItsEventsInTime)
 {
     ASSERT_TRUE(Hero()->MoveToNode(Node(kA)));

@@ -163,16 +163,25 @@ struct SInsideCase
     bool inside;
 };
 
+// The area is the widget's rectangle as drawn, whatever its pivot.
 TEST(CollectMoneyDropTest, AWidgetHoldsItsEdgesButAnEmptyOneNothing)
 {
+    for (const vec2& pivot : {vec2(0.0f, 0.0f), vec2(50.0f, 50.0f), vec2(-30.0f, 70.0f)})
+    {
+        auto area = std::make_shared<CWidget>();
+        area->SetWidth(100.0f);
+        area->SetHeight(100.0f);
+        area->SetPivot(pivot);
+        area->SetGlobalPosition(vec2(250.0f, 50.0f) + pivot); // the rectangle from (250, 50)
+        for (const SInsideCase& row : {SInsideCase{{250.0f, 100.0f}, true}, SInsideCase{{350.0f, 150.0f}, true},
+                                       SInsideCase{{249.9f, 100.0f}, false}, SInsideCase{{300.0f, 150.1f}, false}})
+            EXPECT_EQ(CCollectMoneyMinigame::IsPointInWidget(row.point, area), row.inside)
+                << row.point.x << "," << row.point.y << " pivot " << pivot.x << "," << pivot.y;
+    }
     auto lid = std::make_shared<CWidget>();
     lid->SetGlobalPosition(vec2(250.0f, 50.0f));
     lid->SetWidth(100.0f);
     lid->SetHeight(100.0f);
-    for (const SInsideCase& row : {SInsideCase{{250.0f, 100.0f}, true}, SInsideCase{{350.0f, 150.0f}, true},
-                                   SInsideCase{{249.9f, 100.0f}, false}, SInsideCase{{300.0f, 150.1f}, false}})
-        EXPECT_EQ(CCollectMoneyMinigame::IsPointInWidget(row.point, lid), row.inside)
-            << row.point.x << "," << row.point.y;
     EXPECT_FALSE(CCollectMoneyMinigame::IsPointInWidget(vec2(250.0f, 50.0f), nullptr));
     lid->SetWidth(0.0f);
     EXPECT_FALSE(CCollectMoneyMinigame::IsPointInWidget(vec2(250.0f, 50.0f), lid));

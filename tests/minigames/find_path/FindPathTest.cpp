@@ -192,6 +192,26 @@ TEST_F(FindPathTest, ReachingTheCheckpointCommitsPlaysTheSoundAndFillsBothMeshes
     EXPECT_EQ(m_host.sounds.size(), 1u) << "a checkpoint sounds once";
 }
 
+// The route is traced where it is drawn: the pointer is taken into the frame
+// the meshes lie in (from the minigame's corner), also with a pivot.
+TEST_F(FindPathTest, OnAPivotedMinigameTheDragFollowsTheDrawnRoute)
+{
+    Start();
+    Game()->SetPivot(vec2(0.0f, 60.0f)); // more than the corridor
+    const auto drawnAt = [&](const char* name)
+    {
+        vec2 global;
+        return Game()->LocalToGlobal(global, PointNamed(name)->GetPosition(), true);
+    };
+    Begin(drawnAt("S"));
+    ASSERT_TRUE(Game()->IsTracing());
+    MoveTo(drawnAt("C"), 8);
+    EXPECT_EQ(Game()->GetCurrentPathpoint(), PointNamed("C"));
+    EXPECT_EQ(Drawn(), (std::vector<std::string>{"S-C"}));
+    MoveTo(drawnAt("E"), 8);
+    EXPECT_TRUE(Finished());
+}
+
 struct SStartCase
 {
     const char* name;

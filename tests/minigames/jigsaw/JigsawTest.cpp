@@ -371,6 +371,24 @@ TEST_F(JigsawRigTest, OnlyTheRealPiecesMustBeHome)
     EXPECT_FALSE(Piece("A")->IsDragEnabled()) << "a real piece laid home is locked";
 }
 
+// A piece is home where its "Position saved" puts it: below a parent with a
+// pivot (and a scale) too, so such a board can still be finished.
+TEST_F(JigsawRigTest, APieceAtItsSavedPositionBelowAPivotedParentIsHome)
+{
+    Start("jigsaw.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto parent = Find<CWidget>(kJigsaw + ".Pieces");
+    ASSERT_NE(parent, nullptr);
+    parent->SetPivot(vec2(40.0f, 30.0f));
+    parent->SetScale(vec2(1.5f, 1.5f));
+    const auto b = Piece("B");
+    b->SetPosition(b->GetSavedPosition());
+    EXPECT_TRUE(Game()->IsBlockHome(b, true));
+    b->SetPosition(b->GetSavedPosition() + vec2(0.0f, 2.0f)); // three units off on the screen
+    EXPECT_FALSE(Game()->IsBlockHome(b, true));
+    EXPECT_TRUE(Game()->IsBlockHome(b, false)) << "within the tolerance";
+}
+
 TEST_F(JigsawRigTest, ADecoyLaidHomeIsNotLocked)
 {
     Start("jigsaw_scatter.kelmmap");

@@ -286,6 +286,19 @@ TEST_F(ReliefTest, TappingTheSelectedPieceDeselectsItAndAGlidingPieceCannotBeTap
     EXPECT_EQ(Count("tag", "select"), 2);
 }
 
+// The pieces are drawn from the board's corner: on a pivoted board a tap
+// picks the piece drawn under it, not one a pivot away.
+TEST_F(ReliefTest, OnAPivotedBoardATapPicksThePieceDrawnUnderIt)
+{
+    const float w = Relief()->GetWidth() / 2.0f;
+    const float h = Relief()->GetHeight() / 2.0f;
+    Relief()->SetPivot(vec2(w, h)); // a cell right and down
+    Tap(*this, 0, 0);
+    EXPECT_EQ(Relief()->GetSelection(), Relief()->GetPieces()[1]);
+    Tap(*this, 0, 0);
+    EXPECT_EQ(Relief()->GetSelection(), nullptr);
+}
+
 // A tap's pick is kept by a save: after the load the same piece is picked,
 // and a tap on another swaps the two; a dragged piece is no pick.
 TEST_F(ReliefTest, ATapPickSurvivesASaveAndTheNextTapSwapsIt)

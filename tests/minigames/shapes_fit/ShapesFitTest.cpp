@@ -11,6 +11,8 @@
 #include "minigames/shapes_fit/ShapesFit.h"
 #include "support/LogCapture.h"
 
+#include <tuple>
+
 namespace ShapesFitTests
 {
 using namespace Tarvo;
@@ -353,6 +355,32 @@ TEST_F(ShapesFitTest, TheSkipFliesTheBlocksHomeInOneSecondThenFinishes)
         ASSERT_NE(Object(kFitGame + ".Board." + name), nullptr) << name;
         EXPECT_EQ(Block(name)->GetGlobalPosition(), at) << name;
     }
+}
+
+// The targets and the blocks' places are taken in one frame: on a board given
+// a pivot before its first launch (which moves its children with it) a block
+// on its target is there, so its set fires and the board takes it.
+class ShapesFitPivotTest : public MinigameRig
+{
+protected:
+    void SetUp() override { Boot("shapes_fit.kelmmap", 1); }
+};
+
+TEST_F(ShapesFitPivotTest, APivotedBoardFinishesWithItsBlocksOnTheirTargets)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    const vec2 pivot(20.0f, 10.0f);
+    Find<CShapesFitMinigame>(kFitGame)->SetPivot(pivot);
+    Click("Screen.Plaque");
+    ASSERT_EQ(Count("trigger", "Minigame started Fit"), 1);
+    for (const auto& [name, x, y] : {std::tuple{"A", 0, 0}, std::tuple{"B", 2, 0}, std::tuple{"C", 0, 1}})
+        DragBlockTo(*this, name, vec2(300.0f + float(x) * 50.0f, 200.0f + float(y) * 50.0f) + pivot);
+    EXPECT_EQ(Count("tag", "valid 1"), 1);
+    EXPECT_EQ(Count("tag", "valid 2"), 1);
+    for (const char* name : {"A", "B", "C"})
+        EXPECT_NE(Object(kFitGame + ".Board." + name), nullptr) << name;
+    Frames(1);
+    EXPECT_EQ(Count("trigger", "Minigame finished Fit"), 1);
 }
 
 TEST_F(ShapesFitTest, AReloadedGameKeepsItsPlacesAndFinishes)

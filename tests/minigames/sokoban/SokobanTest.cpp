@@ -181,11 +181,12 @@ protected:
     }
 };
 
-// The scene point of a cell's centre.
+// The scene point of a cell's centre (cell points are measured from the
+// board's pivot).
 vec2 SokobanCellGlobal(const CSokobanBoard& board, SokobanGridPoint cell)
 {
     vec2 global;
-    board.LocalToGlobal(global, board.CellToPoint(cell), true);
+    board.LocalToGlobal(global, board.CellToPoint(cell), false);
     return global;
 }
 
@@ -334,6 +335,36 @@ TEST_F(SokobanTest, ADragFromTheBlockPushesItAlongItsRowAndADragBetweenWallsRese
     board->DragStart(&info);
     board->DragEnd(&info);
     EXPECT_EQ(At("Player"), SokobanGridPoint(0, 1));
+}
+
+// The cells stand at their points measured from the board's pivot: on a
+// pivoted board a tap or a drag takes the cell drawn under the pointer, not
+// one a pivot away.
+TEST_F(SokobanTest, OnAPivotedBoardTheTapAndTheDragTakeTheCellUnderThePointer)
+{
+    const auto board = Board();
+    board->SetPivot(vec2(0.0f, 100.0f)); // one cell down
+    const auto cellPlace = [&](SokobanGridPoint cell)
+    {
+        vec2 at = board->FindCell(cell)->GetGlobalPosition();
+        if (const std::shared_ptr<CBaseScene2D> scene = board->GetParentScene())
+            at = scene->SceneToScreen(at);
+        return at;
+    };
+    const vec2 tap = cellPlace({0, 3});
+    ClickAt(tap.x, tap.y);
+    Seconds(1.0f);
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 3));
+
+    // A drag from the block's cell to the next one pushes it one cell.
+    SDragGestureEventInfo info;
+    info.position = board->FindCell({1, 3})->GetGlobalPosition();
+    board->DragStart(&info);
+    info.position = board->FindCell({2, 3})->GetGlobalPosition();
+    board->DragEnd(&info);
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3));
 }
 
 TEST_F(SokobanTest, SpeedsOfZeroOrLessBecomeOneSoAWalkAlwaysEnds)
