@@ -131,6 +131,11 @@ bool CHighLight::HasPendingFlashlightHintTarget()
     return HintTarget().pending;
 }
 
+void CHighLight::DropFlashlightHintTarget()
+{
+    HintTarget().pending = false;
+}
+
 float CHighLight::GetMaxAlpha() const
 {
     if (!m_backgroundTexture.empty())

@@ -64,6 +64,8 @@ public:
     // the next step of every active flashlight takes it.
     static void SetFlashlightHintTarget(const vec2& point);
     static bool HasPendingFlashlightHintTarget();
+    // Forgets a point no flashlight has taken yet.
+    static void DropFlashlightHintTarget();
 
     virtual void Invoke();
     // A click's and CCloseHLAction's request: completes the typing, else hides.

@@ -72,6 +72,9 @@ protected:
     void SetUp() override
     {
         ActionFixture::SetUp();
+        // A hint an earlier test presented may have named a point no
+        // flashlight took: every test here starts without one.
+        CHighLight::DropFlashlightHintTarget();
         m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
         ASSERT_NE(m_renderer, nullptr);
         CKelm::GetServiceSlots().renderer = m_renderer;
