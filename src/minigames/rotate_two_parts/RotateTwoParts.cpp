@@ -212,7 +212,13 @@ void CRotateTwoPartsMinigame::CheckSolution()
 void CRotateTwoPartsMinigame::StartGame()
 {
     CBaseMinigame::StartGame();
-    if (!m_rightYellow.empty() || !m_leftYellow.empty() || !m_rightBlue.empty() || !m_leftBlue.empty())
+    // Only a dial standing wholly solved is checked here (it finishes at
+    // once); otherwise the first check waits for the end of a step, so a
+    // group with no parts, or one standing right, is not announced at the
+    // start.
+    if (m_rightYellow.empty() && m_leftYellow.empty() && m_rightBlue.empty() && m_leftBlue.empty())
+        return;
+    if (AllCorrect(m_rightYellow) && AllCorrect(m_leftYellow) && AllCorrect(m_rightBlue) && AllCorrect(m_leftBlue))
         CheckSolution();
 }
 

@@ -91,7 +91,8 @@ public:
     int GetCurrentState() const { return m_state; }
 
     void InitializeGame() override;
-    // A board brought in front with both parts at their angles finishes at once.
+    // A board brought in front with both parts at their angles finishes at
+    // once; any other start runs no solution check.
     void StartGame() override;
     void AutoSolve() override;
 

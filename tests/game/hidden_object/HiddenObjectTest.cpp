@@ -582,6 +582,56 @@ TEST_F(HiddenObjectTest, APunishmentDropsTheCarriedItemAndPlaysItsEffectAtTheTap
     SetInventoryService(nullptr);
 }
 
+// A tap on an item while punished is a miss: it finds nothing, punishes
+// again (a second "OnHoPunish", a second effect at this tap) and the
+// punishment then ends "Punishment Time" after this tap, not after the
+// misses that began it.
+TEST_F(HiddenObjectTest, ATapOnAnItemWhilePunishedPunishesAgainFromThatTap)
+{
+    BuildStudy();
+    const auto punish = Recorder("OnHoPunish_Record", m_inventory);
+    const auto punishEnd = Recorder("OnHoPunishEnd_Record", m_inventory);
+    const auto source = Make<CParticleEffect2D>("Sparks", "CParticleEffect2D");
+    Refer(*m_inventory, "Punishment FX", source);
+    m_i1->StartHoGame();
+    punishEnd->firings = 0;
+    LogCapture log;
+    // Frames 0, 1 and 2: three misses punish.
+    for (int miss = 0; miss < 3; ++miss)
+    {
+        Miss();
+        m_inventory->Update(kFrame);
+    }
+    ASSERT_EQ(punish->firings, 1);
+    Frames(60);
+    ASSERT_TRUE(m_inventory->IsPunishLimitReached());
+    ASSERT_EQ(punishEnd->firings, 0);
+    // Frame 63: the tap on the lamp.
+    const vec2 tap(55.0f, 45.0f);
+    m_inventory->GlobalInputOnObjectClick(m_lamp, tap, 1, 0);
+    int endFrame = -1;
+    for (int frame = 63; frame < 260 && endFrame < 0; ++frame)
+    {
+        m_inventory->Update(kFrame);
+        if (frame == 63)
+        {
+            EXPECT_EQ(punish->firings, 2) << "the tap punishes again";
+            EXPECT_EQ(log.Count("Player is punished!"), 2u);
+            bool atTap = false;
+            for (const auto& effect : EffectsUnder(*m_inventory->GetParentObject(), source))
+                atTap = atTap || effect->GetGlobalPosition() == tap;
+            EXPECT_TRUE(atTap) << "the second effect plays at the tap";
+        }
+        if (punishEnd->firings > 0)
+            endFrame = frame;
+    }
+    EXPECT_FALSE(m_lamp->IsFound());
+    EXPECT_EQ(punishEnd->firings, 1);
+    // Two seconds are 128 frames counted from the tap's own (the misses'
+    // punishment alone would have ended at frame 129).
+    EXPECT_EQ(endFrame, 63 + 127);
+}
+
 // "Speed of Ho Item" is read from the content (500 unless set).
 TEST_F(HiddenObjectTest, TheItemSpeedIsReadFromTheContent)
 {

@@ -8,6 +8,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace RotateTwoPartsTests
 {
@@ -179,6 +180,56 @@ TEST_F(RotateTwoPartsTest, ASkipDuringAStepPutsEveryPartRightWithoutTheSolvedEve
     EXPECT_EQ(Count("tag", "yellow"), 0);
     EXPECT_EQ(Count("tag", "blue"), 0);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// A group whose two lists are empty is solved at the first solution check,
+// and that check comes only when a step ends, not at the launch; the other
+// group then solves the dial as usual.
+class RotateTwoPartsEmptyGroupTest : public RotateTwoPartsTest
+{
+protected:
+    void SetUp() override {}
+};
+
+TEST_F(RotateTwoPartsEmptyGroupTest, AnEmptyGroupIsSolvedAtTheFirstStepsEndNotAtTheLaunch)
+{
+    const struct
+    {
+        const char* empty;
+        const char* other;
+        // The commands after the first that solve the other group.
+        int lefts;
+    } cases[] = {{"Yellow", "blue", 4}, {"Blue", "yellow", 2}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.empty) + " lists empty");
+        EditFixture(
+            [&](std::string& text)
+            {
+                for (const char* side : {"Left ", "Right "})
+                {
+                    const std::string open = std::string("<PROPERTY NAME=\"") + side + c.empty + " Parts\">";
+                    const size_t at = text.find(open);
+                    ASSERT_NE(at, std::string::npos) << open;
+                    text.erase(at, text.find("</PROPERTY>", at) + std::strlen("</PROPERTY>") - at);
+                }
+            });
+        Boot("rotate_two_parts.kelmmap", 3);
+        ASSERT_FALSE(HasFatalFailure());
+        const std::string emptyTag = c.other == std::string("blue") ? "yellow" : "blue";
+        Launch();
+        Frames(4);
+        EXPECT_EQ(Count("tag", emptyTag), 0) << "the launch runs no solution check";
+        Turn(*this, "Right");
+        EXPECT_EQ(Count("tag", emptyTag), 1) << "the first step's end finds the empty group solved";
+        EXPECT_EQ(Count("tag", c.other), 0);
+        for (int i = 0; i < c.lefts; ++i)
+            Turn(*this, "Left");
+        EXPECT_EQ(Count("tag", c.other), 1);
+        EXPECT_EQ(Count("tag", emptyTag), 1) << "once";
+        EXPECT_EQ(Finishes(), 1);
+        Shutdown();
+    }
 }
 
 } // namespace RotateTwoPartsTests
