@@ -409,6 +409,45 @@ TEST_F(InventoryBar, APointerOverTheBarHoldsACloseUntilItLeaves)
     EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
 }
 
+// A timed opening counts its "Auto hide delay" (1 s: 64 frames) only once the
+// bar stands open; a second timed opening while it is open counts anew.
+TEST_F(InventoryBar, ATimedOpenCountsDownFromTheEndOfTheOpeningAndASecondOneStartsAgain)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const auto closing = [&bar] { return bar->IsTransitionRunning() && bar->GetOpenVelocity() < 0.0f; };
+    // Steps while the bar moves (at most 10 s); answers the frames taken.
+    const auto move = [this, &bar]
+    {
+        int frames = 0;
+        for (; bar->IsTransitionRunning() && frames < 640; ++frames)
+            Step(1);
+        return frames;
+    };
+    bar->TimedOpen();
+    EXPECT_EQ(Sounds(), Strings{"Inventory_up"});
+    ASSERT_GT(move(), 1) << "the opening takes frames of its own";
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    for (int after = 1; after <= 64; ++after)
+    {
+        Step(1);
+        ASSERT_EQ(closing(), after == 64) << after;
+    }
+    EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+
+    move();
+    ASSERT_LE(bar->GetOpenProgress(), 0.0f);
+    bar->TimedOpen();
+    move();
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    Step(32);
+    bar->TimedOpen();
+    for (int after = 1; after <= 64; ++after)
+    {
+        Step(1);
+        ASSERT_EQ(closing(), after == 64) << "after the second timed opening: " << after;
+    }
+}
+
 TEST_F(InventoryBar, EachLockHolderCountsOnceAndAGoneHolderNoLonger)
 {
     const std::shared_ptr<CInventory> bar = Inventory();
