@@ -565,6 +565,31 @@ TEST_F(ObjectFlight, ArrivesInTheUpdateItsDistanceTakesAndFinishesInTheNext)
     EXPECT_EQ(probe->notes, 1);
 }
 
+// A target already standing on the goal: the first step after the delay is
+// longer than the distance left (none), so that update finishes the flight;
+// with "Destroy on finish" the action is gone once "OnFinished" was handled.
+TEST_F(ObjectFlight, ATargetOnTheGoalFinishesInTheFirstUpdateAfterTheDelayAndTheActionGoes)
+{
+    mover->SetGlobalPosition(goal->GetGlobalPosition());
+    SetPropertyValue(*action, "Delay", 0.25f);
+    action->SetDestroyOnFinish(true);
+    const KELM_GUID guid = action->GetGUID();
+    action->StartFlight();
+    const std::weak_ptr<CObjectFlightAction> watched = action;
+    action.reset();
+    Step(15);
+    EXPECT_EQ(probe->notes, 0) << "still within the delay";
+    ASSERT_FALSE(watched.expired());
+    EXPECT_TRUE(watched.lock()->IsFlying());
+    Step(1);
+    EXPECT_EQ(probe->notes, 1);
+    EXPECT_EQ(mover->GetGlobalPosition(), vec2(300.0f, 400.0f));
+    EXPECT_EQ(scene->FindObjectById(guid), nullptr);
+    EXPECT_TRUE(watched.expired());
+    Step(5);
+    EXPECT_EQ(probe->notes, 1);
+}
+
 // Wherever the action hangs, it moves its target and nothing else: under
 // the target itself (as a slot's glide is), under another 2D object, or under
 // the root.
