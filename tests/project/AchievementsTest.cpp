@@ -482,6 +482,37 @@ TEST_F(AchievementsTest, LoadingAContentReportsEnterAndOnTheFirstStartAlsoStart)
     EXPECT_EQ(m_container->contentEntries[0].event, Event::Enter);
 }
 
+// Leaving a finished game reports its Finish before its Leave; the finish is
+// used up by that, so leaving once more reports the Leave alone.
+TEST_F(AchievementsTest, LeavingAFinishedGameReportsFinishThenLeaveAndTheFinishOnce)
+{
+    Start("room");
+    Become("alice");
+    const std::shared_ptr<CProject_GameContent> content = m_project->GetCurrentGameContent();
+    ASSERT_NE(content, nullptr);
+    Frame();
+    const auto gameEvents = [this]
+    {
+        std::vector<int> kinds;
+        for (const SAchievementEvent& event : m_container->events)
+            if (event.category == Category::Game)
+                kinds.push_back(event.event);
+        m_container->events.clear();
+        return kinds;
+    };
+    gameEvents();
+
+    content->GameFinished();
+    Frame();
+    EXPECT_TRUE(gameEvents().empty()) << "the finish is reported when the game is left";
+    content->UnloadGame();
+    Frame();
+    EXPECT_EQ(gameEvents(), (std::vector<int>{Event::Finish, Event::Leave}));
+    content->UnloadGame();
+    Frame();
+    EXPECT_EQ(gameEvents(), (std::vector<int>{Event::Leave}));
+}
+
 TEST_F(AchievementsTest, WithoutAContainerTheEventsAreLoggedAndLost)
 {
     Start("room");

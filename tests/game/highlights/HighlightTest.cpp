@@ -1168,6 +1168,33 @@ TEST_F(ScreenHighlightExTest, ShownUntilClosedFastForwardStepsAHundredTimes)
     EXPECT_TRUE(m_inventory->holders.empty());
 }
 
+// An invoke while the highlight fades out is ignored; once "OnHLFinished"
+// has fired the highlight can be invoked again.
+TEST_F(ScreenHighlightExTest, AnInvokeDuringTheFadeOutIsIgnoredAndOneAfterTheEndStartsAgain)
+{
+    auto highlight = MakeEx({{200, 300}});
+    const auto shown = OnEvent(highlight, "OnShow");
+    const auto finished = OnEvent(highlight, "OnHLFinished");
+    highlight->InvokeHighlight();
+    Frame(64);
+    ASSERT_EQ(shown->firings, 1);
+    highlight->CloseHighlight();
+    Frame(1);
+    ASSERT_TRUE(highlight->IsFadingOut());
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsFadingOut()) << "the invoke is ignored";
+    EXPECT_FALSE(highlight->IsFadingIn());
+    Frame(64);
+    EXPECT_EQ(finished->firings, 1);
+    EXPECT_FALSE(highlight->IsHighlightActive());
+
+    highlight->InvokeHighlight();
+    EXPECT_TRUE(highlight->IsFadingIn());
+    Frame(64);
+    EXPECT_EQ(shown->firings, 2);
+    EXPECT_EQ(finished->firings, 1);
+}
+
 TEST_F(ScreenHighlightExTest, ZeroFadeTimeCompletesEachFadeWithoutNaN)
 {
     for (const char* fade : {"0", "-1"})

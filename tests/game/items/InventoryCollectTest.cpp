@@ -409,6 +409,45 @@ TEST_F(InventoryBar, APointerOverTheBarHoldsACloseUntilItLeaves)
     EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
 }
 
+// A timed opening counts its "Auto hide delay" (1 s: 64 frames) only once the
+// bar stands open; a second timed opening while it is open counts anew.
+TEST_F(InventoryBar, ATimedOpenCountsDownFromTheEndOfTheOpeningAndASecondOneStartsAgain)
+{
+    const std::shared_ptr<CInventory> bar = Inventory();
+    const auto closing = [&bar] { return bar->IsTransitionRunning() && bar->GetOpenVelocity() < 0.0f; };
+    // Steps while the bar moves (at most 10 s); answers the frames taken.
+    const auto move = [this, &bar]
+    {
+        int frames = 0;
+        for (; bar->IsTransitionRunning() && frames < 640; ++frames)
+            Step(1);
+        return frames;
+    };
+    bar->TimedOpen();
+    EXPECT_EQ(Sounds(), Strings{"Inventory_up"});
+    ASSERT_GT(move(), 1) << "the opening takes frames of its own";
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    for (int after = 1; after <= 64; ++after)
+    {
+        Step(1);
+        ASSERT_EQ(closing(), after == 64) << after;
+    }
+    EXPECT_EQ(Sounds(), Strings{"Inventory_down"});
+
+    move();
+    ASSERT_LE(bar->GetOpenProgress(), 0.0f);
+    bar->TimedOpen();
+    move();
+    ASSERT_GE(bar->GetOpenProgress(), 1.0f);
+    Step(32);
+    bar->TimedOpen();
+    for (int after = 1; after <= 64; ++after)
+    {
+        Step(1);
+        ASSERT_EQ(closing(), after == 64) << "after the second timed opening: " << after;
+    }
+}
+
 TEST_F(InventoryBar, EachLockHolderCountsOnceAndAGoneHolderNoLonger)
 {
     const std::shared_ptr<CInventory> bar = Inventory();
@@ -564,6 +603,31 @@ TEST_F(ObjectFlight, ArrivesInTheUpdateItsDistanceTakesAndFinishesInTheNext)
     EXPECT_FALSE(action->IsFlying());
     EXPECT_EQ(probe->notes, 1);
     EXPECT_EQ(mover->GetGlobalPosition(), vec2(300.0f, 400.0f));
+    Step(5);
+    EXPECT_EQ(probe->notes, 1);
+}
+
+// A target already standing on the goal: the first step after the delay is
+// longer than the distance left (none), so that update finishes the flight;
+// with "Destroy on finish" the action is gone once "OnFinished" was handled.
+TEST_F(ObjectFlight, ATargetOnTheGoalFinishesInTheFirstUpdateAfterTheDelayAndTheActionGoes)
+{
+    mover->SetGlobalPosition(goal->GetGlobalPosition());
+    SetPropertyValue(*action, "Delay", 0.25f);
+    action->SetDestroyOnFinish(true);
+    const KELM_GUID guid = action->GetGUID();
+    action->StartFlight();
+    const std::weak_ptr<CObjectFlightAction> watched = action;
+    action.reset();
+    Step(15);
+    EXPECT_EQ(probe->notes, 0) << "still within the delay";
+    ASSERT_FALSE(watched.expired());
+    EXPECT_TRUE(watched.lock()->IsFlying());
+    Step(1);
+    EXPECT_EQ(probe->notes, 1);
+    EXPECT_EQ(mover->GetGlobalPosition(), vec2(300.0f, 400.0f));
+    EXPECT_EQ(scene->FindObjectById(guid), nullptr);
+    EXPECT_TRUE(watched.expired());
     Step(5);
     EXPECT_EQ(probe->notes, 1);
 }

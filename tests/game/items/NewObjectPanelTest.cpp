@@ -291,6 +291,22 @@ TEST_F(NewObjectPanel, AGameSavedWhileShownDeliversTheItemOnTheFirstEntry)
     EXPECT_TRUE(Panel()->GetVisibleFlag());
 }
 
+// Every item still listed when the game was saved reaches the inventory on
+// the first entry, in the order of the list (here the reverse of the order
+// of the items in the scene).
+TEST_F(NewObjectPanel, AllItemsListedInASavedGameArriveInTheOrderOfTheList)
+{
+    LoadRoom();
+    CollectForPanel("Ring");
+    CollectForPanel("Amulet");
+    ASSERT_EQ(Uncollected(), (Strings{"Ring", "Amulet"}));
+    Reload();
+    EXPECT_EQ(SlotItems(), (Strings{"Ring", "Amulet"}));
+    EXPECT_EQ(Item("Ring")->GetInstancesCollected(), 1);
+    EXPECT_EQ(Item("Amulet")->GetInstancesCollected(), 1);
+    EXPECT_TRUE(Uncollected().empty());
+}
+
 TEST_F(NewObjectPanel, ItemsTheInventoryRefusesAfterALoadStayListed)
 {
     LoadRoom({.slots = false});
