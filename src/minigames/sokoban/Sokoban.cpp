@@ -513,6 +513,9 @@ void CSokobanBoard::PlaceObjectAtCell(const std::shared_ptr<CSokobanObject>& obj
 {
     if (!cell || !object)
         return;
+    // The cell the object leaves is looked up as well: one that stood off
+    // the grid is logged with the position it stood at.
+    GetCell(object->GetGridPosition());
     RemoveObjectFromBoard(object);
     object->SetGridPosition(cell->GetGridPosition());
     if (object == m_player)

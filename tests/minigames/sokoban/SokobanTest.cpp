@@ -468,6 +468,24 @@ TEST_F(SokobanTest, TheActivateAndDeactivateFunctionsSwitchAPieceOffItsCellAndBa
     EXPECT_EQ(Piece("Block")->GetNoInput(), true) << "the functions leave the input flag alone";
 }
 
+// A piece placed on a cell first looks up the cell it stood on: one that
+// stood off the grid is logged (with the position it stood at) and still
+// takes its new cell; one that stood on a cell is placed without a word.
+TEST_F(SokobanTest, APiecePlacedFromOffTheGridLogsTheCellItCouldNotLeave)
+{
+    const std::shared_ptr<CSokobanObject> block = Piece("Block");
+    ASSERT_NE(block, nullptr);
+    const LogCapture log{LogCapture::WithPrefix{}};
+    Board()->PlaceObjectAtPosition(block, {1, 2});
+    EXPECT_EQ(log.Count("Failed to locate Cell at"), 0u) << testing::PrintToString(log.Lines());
+    block->SetGridPosition({9, 7});
+    Board()->PlaceObjectAtPosition(block, {1, 3});
+    EXPECT_EQ(log.Count(":E:0: Failed to locate Cell at 9, 7."), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Failed to locate Cell at"), 1u) << "the new cell is found";
+    EXPECT_EQ(At("Block"), (SokobanGridPoint{1, 3}));
+    EXPECT_EQ(Board()->FindCell({1, 3})->Occupant(), block);
+}
+
 // A piece moved under another board leaves the first board's cell and stands
 // on the second board.
 TEST_F(SokobanTest, APieceMovedUnderAnotherBoardLeavesTheFirstForTheSecond)
