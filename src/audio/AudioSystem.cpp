@@ -330,6 +330,8 @@ bool cDSAudioSystem::Initialize(void* window)
     DSound::IDirectSound* directSound = nullptr;
     if (DSound::FAILED(DSound::DirectSoundCreate(nullptr, &directSound, nullptr)) || directSound == nullptr)
     {
+        // A machine without a sound output runs the game silent: a warning,
+        // not an error, so that a clean run's log holds no error.
         Log(1, "Can't create Direct Sound object (no sound output could be opened)");
         return false;
     }

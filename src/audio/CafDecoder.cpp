@@ -26,6 +26,9 @@ static_assert(std::endian::native == std::endian::little, "decoded samples are w
 
 namespace
 {
+// A "caff" file this decoder refuses gets an error naming the file and what
+// is wrong: refused without a word, it would reach the author only as "Can't
+// find decoder for file", as if of an unknown kind.
 // Fixed caps of what a file may declare.
 constexpr uint32_t kMaxCookieBytes = 0x10000;
 constexpr uint32_t kMaxPacketTableBytes = 0x1000000;

@@ -27,6 +27,9 @@ uint32_t LittleU32(const uint8_t* bytes)
     return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
 }
 
+// A file of this decoder's kind that is malformed is refused with an error
+// naming the file and what is wrong: refused without a word, it would reach
+// the author only as "Can't find decoder for file", as if of an unknown kind.
 bool ReadExactly(IAudioFile& file, void* buffer, int bytes)
 {
     return file.Read(buffer, bytes) == bytes;

@@ -145,7 +145,9 @@ public:
     virtual const std::string& GetCurveParameterName(uint32_t index) const;
     // One entry per component, in component order (an entry is empty where the
     // parameter has no curve); empty for a name that is not a curve parameter.
-    // The object's curves are those of its record while it has one.
+    // The object's curves are those of its record while it has one; without
+    // one they are the object's own, so that the curves an effect file gives a
+    // particle before it is bound are kept and saved back, not lost.
     virtual CurveList GetCurves(const std::string& parameter) const;
     // Gives the parameter the first N entries (N: its component count), in
     // the object and in its record; components without an entry (a short

@@ -393,7 +393,9 @@ bool CGfxImageManager::BindRenderTexture(CGfxRenderTexture& target)
         image = Get(name); // an ordinary image, which keeps its name
     if (!image)
     {
-        // A render texture is no file: its slot is made without looking for one.
+        // A render texture is no file: its slot is made without looking for
+        // one, and without a "does not exists" error, which every render
+        // texture of a clean run would log.
         image = CreateEmpty();
         Store(name, image);
     }

@@ -87,6 +87,9 @@ LineEnd FindLineEnd(std::string_view text, size_t from)
     return {at, (text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n') ? size_t(2) : size_t(1)};
 }
 
+// The seconds and the process id keep each run's log files its own: named by
+// the minute alone, a second start within that minute (or a second instance)
+// would write over the first run's log.
 std::string DefaultLogBase()
 {
     const std::time_t now = std::time(nullptr);

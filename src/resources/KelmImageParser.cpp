@@ -103,6 +103,8 @@ void CKelmImageParser::Reset()
     m_fps = 0.0f;
 }
 
+// A refused descriptor is logged with its file and the reason, so that an
+// author learns why an image shows nothing.
 bool CKelmImageParser::Refuse(const std::string& fileName, const std::string& reason)
 {
     TARVO_LOG_ERROR(1, "Image descriptor '%s' refused: %s", fileName.c_str(), reason.c_str());

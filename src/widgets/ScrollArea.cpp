@@ -5,6 +5,7 @@
 #include "input/GestureEvents.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
+#include "kernel/Log.h"
 #include "kernel/Threads.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
@@ -310,6 +311,9 @@ bool CScrollArea::OnDragUpdate(const vec2& localPoint)
         m_dragVelocity = std::copysign(std::numeric_limits<float>::infinity(), moved);
     else
         m_dragVelocity = 0.0f;
+    // Each sample's speed goes to the log as information, not as an error:
+    // a drag is no fault, and a run whose log holds errors hides the real ones.
+    LogInfo("ScrollArea", __LINE__, "Tarvo::CScrollArea::OnDragUpdate", 1, "VELOCITY: %f", double(m_dragVelocity));
     m_lastDragY = localPoint.y;
     m_lastDragTime = now;
     return ScrollTo(m_dragStartPosition - (localPoint.y - m_dragStartPoint.y), false);

@@ -15,6 +15,7 @@
 #include "render/movie/OggDecoder.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "widgets/ScrollArea.h"
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,21 @@ const std::vector<LogTextRow>& Rows()
              EXPECT_FALSE(definition->InitType());
          },
          "Can't init trigger Overfull", 'E', 0, "TriggerDef"}, // filed under "RTTI/TriggerDef"
+        {"ScrollAreaDragVelocity",
+         []
+         {
+             const std::shared_ptr<CHierarchy> scene = CreateHierarchy(false);
+             const auto area =
+                 std::dynamic_pointer_cast<CScrollArea>(scene->CreateObject("Area", "CScrollArea", nullptr));
+             ASSERT_NE(area, nullptr);
+             uint32_t now = 1000;
+             area->SetClock([&now] { return now; });
+             area->BeginDrag(vec2(0.0f, 40.0f));
+             now += 20;
+             area->OnDragUpdate(vec2(0.0f, 50.0f)); // 10 px in 20 ms
+             scene->Finalize();
+         },
+         "VELOCITY: 500.000000", 'I', 1, "ScrollArea"},
 
         // --- engine: audio, resources, project, scene objects, 2D scene, effects ---
         {"SongPlay",

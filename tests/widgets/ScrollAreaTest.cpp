@@ -344,7 +344,13 @@ TEST_F(ScrollAreaTest, ATouchDragMovesTheContentOneToOneAndItsReleaseFlings)
         << m_area->GetDragVelocity();
     Drag(4, 270.0f, 5100);
     EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1000.0f) << "20 units in the 20 ms since the untimed sample";
-    EXPECT_TRUE(log.Lines().empty()) << "drag samples are not logged";
+    // Each sample's speed is logged as information, as it was measured.
+    const std::vector<std::string> speeds = log.With("VELOCITY: ");
+    ASSERT_EQ(speeds.size(), 7u) << "one line per sample";
+    EXPECT_NE(speeds.front().find("VELOCITY: -1250.000000"), std::string::npos) << speeds.front();
+    EXPECT_NE(speeds[5].find("VELOCITY: -inf"), std::string::npos) << speeds[5];
+    EXPECT_NE(speeds.back().find("VELOCITY: -1000.000000"), std::string::npos) << speeds.back();
+    EXPECT_EQ(log.Lines().size(), speeds.size()) << "nothing else is logged";
 
     Drag(5, 270.0f, 5100);
     EXPECT_FALSE(m_area->IsDragging());

@@ -784,6 +784,7 @@ IDirect3DSurface9* cD3D9BaseRenderer::GetMemorySurface(D3DFORMAT format, uint32_
     }
     if (m_device == nullptr)
         return nullptr;
+    // Told, not reported as an error: a read-back of a new size is no fault.
     TARVO_RENDERER_LOG(1, "Creating new mem surface");
     if (!TARVO_DX_CHECK(m_device->CreateOffscreenPlainSurface(width, height, format, D3DPOOL_SYSTEMMEM,
                                                               &m_memorySurface, nullptr)))

@@ -538,6 +538,8 @@ bool cD3D9RenderWindow::Create(int width, int height)
     IDirect3DDevice9* device = renderer->GetDevice();
     if (m_deviceWindow)
     {
+        // Told, not reported as an error: this runs at every start and reset,
+        // and a clean run's log holds no error.
         TARVO_RENDERER_LOG(1, "Recreating of default window");
         if (width > 0 && height > 0)
         {

@@ -80,6 +80,10 @@ bool ReadData(ITextureSource& source, uint64_t count, std::vector<uint8_t>& data
     return count == 0 || source.ReadExact(data.data(), size_t(count));
 }
 
+// Quiet silences the format's own messages. The refusals of a damaged file
+// (sizes out of range, data cut short) are logged even when quiet: a quiet
+// caller such as the conversion to TTEX would otherwise refuse the file
+// without a word.
 #define TARVO_TEXTURE_FAIL(quiet, ...)                                                                         \
     do                                                                                                         \
     {                                                                                                          \
