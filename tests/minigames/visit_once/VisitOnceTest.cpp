@@ -720,6 +720,23 @@ TEST_F(VisitOnceTest, ASlotDrawsDebugLinesOnlyInAnEditorHierarchy)
     ASSERT_EQ(lines.size(), 2u + LinkNames(slot).size());
     EXPECT_EQ(lines[0].tint, color(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_EQ(lines.back().tint, color(0.0f, 1.0f, 0.0f, 1.0f));
+    // A 10 by 10 cross on the centre, then one line from it to each linked slot.
+    const vec2 at = slot->GetGlobalPosition();
+    const vec2 cross[2][2] = {{at + vec2(-5.0f, 5.0f), at + vec2(5.0f, -5.0f)},
+                              {at + vec2(-5.0f, -5.0f), at + vec2(5.0f, 5.0f)}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(cross[i][0], 0.001f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(cross[i][1], 0.001f)) << i;
+    }
+    const std::vector<reference_ptr<CVisitOnceMGSlot>> links = slot->GetLinks();
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> other = reference_ptr<CVisitOnceMGSlot>(links[i]).lock();
+        ASSERT_NE(other, nullptr) << i;
+        EXPECT_TRUE(lines[2 + i].from.Equals(at, 0.001f)) << i;
+        EXPECT_TRUE(lines[2 + i].to.Equals(other->GetGlobalPosition(), 0.001f)) << other->GetName();
+    }
     editor->Finalize();
 }
 } // namespace VisitOnceTests
