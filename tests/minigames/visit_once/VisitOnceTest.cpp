@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/visit_once/VisitOnce.h"
@@ -696,6 +697,43 @@ TEST_F(VisitOnceTest, AddingAListedLinkOrVisitingAVisitedSlotChangesNothing)
     EXPECT_FALSE(Slot(1)->IsOverlayShown());
     Slot(1)->SetVisited(true);
     EXPECT_TRUE(Slot(1)->IsOverlayShown());
+}
+
+// A slot makes one overlay at its first visit, in the texture settings of
+// that moment; settings given later show only at the next visit, on the same
+// overlay, which a clear hides and keeps.
+TEST_F(VisitOnceTest, AVisitAfterAClearShowsTheSameOverlayInTheSettingsOfThatMoment)
+{
+    const std::shared_ptr<CVisitOnceMGSlot> slot = Slot(1);
+    ASSERT_FALSE(slot->IsVisited());
+    const size_t drawables = slot->GetGfxCount();
+    slot->SetVisitedTexture("first.png", 1);
+    slot->SetVisited(true);
+    ASSERT_EQ(slot->GetGfxCount(), drawables + 1);
+    const auto overlay = std::dynamic_pointer_cast<IGfxImage2D>(slot->GetGfx(drawables));
+    ASSERT_NE(overlay, nullptr);
+    struct SLook
+    {
+        const char* when;
+        bool visible;
+        const char* texture;
+        AlphaBlendMode mode;
+    };
+    const auto expectLook = [&](const SLook& look)
+    {
+        SCOPED_TRACE(look.when);
+        EXPECT_EQ(slot->GetGfxCount(), drawables + 1) << "one overlay for the slot's life";
+        EXPECT_EQ(overlay->IsVisible(), look.visible);
+        EXPECT_EQ(overlay->GetTextureName(), look.texture);
+        EXPECT_EQ(overlay->GetBlendMode(), look.mode);
+    };
+    expectLook({"first visit", true, "first.png", AlphaBlend::Transparent});
+    slot->SetVisitedTexture("second.png", 2);
+    expectLook({"new settings", true, "first.png", AlphaBlend::Transparent});
+    slot->SetVisited(false);
+    expectLook({"cleared", false, "first.png", AlphaBlend::Transparent});
+    slot->SetVisited(true);
+    expectLook({"visited again", true, "second.png", AlphaBlend::Additive});
 }
 
 // A slot draws its cross and its link lines only in an editor hierarchy.
