@@ -514,6 +514,22 @@ TEST_F(GraphTest, ANodeEventRunsItsConnectionsBeforeItsActions)
     EXPECT_EQ(pingsAtAction, 1) << "the connected function had run when the action fired";
 }
 
+// A click on a node orders the default character there; with no character
+// left, the click runs the node's own click actions and nothing else.
+TEST_F(GraphTest, AClickOnANodeOrdersTheDefaultCharacterAndWithoutOneOnlyClicks)
+{
+    Node(kA)->Click(ClickLeft, vec2());
+    EXPECT_TRUE(Hero()->IsStandingAt(Node(kA))) << "the first order places the character";
+    TakeFlowJournal();
+
+    m_scene->DestroyObject(Hero());
+    ASSERT_EQ(CGraphCharacter::GetDefaultCharacter(), nullptr);
+    Recorder("OnClick_1", Node(kB));
+    Node(kB)->Click(ClickLeft, vec2());
+    Step(64);
+    EXPECT_EQ(TakeFlowJournal(), Strings{"fire OnClick_1"});
+}
+
 // ---- The character
 
 TEST_F(GraphTest, TheFirstOrderPlacesTheCharacterAndAnInvokeThereRunsAtOnce)

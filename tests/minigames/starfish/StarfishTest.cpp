@@ -238,6 +238,51 @@ TEST_F(StarfishTest, APairMatchesOnEqualPictureNamesCaseSensitiveAndAllThreeFini
         EXPECT_EQ(Count("tag", std::string("gained ") + name), 1) << name;
 }
 
+// A notifier reports only a change of its pair's match: a loss on one that
+// never matched fires nothing, a second gain fires nothing, a loss after a
+// gain fires once.
+TEST_F(StarfishTest, ANotifierFiresOnlyWhenItsMatchStateChanges)
+{
+    const std::shared_ptr<CStarfishNotifier> notifier = Notifier("1a");
+    struct SCase
+    {
+        bool matched;
+        int gained;
+        int lost;
+    };
+    const SCase cases[] = {{false, 0, 0}, {true, 1, 0}, {true, 1, 0}, {false, 1, 1}, {false, 1, 1}};
+    int call = 0;
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "call " << ++call << " with " << c.matched);
+        notifier->SetMatched(c.matched);
+        EXPECT_EQ(notifier->IsMatched(), c.matched);
+        EXPECT_EQ(Count("tag", "gained 1a"), c.gained);
+        EXPECT_EQ(Count("tag", "lost 1a"), c.lost);
+    }
+}
+
+// "Starfish connection" 0 shows the starfish's first connection; any other
+// value, also 5 or a negative one, its second.
+TEST_F(StarfishTest, AnyConnectionOtherThanZeroShowsTheSecondConnectionsGem)
+{
+    const std::shared_ptr<CStarfishObject> b = Star("B");
+    const std::shared_ptr<CStarfishNotifier> notifier = Notifier("1b");
+    ASSERT_NE(b->GetFirstConnectionGem(), b->GetSecondConnectionGem());
+    struct SCase
+    {
+        int connection;
+        bool second;
+    };
+    for (const SCase& c : {SCase{0, false}, SCase{1, true}, SCase{5, true}, SCase{-1, true}})
+    {
+        SCOPED_TRACE(c.connection);
+        ASSERT_TRUE(SetPropertyValue(*notifier, "Starfish connection", c.connection));
+        notifier->ShowCurrentGem();
+        EXPECT_EQ(notifier->GetTextureName(), c.second ? b->GetSecondConnectionGem() : b->GetFirstConnectionGem());
+    }
+}
+
 // A skip puts every starfish at step 0, shows each notifier's gem there and
 // finishes, also with a notifier reference missing (which stops the checks).
 TEST_F(StarfishTest, ASkipSolvesEveryStarfishAndFinishesWithoutANotifier)

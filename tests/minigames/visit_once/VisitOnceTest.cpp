@@ -5,6 +5,7 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "core/Kelm.h"
+#include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/visit_once/VisitOnce.h"
@@ -698,6 +699,43 @@ TEST_F(VisitOnceTest, AddingAListedLinkOrVisitingAVisitedSlotChangesNothing)
     EXPECT_TRUE(Slot(1)->IsOverlayShown());
 }
 
+// A slot makes one overlay at its first visit, in the texture settings of
+// that moment; settings given later show only at the next visit, on the same
+// overlay, which a clear hides and keeps.
+TEST_F(VisitOnceTest, AVisitAfterAClearShowsTheSameOverlayInTheSettingsOfThatMoment)
+{
+    const std::shared_ptr<CVisitOnceMGSlot> slot = Slot(1);
+    ASSERT_FALSE(slot->IsVisited());
+    const size_t drawables = slot->GetGfxCount();
+    slot->SetVisitedTexture("first.png", 1);
+    slot->SetVisited(true);
+    ASSERT_EQ(slot->GetGfxCount(), drawables + 1);
+    const auto overlay = std::dynamic_pointer_cast<IGfxImage2D>(slot->GetGfx(drawables));
+    ASSERT_NE(overlay, nullptr);
+    struct SLook
+    {
+        const char* when;
+        bool visible;
+        const char* texture;
+        AlphaBlendMode mode;
+    };
+    const auto expectLook = [&](const SLook& look)
+    {
+        SCOPED_TRACE(look.when);
+        EXPECT_EQ(slot->GetGfxCount(), drawables + 1) << "one overlay for the slot's life";
+        EXPECT_EQ(overlay->IsVisible(), look.visible);
+        EXPECT_EQ(overlay->GetTextureName(), look.texture);
+        EXPECT_EQ(overlay->GetBlendMode(), look.mode);
+    };
+    expectLook({"first visit", true, "first.png", AlphaBlend::Transparent});
+    slot->SetVisitedTexture("second.png", 2);
+    expectLook({"new settings", true, "first.png", AlphaBlend::Transparent});
+    slot->SetVisited(false);
+    expectLook({"cleared", false, "first.png", AlphaBlend::Transparent});
+    slot->SetVisited(true);
+    expectLook({"visited again", true, "second.png", AlphaBlend::Additive});
+}
+
 // A slot draws its cross and its link lines only in an editor hierarchy.
 TEST_F(VisitOnceTest, ASlotDrawsDebugLinesOnlyInAnEditorHierarchy)
 {
@@ -720,6 +758,23 @@ TEST_F(VisitOnceTest, ASlotDrawsDebugLinesOnlyInAnEditorHierarchy)
     ASSERT_EQ(lines.size(), 2u + LinkNames(slot).size());
     EXPECT_EQ(lines[0].tint, color(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_EQ(lines.back().tint, color(0.0f, 1.0f, 0.0f, 1.0f));
+    // A 10 by 10 cross on the centre, then one line from it to each linked slot.
+    const vec2 at = slot->GetGlobalPosition();
+    const vec2 cross[2][2] = {{at + vec2(-5.0f, 5.0f), at + vec2(5.0f, -5.0f)},
+                              {at + vec2(-5.0f, -5.0f), at + vec2(5.0f, 5.0f)}};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_TRUE(lines[i].from.Equals(cross[i][0], 0.001f)) << i;
+        EXPECT_TRUE(lines[i].to.Equals(cross[i][1], 0.001f)) << i;
+    }
+    const std::vector<reference_ptr<CVisitOnceMGSlot>> links = slot->GetLinks();
+    for (size_t i = 0; i < links.size(); ++i)
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> other = reference_ptr<CVisitOnceMGSlot>(links[i]).lock();
+        ASSERT_NE(other, nullptr) << i;
+        EXPECT_TRUE(lines[2 + i].from.Equals(at, 0.001f)) << i;
+        EXPECT_TRUE(lines[2 + i].to.Equals(other->GetGlobalPosition(), 0.001f)) << other->GetName();
+    }
     editor->Finalize();
 }
 } // namespace VisitOnceTests
