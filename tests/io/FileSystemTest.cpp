@@ -848,3 +848,27 @@ TEST_F(FileSystemFixture, ReadFlagSilencesTheReportingRead)
     EXPECT_EQ(system->ReadStreamEx("nothing.xml", false), nullptr);
     EXPECT_EQ(log.Count("File \"nothing.xml\" does not exists."), 1u);
 }
+
+// With no root folder configured only the main package could fill the map;
+// the root folders are read again at each build until some are configured,
+// and kept from then on.
+TEST_F(FileSystemFixture, RootFoldersAreReadUntilSomeAreConfigured)
+{
+    m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    auto system = Make();
+    std::vector<std::string> folders;
+    system->GetSearchPaths(folders);
+    EXPECT_TRUE(folders.empty());
+    EXPECT_EQ(system->GetFileCount(), 0u);
+
+    m_config->SetString("FileSystem.RootPaths", Root());
+    system->RefreshFileMap(nullptr);
+    system->GetRootPaths(folders);
+    EXPECT_EQ(folders, std::vector<std::string>{Root()});
+    EXPECT_TRUE(system->FileExists("menu.xml"));
+
+    m_config->SetString("FileSystem.RootPaths", Path("Game_de"));
+    system->RefreshFileMap(nullptr);
+    system->GetRootPaths(folders);
+    EXPECT_EQ(folders, std::vector<std::string>{Root()});
+}
