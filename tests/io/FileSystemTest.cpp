@@ -872,3 +872,68 @@ TEST_F(FileSystemFixture, RootFoldersAreReadUntilSomeAreConfigured)
     system->GetRootPaths(folders);
     EXPECT_EQ(folders, std::vector<std::string>{Root()});
 }
+
+// The extension is the text after the last "."; it is compared ignoring ASCII
+// case and each name is listed once, lower-cased, with its size.
+TEST_F(FileSystemFixture, SearchByExtension)
+{
+    for (const char* name : {"a.png", "B.Png", "archive.tar.gz", "README", "twice.png.png"})
+        std::ofstream(Path(std::string("Game_en/") + name)) << "1234";
+    auto system = Make();
+    struct Case
+    {
+        std::vector<std::string> extensions;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"PNG"}, {"a.png", "b.png", "title.png", "twice.png.png"}},
+        {{"gz", "png", "PNG"}, {"a.png", "archive.tar.gz", "b.png", "title.png", "twice.png.png"}},
+        {{"tar.gz"}, {}},
+        {{"README"}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<SFoundFile> found{{"kept", 1}};
+        system->FindFilesByExtension(c.extensions, found, true);
+        std::vector<std::string> names;
+        for (const auto& file : found)
+            names.push_back(file.name);
+        EXPECT_EQ(names, c.names) << testing::PrintToString(c.extensions);
+    }
+    std::vector<SFoundFile> found{{"kept", 1}};
+    system->FindFilesByExtension({"gz"}, found, false);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "kept");
+    EXPECT_EQ(found[1].name, "archive.tar.gz");
+    EXPECT_EQ(found[1].size, 4);
+}
+
+// Of two files of one name at the same depth the later search folder wins.
+TEST_F(FileSystemFixture, LaterSearchFolderWinsAtTheSameDepth)
+{
+    std::ofstream(Path("Game_en/title.png")) << "english";
+    Tarvo::Test::LogCapture log;
+    auto system = Make();
+    EXPECT_EQ(ReadAll(system->ReadStream("title.png")), "english");
+    EXPECT_EQ(system->GetRootOfFile("title.png"), Root() + "_en");
+    EXPECT_EQ(log.Count("File \"title.png\" is duplicate found at \"" + Root() + "_en/title.png\". Original file is "
+                        "located at \"" + Root() + "/title.png\"."),
+              1u);
+}
+
+// A mapped file that has gone from the disk reads as nothing, and its entry
+// stays until the next build.
+TEST_F(FileSystemFixture, AVanishedFileStaysMappedUntilTheNextBuild)
+{
+    auto system = Make();
+    ASSERT_TRUE(fs::remove(Path("Game/menu.xml")));
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->ReadStream("menu.xml"), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "a quiet read logs nothing";
+    EXPECT_EQ(system->ReadStreamEx("menu.xml", false), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to open file: " + Root() + "/menu.xml"));
+    EXPECT_TRUE(system->FileExists("menu.xml"));
+    system->RefreshFileMap(nullptr);
+    EXPECT_FALSE(system->FileExists("menu.xml"));
+}
