@@ -937,3 +937,15 @@ TEST_F(FileSystemFixture, AVanishedFileStaysMappedUntilTheNextBuild)
     system->RefreshFileMap(nullptr);
     EXPECT_FALSE(system->FileExists("menu.xml"));
 }
+
+// The file found later takes the name's entry with its own spelling.
+TEST_F(FileSystemFixture, TheLaterFileKeepsItsOwnSpelling)
+{
+    std::ofstream(Path("Game_en/TITLE.Png")) << "english";
+    auto system = Make();
+    std::vector<std::string> names;
+    system->GetAllFileNames(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TITLE.Png"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "title.png"), 0);
+    EXPECT_EQ(system->GetFullPath("title.png"), Root() + "_en/TITLE.Png");
+}
