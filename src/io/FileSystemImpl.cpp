@@ -180,10 +180,10 @@ bool CFileSystem::Initialize(bool checkObligatoryPackages, bool lowResources)
 
 void CFileSystem::LoadRootPaths(IConfig* config)
 {
+    // Read at each build while no root folder is configured; kept once some are.
     std::unique_lock lock(m_mutex);
-    if (m_rootPathsLoaded)
+    if (!m_rootPaths.empty())
         return;
-    m_rootPathsLoaded = true;
     std::vector<std::string> roots;
     const std::string text = ReadSettingText(config, ESettingKey::RootPaths);
     if (!text.empty())

@@ -117,7 +117,6 @@ private:
     std::vector<std::string> m_refusedPackages;
     std::vector<std::string> m_searchPaths;
     std::vector<std::string> m_rootPaths;
-    bool m_rootPathsLoaded = false;
     std::string m_language;
     std::vector<std::string> m_languages;
     std::string m_projectName;

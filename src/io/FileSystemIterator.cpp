@@ -40,6 +40,18 @@ bool CFileSystemIterator::FindNextEntry(SDirectoryEntry& entry)
                          m_folder.c_str(), Os::LastErrorText().c_str());
             m_listing->entries.clear();
         }
+        else
+        {
+            // A listing names the folder itself and its parent as well, as
+            // folders; walks that descend skip them by name.
+            for (const char* own : {"..", "."})
+            {
+                Os::DirectoryEntryInfo info;
+                info.name = own;
+                info.kind = Os::EntryKind::Directory;
+                m_listing->entries.insert(m_listing->entries.begin(), info);
+            }
+        }
     }
     if (m_next >= m_listing->entries.size())
         return false;

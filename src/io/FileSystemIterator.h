@@ -35,6 +35,7 @@ public:
     CFileSystemIterator& operator=(const CFileSystemIterator&) = delete;
 
     // The next entry; false when there is none (a missing folder lists nothing).
+    // The folder itself (".") and its parent ("..") come back as folders too.
     bool FindNextEntry(SDirectoryEntry& entry);
 
 private:

@@ -747,3 +747,205 @@ TEST_F(FileSystemFixture, CheckingAPackageThatIsNotThereYetLogsNoError)
         }
     }
 }
+
+// Package entries are mapped by their entry names and have no root folder; a
+// plain file of the same name takes their place. A rebuild with a report maps
+// the plain folders only, and the next rebuild without one brings the
+// packages back.
+TEST_F(FileSystemFixture, ARebuildWithAReportLeavesThePackagesOutUntilTheNext)
+{
+    {
+        auto builder = Make();
+        ASSERT_TRUE(builder->CreatePackages("", true, false, false));
+    }
+    ASSERT_TRUE(fs::remove(Path("Game/menu.xml")));
+    auto system = Make();
+    EXPECT_EQ(system->GetFullPath("menu.xml"), "menu.xml");
+    EXPECT_EQ(system->GetRootOfFile("menu.xml"), "");
+    EXPECT_EQ(system->GetFullPath("title.png"), Root() + "/title.png");
+    EXPECT_EQ(system->GetRootOfFile("title.png"), Root());
+
+    auto report = std::make_shared<CMemoryStreamWriter>();
+    system->RefreshFileMap(report);
+    EXPECT_FALSE(system->FileExists("menu.xml"));
+    EXPECT_TRUE(system->FileExists("title.png"));
+    const std::string text(report->GetBytes().begin(), report->GetBytes().end());
+    EXPECT_EQ(text, "<h3>Duplicated files</h3>") << "no clash between the plain folders";
+
+    system->RefreshFileMap(nullptr);
+    EXPECT_EQ(system->GetFullPath("menu.xml"), "menu.xml");
+    EXPECT_EQ(ReadAll(system->ReadStream("MENU.XML")),
+              ReadText(std::string(TARVO_TEST_FIXTURES) + "/filesystem/tree/Game/menu.xml"));
+}
+
+// Only folders are left out by name: a file called ".svn" is mapped like any other.
+TEST_F(FileSystemFixture, AFileNamedLikeAnIgnoredFolderIsMapped)
+{
+    std::ofstream(Path("Game_en/.svn")) << "file";
+    auto system = Make();
+    EXPECT_EQ(system->GetFullPath(".svn"), Root() + "_en/.svn");
+    EXPECT_FALSE(system->FileExists("entries.xml"));
+}
+
+// The project file: the engine's own names first, then the first name in map
+// order that names a project of either kind.
+TEST_F(FileSystemFixture, ProjectNameFoundWhileMapping)
+{
+    struct Case
+    {
+        std::vector<std::string> files;
+        std::string project;
+    };
+    const Case cases[] = {
+        {{"b.kelmproject", "game.kelmbinproj", "quorvane.kelmproject"}, "game.kelmbinproj"},
+        {{"quorvane.kelmproject", "quorvane.kelmbinproj", "a.kelmbinproj"}, "quorvane.kelmbinproj"},
+        {{"quorvane.kelmproject", "a.kelmbinproj"}, "quorvane.kelmproject"},
+        {{"Zeta.kelmproject", "beta.kelmbinproj"}, "beta.kelmbinproj"},
+        {{"project.txt"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        Tarvo::Test::TempDir dir;
+        fs::create_directories(dir / "Game_en");
+        for (const auto& file : c.files)
+            std::ofstream(dir / ("Game_en/" + file)) << "p";
+        m_config->SetString("FileSystem.RootPaths", dir / "Game");
+        auto system = Make();
+        EXPECT_EQ(system->GetProjectName(), c.project) << c.files.front();
+    }
+}
+
+// Auto refresh is on only for the text "1": a lookup that misses then maps a
+// file added since the last build. The root of a file never rebuilds.
+TEST_F(FileSystemFixture, AutoRefreshOnlyForOne)
+{
+    const std::pair<const char*, bool> cases[] = {{"1", true}, {"0", false}, {"yes", false}, {nullptr, false}};
+    int round = 0;
+    for (const auto& [value, refreshes] : cases)
+    {
+        m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+        m_config->SetString("FileSystem.RootPaths", Root());
+        if (value != nullptr)
+            m_config->SetString("FileSystem.AutoRefreshMap", value);
+        auto system = Make();
+        const std::string name = "added" + std::to_string(round++) + ".txt";
+        std::ofstream(Path("Game/" + name)) << "new";
+        EXPECT_EQ(system->GetRootOfFile(name), "") << (value ? value : "missing");
+        EXPECT_EQ(system->GetFileSize(name), refreshes ? 3 : 0) << (value ? value : "missing");
+        EXPECT_EQ(system->GetRootOfFile(name), refreshes ? Root() : "") << (value ? value : "missing");
+    }
+}
+
+// The read flag silences the reporting read; the quiet read stays quiet.
+TEST_F(FileSystemFixture, ReadFlagSilencesTheReportingRead)
+{
+    auto system = Make();
+    system->SetReadFlag(false);
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->ReadStreamEx("nothing.xml", false), nullptr);
+    EXPECT_TRUE(log.Lines().empty());
+    system->SetReadFlag(true);
+    EXPECT_EQ(system->ReadStreamEx("nothing.xml", false), nullptr);
+    EXPECT_EQ(log.Count("File \"nothing.xml\" does not exists."), 1u);
+}
+
+// With no root folder configured only the main package could fill the map;
+// the root folders are read again at each build until some are configured,
+// and kept from then on.
+TEST_F(FileSystemFixture, RootFoldersAreReadUntilSomeAreConfigured)
+{
+    m_config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    auto system = Make();
+    std::vector<std::string> folders;
+    system->GetSearchPaths(folders);
+    EXPECT_TRUE(folders.empty());
+    EXPECT_EQ(system->GetFileCount(), 0u);
+
+    m_config->SetString("FileSystem.RootPaths", Root());
+    system->RefreshFileMap(nullptr);
+    system->GetRootPaths(folders);
+    EXPECT_EQ(folders, std::vector<std::string>{Root()});
+    EXPECT_TRUE(system->FileExists("menu.xml"));
+
+    m_config->SetString("FileSystem.RootPaths", Path("Game_de"));
+    system->RefreshFileMap(nullptr);
+    system->GetRootPaths(folders);
+    EXPECT_EQ(folders, std::vector<std::string>{Root()});
+}
+
+// The extension is the text after the last "."; it is compared ignoring ASCII
+// case and each name is listed once, lower-cased, with its size.
+TEST_F(FileSystemFixture, SearchByExtension)
+{
+    for (const char* name : {"a.png", "B.Png", "archive.tar.gz", "README", "twice.png.png"})
+        std::ofstream(Path(std::string("Game_en/") + name)) << "1234";
+    auto system = Make();
+    struct Case
+    {
+        std::vector<std::string> extensions;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {{"PNG"}, {"a.png", "b.png", "title.png", "twice.png.png"}},
+        {{"gz", "png", "PNG"}, {"a.png", "archive.tar.gz", "b.png", "title.png", "twice.png.png"}},
+        {{"tar.gz"}, {}},
+        {{"README"}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<SFoundFile> found{{"kept", 1}};
+        system->FindFilesByExtension(c.extensions, found, true);
+        std::vector<std::string> names;
+        for (const auto& file : found)
+            names.push_back(file.name);
+        EXPECT_EQ(names, c.names) << testing::PrintToString(c.extensions);
+    }
+    std::vector<SFoundFile> found{{"kept", 1}};
+    system->FindFilesByExtension({"gz"}, found, false);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0].name, "kept");
+    EXPECT_EQ(found[1].name, "archive.tar.gz");
+    EXPECT_EQ(found[1].size, 4);
+}
+
+// Of two files of one name at the same depth the later search folder wins.
+TEST_F(FileSystemFixture, LaterSearchFolderWinsAtTheSameDepth)
+{
+    std::ofstream(Path("Game_en/title.png")) << "english";
+    Tarvo::Test::LogCapture log;
+    auto system = Make();
+    EXPECT_EQ(ReadAll(system->ReadStream("title.png")), "english");
+    EXPECT_EQ(system->GetRootOfFile("title.png"), Root() + "_en");
+    EXPECT_EQ(log.Count("File \"title.png\" is duplicate found at \"" + Root() + "_en/title.png\". Original file is "
+                        "located at \"" + Root() + "/title.png\"."),
+              1u);
+}
+
+// A mapped file that has gone from the disk reads as nothing, and its entry
+// stays until the next build.
+TEST_F(FileSystemFixture, AVanishedFileStaysMappedUntilTheNextBuild)
+{
+    auto system = Make();
+    ASSERT_TRUE(fs::remove(Path("Game/menu.xml")));
+    Tarvo::Test::LogCapture log;
+    EXPECT_EQ(system->ReadStream("menu.xml"), nullptr);
+    EXPECT_TRUE(log.Lines().empty()) << "a quiet read logs nothing";
+    EXPECT_EQ(system->ReadStreamEx("menu.xml", false), nullptr);
+    EXPECT_TRUE(log.Contains("Failed to open file: " + Root() + "/menu.xml"));
+    EXPECT_TRUE(system->FileExists("menu.xml"));
+    system->RefreshFileMap(nullptr);
+    EXPECT_FALSE(system->FileExists("menu.xml"));
+}
+
+// The file found later takes the name's entry with its own spelling.
+TEST_F(FileSystemFixture, TheLaterFileKeepsItsOwnSpelling)
+{
+    std::ofstream(Path("Game_en/TITLE.Png")) << "english";
+    auto system = Make();
+    std::vector<std::string> names;
+    system->GetAllFileNames(names);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "TITLE.Png"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "title.png"), 0);
+    EXPECT_EQ(system->GetFullPath("title.png"), Root() + "_en/TITLE.Png");
+}
