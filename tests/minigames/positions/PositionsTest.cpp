@@ -101,6 +101,43 @@ INSTANTIATE_TEST_SUITE_P(Releases, PositionsReleaseTest,
                                          SRelease{"BeforeTheMiddle", 80.0f, 0, 100.0f}),
                          [](const testing::TestParamInfo<SRelease>& info) { return std::string(info.param.name); });
 
+struct SJumpRelease
+{
+    const char* name;
+    bool animate;
+    float dx;
+    int slot;
+    float x;
+};
+
+class PositionsJumpTest : public PositionsTest, public testing::WithParamInterface<SJumpRelease>
+{
+};
+
+// Releases that need no frames: without "Animate move" the element stands on
+// a slot at every moment of the drag and its release is a jump; a drag whose
+// pointer ends behind the first slot leaves the element where it was.
+TEST_P(PositionsJumpTest, EndsOnASlotWithoutAMove)
+{
+    const SJumpRelease& test = GetParam();
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const std::shared_ptr<CPositionsMinigameElement> e1 = Element("E1");
+    ASSERT_TRUE(e1);
+    ASSERT_TRUE(SetPropertyValue(*e1, "Animate move", test.animate));
+    Drag(kDial + ".E1", vec2(test.dx, 0.0f), 10);
+    EXPECT_FALSE(e1->IsMoving());
+    EXPECT_EQ(e1->GetCurrentSlot(), test.slot);
+    EXPECT_FLOAT_EQ(e1->GetPosition().x, test.x);
+    EXPECT_FLOAT_EQ(e1->GetPosition().y, 300.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, PositionsJumpTest,
+                         testing::Values(SJumpRelease{"JumpPastTheMiddle", false, 120.0f, 1, 300.0f},
+                                         SJumpRelease{"JumpShortOfTheMiddle", false, 80.0f, 0, 100.0f},
+                                         SJumpRelease{"BehindTheFirstSlot", true, -50.0f, 0, 100.0f}),
+                         [](const testing::TestParamInfo<SJumpRelease>& info) { return std::string(info.param.name); });
+
 // A failed check shows each element's state and keeps it until the next drag,
 // passes over the entry that resolves to nothing and leaves drags free.
 TEST_F(PositionsTest, FailedCheckKeepsStatesAndLeavesDragsFree)
