@@ -6,6 +6,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
 #include "widgets/WidgetSupport.h"
 
 #include "RecordingSoundManager.h"
@@ -195,6 +196,45 @@ TEST_F(ScrollBarTest, ClicksStepOnArrowsAndCentreTheSliderOnTheTrack)
         EXPECT_EQ(ChangeEvents(), c.start == c.expected ? 0u : 1u) << c.what;
         m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(bar));
     }
+}
+
+// A value outside the range is stored as given and reported; the slider is
+// then laid out beyond the track.
+TEST_F(ScrollBarTest, AValueOutsideTheRangeIsKeptAndTheSliderLeavesTheTrack)
+{
+    auto bar = MakeBar();
+    bar->SetRange(0.0f, 1.0f);
+    TakeLog();
+    bar->SetValue(2.0f);
+    EXPECT_EQ(bar->GetValue(), 2.0f);
+    EXPECT_EQ(ChangeEvents(), 1u);
+    bar->Update(0.0f);
+    EXPECT_FLOAT_EQ(bar->GetPartImage(CScrollBar::PartSlider)->GetTransform().m[3][1], 17.0f + 2.0f * 49.0f);
+}
+
+// A bar made by loading keeps the size it was stored with (one made in place
+// starts 17 by 100, as the default bar's test shows).
+TEST_F(ScrollBarTest, ALoadedBarKeepsItsStoredSize)
+{
+    const std::string text = R"(<HIERARCHY>
+  <OBJECT NAME="Root" CLASSNAME="CHierarchyRoot" GUID="3110:1:1:1:1:1:1:1:1:1:1">
+    <OBJECT NAME="Stored" CLASSNAME="CScrollBar" GUID="3111:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Width">30</PROPERTY>
+        <PROPERTY NAME="Height">240</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+  </OBJECT>
+</HIERARCHY>)";
+    const std::shared_ptr<CHierarchy> scene = MakeHierarchy();
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_TRUE(scene->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "stored bar"), true));
+    const auto stored = std::dynamic_pointer_cast<CScrollBar>(scene->GetRoot()->FindChildByName("Stored"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_FLOAT_EQ(stored->GetWidth(), 30.0f);
+    EXPECT_FLOAT_EQ(stored->GetHeight(), 240.0f);
+    stored->Update(0.0f);
+    EXPECT_FLOAT_EQ(stored->GetPartImage(CScrollBar::PartBackground)->GetHeight(), 240.0f);
 }
 
 TEST_F(ScrollBarTest, TheValueFromAPointSpansTheWholeRange)

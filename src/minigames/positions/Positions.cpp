@@ -5,6 +5,7 @@
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "kernel/Random.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -33,6 +34,10 @@ constexpr float kPositionsStepRate = 0.5f;
 constexpr float kPositionsSwitchShare = 0.55f;
 // Below this difference the distances to the two neighbours are taken from the pointer.
 constexpr float kPositionsTieDistance = 5.0f;
+// The editor draws a curved step in pieces of this length, and at most this
+// many pieces per step, however far apart its slots are.
+constexpr float kPositionsPieceLength = 10.0f;
+constexpr int kPositionsMaxPieces = 1024;
 
 vec2 NormalizedOrZero(const vec2& v)
 {
@@ -326,7 +331,16 @@ void CPositionsMinigameElement::UpdateDrawOrder()
         }
         cross(a);
         cross(b);
-        const int pieces = int(std::ceil(PositionsDistance(a, b) / 10.0f));
+        const float reach = PositionsDistance(a, b) / kPositionsPieceLength;
+        int pieces = kPositionsMaxPieces;
+        if (reach <= float(kPositionsMaxPieces))
+            pieces = int(std::ceil(reach));
+        else if (!m_farStepLogged)
+        {
+            m_farStepLogged = true;
+            TARVO_LOG_ERROR(1, "%s: \"Slots\" %d and %d are too far apart; their step is drawn in %d pieces",
+                            GetName().c_str(), int(i), int(i + 1), kPositionsMaxPieces);
+        }
         vec2 from = EvaluatePath(path, 0.0f);
         for (int k = 1; k < pieces; ++k)
         {

@@ -120,6 +120,8 @@ private:
     // Resolving a reference updates its cache, also in const answers.
     mutable reference_ptr<CPositionsMinigame> m_minigame;
     int m_currentTexture = 0;
+    // The editor drawing has logged a step too long to draw in full.
+    bool m_farStepLogged = false;
 };
 
 class CPositionsMinigame : public CBaseMinigame

@@ -12,6 +12,7 @@
 #include "minigames/positions/Positions.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
+#include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -99,6 +100,43 @@ INSTANTIATE_TEST_SUITE_P(Releases, PositionsReleaseTest,
                          testing::Values(SRelease{"PastTheMiddle", 120.0f, 1, 300.0f},
                                          SRelease{"BeforeTheMiddle", 80.0f, 0, 100.0f}),
                          [](const testing::TestParamInfo<SRelease>& info) { return std::string(info.param.name); });
+
+struct SJumpRelease
+{
+    const char* name;
+    bool animate;
+    float dx;
+    int slot;
+    float x;
+};
+
+class PositionsJumpTest : public PositionsTest, public testing::WithParamInterface<SJumpRelease>
+{
+};
+
+// Releases that need no frames: without "Animate move" the element stands on
+// a slot at every moment of the drag and its release is a jump; a drag whose
+// pointer ends behind the first slot leaves the element where it was.
+TEST_P(PositionsJumpTest, EndsOnASlotWithoutAMove)
+{
+    const SJumpRelease& test = GetParam();
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const std::shared_ptr<CPositionsMinigameElement> e1 = Element("E1");
+    ASSERT_TRUE(e1);
+    ASSERT_TRUE(SetPropertyValue(*e1, "Animate move", test.animate));
+    Drag(kDial + ".E1", vec2(test.dx, 0.0f), 10);
+    EXPECT_FALSE(e1->IsMoving());
+    EXPECT_EQ(e1->GetCurrentSlot(), test.slot);
+    EXPECT_FLOAT_EQ(e1->GetPosition().x, test.x);
+    EXPECT_FLOAT_EQ(e1->GetPosition().y, 300.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Releases, PositionsJumpTest,
+                         testing::Values(SJumpRelease{"JumpPastTheMiddle", false, 120.0f, 1, 300.0f},
+                                         SJumpRelease{"JumpShortOfTheMiddle", false, 80.0f, 0, 100.0f},
+                                         SJumpRelease{"BehindTheFirstSlot", true, -50.0f, 0, 100.0f}),
+                         [](const testing::TestParamInfo<SJumpRelease>& info) { return std::string(info.param.name); });
 
 // A failed check shows each element's state and keeps it until the next drag,
 // passes over the entry that resolves to nothing and leaves drags free.
@@ -291,6 +329,39 @@ TEST_F(PositionsTest, InTheEditorTheElementsDrawTheirChainsAndTheBoardItsFinding
     texts = renderer->GetDebugTexts();
     ASSERT_EQ(texts.size(), used + 1);
     EXPECT_EQ(texts.back(), "No elements have been found in minigame hierarchy");
+    editor->Finalize();
+}
+
+// A Bezier step between slots far apart is drawn in a bounded number of
+// pieces, and the element says once which of its "Slots" are too far apart.
+TEST_F(PositionsTest, InTheEditorAFarBezierStepIsDrawnInBoundedPieces)
+{
+    Boot("positions.kelmmap", 1);
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const std::string far =
+        "<HIERARCHY><OBJECT NAME=\"Room\" CLASSNAME=\"CHierarchyRoot\" GUID=\"4930:313:0:0:0:0:0:0:0:1:0\">"
+        "<OBJECT NAME=\"Far\" CLASSNAME=\"CPositionsMinigameElement\" GUID=\"4930:313:0:0:0:0:0:0:0:2:0\">"
+        "<SCHEMA><PROPERTY NAME=\"Bezier path\">1</PROPERTY>"
+        "<PROPERTY NAME=\"Slots\">0:0|1000000:0|1000000:30</PROPERTY></SCHEMA></OBJECT></OBJECT></HIERARCHY>";
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    std::vector<uint8_t> bytes(far.begin(), far.end());
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "far"), true));
+    const auto element = std::dynamic_pointer_cast<CPositionsMinigameElement>(editor->FindObjectByPath("Room.Far"));
+    ASSERT_NE(element, nullptr);
+    const LogCapture log;
+    for (int frame = 0; frame < 2; ++frame)
+    {
+        renderer->ClearDebugLines();
+        element->UpdateDrawOrder();
+        const std::vector<CGfxRenderer::SDebugLine>& lines = renderer->GetDebugLines();
+        // Two crosses and at most the bounded pieces for the far step, then
+        // two crosses and three pieces for the 30-unit one.
+        ASSERT_LE(lines.size(), 4u + 1024u + 4u + 3u);
+        ASSERT_GE(lines.size(), 4u + 2u + 4u + 3u);
+        EXPECT_TRUE(lines.back().to.Equals(vec2(1000000.0f, 30.0f), 1e-3f)) << "the near step is still drawn";
+    }
+    EXPECT_EQ(log.Count("Far: \"Slots\" 0 and 1 are too far apart"), 1u);
     editor->Finalize();
 }
 
