@@ -648,6 +648,53 @@ TEST_F(IHOSTest, ALayoutOutsideTheSceneCopiesTheTemplateWithoutSlotsAndAnswersTr
     }
 }
 
+// An IHOS definition makes IHOS instances, named from their GUIDs and counted
+// against "Max Instances". Such an instance's inventory is the first slot
+// inventory of its scene in tree order at the moment it asks (plain item
+// inventories skipped); without one it is empty and the item cannot be picked.
+TEST_F(IHOSTest, AnIHOSItemsInventoryIsTheScenesFirstSlotInventoryWhenItAsks)
+{
+    const auto plum = Def("Plum", true);
+    plum->SetMaxInstances(1);
+    const auto item = std::dynamic_pointer_cast<CIHOSItemInstance>(plum->CreateInstance());
+    ASSERT_NE(item, nullptr) << "an IHOS definition makes IHOS instances";
+    EXPECT_EQ(item->GetName(), CItemV2Def::InstanceNameFor(item->GetGUID()));
+    EXPECT_EQ(plum->CreateInstance(), nullptr) << "\"Max Instances\" 1";
+    Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    EXPECT_EQ(item->GetInventory(), nullptr);
+    EXPECT_FALSE(item->CanBePicked());
+    const auto later = Make<CIHOSInventory>("Later", "CIHOSInventory");
+    EXPECT_EQ(item->GetInventory(), later);
+    const auto earlier = Make<CIHOSInventory>("Earlier", "CIHOSInventory");
+    while (earlier->MoveUp())
+    {
+    }
+    EXPECT_EQ(item->GetInventory(), earlier) << "now first in tree order";
+    m_scene->DestroyObject(earlier);
+    EXPECT_EQ(item->GetInventory(), later);
+}
+
+// "Items Count" is content: a row holds at most CIHOSSlotsLayout::kMaxSlots
+// slots, and a search asking for more gets a full row and an error naming the
+// search and the property.
+TEST_F(IHOSTest, ARowHoldsABoundedNumberOfSlotsWhateverTheSearchAsks)
+{
+    const int most = CIHOSSlotsLayout::kMaxSlots;
+    for (const int asked : {most, most + 1, 2000000000})
+    {
+        SCOPED_TRACE(asked);
+        BuildPantry(600, asked);
+        EXPECT_EQ(Children("__Slot_").size(), size_t(most));
+        EXPECT_EQ(m_inventory->GetSlotsLayout()->GetSlots().size(), size_t(most));
+        const std::string error = "Search: \"Items Count\" " + std::to_string(asked) +
+                                  " is more than the " + std::to_string(most) + " slots a row holds";
+        EXPECT_EQ(m_log->Contains(error), asked > most) << error;
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+}
+
 // A slot's help picture is its own copy of the definition's state-3 template,
 // placed at (0, 0) in the slot's frame whatever the template's pivot, shown,
 // and scaled to the slot (by 1 along an axis the template has no size in);
