@@ -501,6 +501,26 @@ TEST_F(IHOSTest, TheSearchRegistersItsFieldsInOrderWithTheirDefaults)
     EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType("CHierarchyObject")->GetFunctionCount());
 }
 
+// The item classes and the layout register only their own fields (the bases'
+// come from the bases), without description sentences or functions of their own.
+TEST_F(IHOSTest, TheItemClassesAndTheLayoutRegisterOnlyTheirOwnFields)
+{
+    ExpectRegistered({{"CIHOSItemDef", "CItemV2Def", 0, {{"Listed", "bool", 0, "1"}}},
+                      {"CIHOSItemInstance", "CItemV2Instance", 0, {{"Assigned To Slot", "bool", kFieldReadOnly, "0"}}},
+                      {"CIHOSSlotsLayout", "CItemInvSlotsLayout", 0, {}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
+    for (const auto& [name, base] : {std::pair{"CIHOSItemDef", "CItemV2Def"},
+                                     std::pair{"CIHOSItemInstance", "CItemV2Instance"},
+                                     std::pair{"CIHOSSlotsLayout", "CItemInvSlotsLayout"}})
+    {
+        const auto type = CRTTISystem::Get().FindType(name);
+        ASSERT_NE(type, nullptr) << name;
+        for (const auto& field : type->GetOwnFields())
+            EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+        EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType(base)->GetFunctionCount()) << name;
+    }
+}
+
 TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
 {
     ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
