@@ -217,12 +217,7 @@ std::shared_ptr<CItemV2Instance> CIHOSItemDef::CreateInstanceObject()
 
 std::shared_ptr<CIHOSInventory> CIHOSItemInstance::GetIHOSInventory()
 {
-    std::shared_ptr<CIHOSInventory> inventory = m_foundInventory.lock();
-    if (inventory && inventory->GetHierarchy() == GetHierarchy())
-        return inventory;
-    inventory = FirstOfType<CIHOSInventory>(GetHierarchy());
-    m_foundInventory = inventory;
-    return inventory;
+    return FirstOfType<CIHOSInventory>(GetHierarchy());
 }
 
 std::shared_ptr<CItemV2Inventory> CIHOSItemInstance::GetInventory()
@@ -346,9 +341,17 @@ bool CIHOSSlotsLayout::GenerateSlots()
     // no slot: the row is then short, and still made.
     const std::shared_ptr<IHierarchy> templateHierarchy = slotTemplate->GetHierarchy();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    const int count = inventory->GetItemsCount();
+    int count = inventory->GetItemsCount();
     if (count <= 0)
         return true;
+    if (count > kMaxSlots)
+    {
+        const std::shared_ptr<CIHOSInstance> instance = inventory->GetCurrentInstance();
+        TARVO_LOG_ERROR(0, "%s: \"Items Count\" %d is more than the %d slots a row holds; the row of '%s' gets %d",
+                        instance ? instance->GetName().c_str() : "", count, kMaxSlots, inventory->GetName().c_str(),
+                        kMaxSlots);
+        count = kMaxSlots;
+    }
     const float cell = width / float(count);
     for (int i = 0; i < count; ++i)
     {

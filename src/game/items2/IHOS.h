@@ -88,7 +88,8 @@ public:
     ~CIHOSItemInstance() override;
 
     bool CanBePicked() override;
-    // The first slot inventory of the hierarchy (plain inventories skipped).
+    // The first slot inventory of the hierarchy in tree order when asked
+    // (plain inventories skipped).
     std::shared_ptr<CItemV2Inventory> GetInventory() override;
     std::shared_ptr<CIHOSInventory> GetIHOSInventory();
     bool IsAssignedToSlot() const { return m_assignedToSlot; }
@@ -96,8 +97,6 @@ public:
 
 private:
     bool m_assignedToSlot = false;
-    // The inventory found last (the hierarchy is searched again once it is gone).
-    std::weak_ptr<CIHOSInventory> m_foundInventory;
 };
 
 class CIHOSItemSlot : public CItemV2InvSlot
@@ -137,12 +136,15 @@ class CIHOSSlotsLayout : public CItemInvSlotsLayout
 
 public:
     static constexpr const char* kSlotName = "InvItemSlot";
+    // The most slots one row holds: a search's "Items Count" beyond it is
+    // logged and the row gets this many.
+    static constexpr int kMaxSlots = 64;
 
     CIHOSSlotsLayout();
     ~CIHOSSlotsLayout() override;
 
     // False without a slot inventory or slot template; true otherwise, also
-    // when no slot was made.
+    // when no slot was made (at most kMaxSlots are).
     bool GenerateSlots() override;
 };
 

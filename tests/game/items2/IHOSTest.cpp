@@ -501,6 +501,26 @@ TEST_F(IHOSTest, TheSearchRegistersItsFieldsInOrderWithTheirDefaults)
     EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType("CHierarchyObject")->GetFunctionCount());
 }
 
+// The item classes and the layout register only their own fields (the bases'
+// come from the bases), without description sentences or functions of their own.
+TEST_F(IHOSTest, TheItemClassesAndTheLayoutRegisterOnlyTheirOwnFields)
+{
+    ExpectRegistered({{"CIHOSItemDef", "CItemV2Def", 0, {{"Listed", "bool", 0, "1"}}},
+                      {"CIHOSItemInstance", "CItemV2Instance", 0, {{"Assigned To Slot", "bool", kFieldReadOnly, "0"}}},
+                      {"CIHOSSlotsLayout", "CItemInvSlotsLayout", 0, {}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
+    for (const auto& [name, base] : {std::pair{"CIHOSItemDef", "CItemV2Def"},
+                                     std::pair{"CIHOSItemInstance", "CItemV2Instance"},
+                                     std::pair{"CIHOSSlotsLayout", "CItemInvSlotsLayout"}})
+    {
+        const auto type = CRTTISystem::Get().FindType(name);
+        ASSERT_NE(type, nullptr) << name;
+        for (const auto& field : type->GetOwnFields())
+            EXPECT_EQ(field->GetDescription(), "") << field->GetName();
+        EXPECT_EQ(type->GetFunctionCount(), CRTTISystem::Get().FindType(base)->GetFunctionCount()) << name;
+    }
+}
+
 TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
 {
     ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
@@ -645,6 +665,53 @@ TEST_F(IHOSTest, ALayoutOutsideTheSceneCopiesTheTemplateWithoutSlotsAndAnswersTr
         EXPECT_TRUE(copy->GetPosition().Equals(vec2(xs[i], 50.0f), 1e-4f));
         EXPECT_TRUE(copy->GetNoInput());
         EXPECT_EQ(copy->GetChildCount(), 0) << "no slot in it";
+    }
+}
+
+// An IHOS definition makes IHOS instances, named from their GUIDs and counted
+// against "Max Instances". Such an instance's inventory is the first slot
+// inventory of its scene in tree order at the moment it asks (plain item
+// inventories skipped); without one it is empty and the item cannot be picked.
+TEST_F(IHOSTest, AnIHOSItemsInventoryIsTheScenesFirstSlotInventoryWhenItAsks)
+{
+    const auto plum = Def("Plum", true);
+    plum->SetMaxInstances(1);
+    const auto item = std::dynamic_pointer_cast<CIHOSItemInstance>(plum->CreateInstance());
+    ASSERT_NE(item, nullptr) << "an IHOS definition makes IHOS instances";
+    EXPECT_EQ(item->GetName(), CItemV2Def::InstanceNameFor(item->GetGUID()));
+    EXPECT_EQ(plum->CreateInstance(), nullptr) << "\"Max Instances\" 1";
+    Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    EXPECT_EQ(item->GetInventory(), nullptr);
+    EXPECT_FALSE(item->CanBePicked());
+    const auto later = Make<CIHOSInventory>("Later", "CIHOSInventory");
+    EXPECT_EQ(item->GetInventory(), later);
+    const auto earlier = Make<CIHOSInventory>("Earlier", "CIHOSInventory");
+    while (earlier->MoveUp())
+    {
+    }
+    EXPECT_EQ(item->GetInventory(), earlier) << "now first in tree order";
+    m_scene->DestroyObject(earlier);
+    EXPECT_EQ(item->GetInventory(), later);
+}
+
+// "Items Count" is content: a row holds at most CIHOSSlotsLayout::kMaxSlots
+// slots, and a search asking for more gets a full row and an error naming the
+// search and the property.
+TEST_F(IHOSTest, ARowHoldsABoundedNumberOfSlotsWhateverTheSearchAsks)
+{
+    const int most = CIHOSSlotsLayout::kMaxSlots;
+    for (const int asked : {most, most + 1, 2000000000})
+    {
+        SCOPED_TRACE(asked);
+        BuildPantry(600, asked);
+        EXPECT_EQ(Children("__Slot_").size(), size_t(most));
+        EXPECT_EQ(m_inventory->GetSlotsLayout()->GetSlots().size(), size_t(most));
+        const std::string error = "Search: \"Items Count\" " + std::to_string(asked) +
+                                  " is more than the " + std::to_string(most) + " slots a row holds";
+        EXPECT_EQ(m_log->Contains(error), asked > most) << error;
+        m_scene->Finalize();
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
     }
 }
 
