@@ -195,6 +195,49 @@ TEST_F(MagicSquareRigTest, APieceStillFlyingIsTakenInTheCellItFliesTo)
     p1->DragCancel(&info);
 }
 
+// Moving pieces are drawn above resting ones: a swap's two pieces stand at
+// priority 13 while they fly and go back to 7 once they have landed.
+TEST_F(MagicSquareRigTest, FlyingPiecesAreDrawnAboveRestingOnesUntilTheyLand)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const auto p2 = Find<CMagicSquareMGElement>(kSquare + ".P2");
+    Frames(1);
+    EXPECT_EQ(p1->GetDrawPriority(), 7);
+    DragAt(CellPoint(6), CellPoint(7) - CellPoint(6), 6);
+    Frames(1);
+    ASSERT_TRUE(p1->IsFlying());
+    EXPECT_EQ(p1->GetDrawPriority(), 13);
+    EXPECT_EQ(p2->GetDrawPriority(), 13);
+    Seconds(0.4f);
+    Frames(1);
+    ASSERT_FALSE(p1->IsFlying());
+    EXPECT_EQ(p1->GetDrawPriority(), 7);
+    EXPECT_EQ(p2->GetDrawPriority(), 7);
+}
+
+// A piece that "Elements positions" does not hold: lifting it is logged and
+// changes nothing (no line, no sound, no event), and sending it back does
+// nothing either.
+TEST_F(MagicSquareRigTest, APieceTheBoardDoesNotHoldIsNeitherLiftedNorSentBack)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<int32_t> before = Game()->GetCurrentState();
+    const size_t start = Journal().size();
+    const auto stray = std::make_shared<CMagicSquareMGElement>();
+    {
+        LogCapture log;
+        Game()->ElementRemoved(stray);
+        EXPECT_EQ(log.Count("MagicSquareMinigame: Incorrect element"), 1u);
+    }
+    Game()->ReturnElement(stray);
+    EXPECT_FALSE(stray->IsFlying());
+    EXPECT_EQ(Game()->GetCurrentState(), before);
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{});
+}
+
 TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
 {
     Start("magic_square.kelmmap", 1);
