@@ -309,6 +309,44 @@ TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
     EXPECT_EQ(Finishes(), 0);
 }
 
+// A grab's end that the gesture reports with the phase 1 is a cancelled grab:
+// P1, lifted from cell 7 and let go over P2's cell 6, flies home instead of
+// swapping; any other phase puts it down in cell 6.
+struct SGrabEndCase
+{
+    const char* name;
+    int32_t phase;
+    bool swaps;
+};
+
+class MagicSquareGrabEndTest : public MagicSquareRigTest, public testing::WithParamInterface<SGrabEndCase>
+{
+};
+
+TEST_P(MagicSquareGrabEndTest, OnlyTheCancelledPhaseSendsTheHeldPieceHome)
+{
+    const SGrabEndCase& c = GetParam();
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    Game()->ElementRemoved(p1);
+    ASSERT_EQ(Game()->GetCurrentState()[7], M);
+    p1->SetPosition(vec2(50.0f, 250.0f));
+    SGrabGestureEventInfo info;
+    info.position = CellPoint(6);
+    info.grabPhase = c.phase;
+    p1->GrabEnd(&info);
+    EXPECT_FALSE(p1->IsDragging());
+    EXPECT_EQ(Game()->GetCurrentState()[6], c.swaps ? 4 : 3);
+    EXPECT_EQ(Game()->GetCurrentState()[7], c.swaps ? M : 4) << "a grab swap leaves the old cell free";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, MagicSquareGrabEndTest,
+                         testing::Values(SGrabEndCase{"CancelledGoesHome", 1, false},
+                                         SGrabEndCase{"SecondTapPutsDown", 0, true},
+                                         SGrabEndCase{"DragPartEndedPutsDown", 5, true}),
+                         [](const testing::TestParamInfo<SGrabEndCase>& info) { return std::string(info.param.name); });
+
 TEST_F(MagicSquareRigTest, APieceLiftedWhenTheGameWasSavedIsBackInItsCellAfterTheLoad)
 {
     Start("magic_square.kelmmap", 1);
