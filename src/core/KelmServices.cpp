@@ -315,11 +315,11 @@ bool CKelm::ResolveMovieFile(const std::string& name, std::string& out, int sele
     const std::string description = GetMovieDescriptionName(name);
     if (description.empty() || !fileSystem->FileExists(description))
         return false;
-    // Without a device no override applies.
-    const char* device = m_deviceTypeInfo ? m_deviceTypeInfo->GetName() : nullptr;
-    const std::string deviceName = device != nullptr ? device : "";
-    return ChooseMovieFile(fileSystem->ReadStreamEx(description, false), deviceName,
-                           m_deviceTypeInfo ? selector : kMovieSelectDevice, out);
+    // Without a device no override applies; with one, by its name or by quality.
+    const char* device = nullptr;
+    if (m_deviceTypeInfo)
+        device = m_deviceTypeInfo->GetName() != nullptr ? m_deviceTypeInfo->GetName() : "";
+    return ChooseMovieFile(fileSystem->ReadStreamEx(description, false), device, selector, out);
 }
 
 bool CKelm::GetResourceFiles(const std::string& name, std::vector<std::string>& files)

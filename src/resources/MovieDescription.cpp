@@ -29,8 +29,8 @@ std::string GetMovieDescriptionName(const std::string& movieName)
     return movieName.substr(0, movieName.rfind('.')) + ".tarvomovie";
 }
 
-bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const std::string& deviceName,
-                     int selector, std::string& out)
+bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const char* deviceName, int selector,
+                     std::string& out)
 {
     if (!description)
         return false;
@@ -39,7 +39,7 @@ bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const st
     if (!root || !parsed || !Util::EqualsNoCase(root->GetName(), "movie"))
         return false;
     std::string chosen = Attribute(*root, "source");
-    if (!deviceName.empty() || selector != kMovieSelectDevice)
+    if (deviceName != nullptr)
     {
         for (uint32_t i = 0; i < root->GetChildCount(); ++i)
         {

@@ -10,8 +10,9 @@
 // "source" (empty when the root has none). An override matches by device
 // (selector kMovieSelectDevice: its "device" equals the device name, ASCII
 // letter case ignored) or by quality (selectors 0 to 4: its "quality" equals
-// "VeryLow", "Low", "Default", "High" or "VeryHigh"). Without a device name
-// no override applies.
+// "VeryLow", "Low", "Default", "High" or "VeryHigh"; any other selector
+// compares with "Unknown"). Without a device (a null device name) no override
+// applies; a device of an empty name takes an override naming the empty device.
 #include <memory>
 #include <string>
 
@@ -29,6 +30,6 @@ std::string GetMovieDescriptionName(const std::string& movieName);
 // Reads a description and chooses the file (see above). False, and out left
 // as it was, when the stream is empty, is not a well-formed document or its
 // root is not "movie".
-bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const std::string& deviceName,
-                     int selector, std::string& out);
+bool ChooseMovieFile(const std::shared_ptr<IStreamReader>& description, const char* deviceName, int selector,
+                     std::string& out);
 } // namespace Tarvo

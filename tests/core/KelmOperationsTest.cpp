@@ -496,6 +496,29 @@ TEST_F(KelmOperationsTest, WithoutADeviceTheMoviesOwnSourceIsChosen)
     EXPECT_EQ(out, "intro_default.webm");
 }
 
+// A device description is what lets overrides apply, whatever its name: a
+// device of an empty name takes an override that names the empty device, and
+// a quality override applies as well.
+TEST_F(KelmOperationsTest, ADeviceOfAnEmptyNameStillTakesOverrides)
+{
+    MakePackages();
+    WriteLoose("clip.tarvomovie", R"(<movie source="clip_default.webm">
+  <override device="windows" source="clip_windows.webm"/>
+  <override device="" source="clip_unnamed.webm"/>
+  <override quality="Low" source="clip_low.webm"/>
+</movie>)");
+    CKelm* core = Start();
+    ASSERT_NE(core, nullptr);
+    core->SetDeviceTypeInfo(CreateDeviceTypeInfo(1, "", "Unnamed", {}, 0));
+    ASSERT_NE(core->GetDeviceTypeInfo(), nullptr);
+    std::string out;
+    EXPECT_TRUE(core->ResolveMovieFile("clip.tarvomovie", out, 6));
+    EXPECT_EQ(out, "clip_unnamed.webm");
+    out.clear();
+    EXPECT_TRUE(core->ResolveMovieFile("clip.tarvomovie", out, 1));
+    EXPECT_EQ(out, "clip_low.webm");
+}
+
 TEST_F(KelmOperationsTest, LoadedLoadInformationGivesTheDevicesVideoExtension)
 {
     // The main package's load information names the windows device's packages

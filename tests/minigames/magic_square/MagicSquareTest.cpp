@@ -195,6 +195,49 @@ TEST_F(MagicSquareRigTest, APieceStillFlyingIsTakenInTheCellItFliesTo)
     p1->DragCancel(&info);
 }
 
+// Moving pieces are drawn above resting ones: a swap's two pieces stand at
+// priority 13 while they fly and go back to 7 once they have landed.
+TEST_F(MagicSquareRigTest, FlyingPiecesAreDrawnAboveRestingOnesUntilTheyLand)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    const auto p2 = Find<CMagicSquareMGElement>(kSquare + ".P2");
+    Frames(1);
+    EXPECT_EQ(p1->GetDrawPriority(), 7);
+    DragAt(CellPoint(6), CellPoint(7) - CellPoint(6), 6);
+    Frames(1);
+    ASSERT_TRUE(p1->IsFlying());
+    EXPECT_EQ(p1->GetDrawPriority(), 13);
+    EXPECT_EQ(p2->GetDrawPriority(), 13);
+    Seconds(0.4f);
+    Frames(1);
+    ASSERT_FALSE(p1->IsFlying());
+    EXPECT_EQ(p1->GetDrawPriority(), 7);
+    EXPECT_EQ(p2->GetDrawPriority(), 7);
+}
+
+// A piece that "Elements positions" does not hold: lifting it is logged and
+// changes nothing (no line, no sound, no event), and sending it back does
+// nothing either.
+TEST_F(MagicSquareRigTest, APieceTheBoardDoesNotHoldIsNeitherLiftedNorSentBack)
+{
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<int32_t> before = Game()->GetCurrentState();
+    const size_t start = Journal().size();
+    const auto stray = std::make_shared<CMagicSquareMGElement>();
+    {
+        LogCapture log;
+        Game()->ElementRemoved(stray);
+        EXPECT_EQ(log.Count("MagicSquareMinigame: Incorrect element"), 1u);
+    }
+    Game()->ReturnElement(stray);
+    EXPECT_FALSE(stray->IsFlying());
+    EXPECT_EQ(Game()->GetCurrentState(), before);
+    EXPECT_EQ(TagsFrom(start), std::vector<std::string>{});
+}
+
 TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
 {
     Start("magic_square.kelmmap", 1);
@@ -265,6 +308,44 @@ TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)
     EXPECT_EQ(Count("tag", "removed"), 1) << "the handed-over piece is not lifted again: " << testing::PrintToString(TagsFrom(start));
     EXPECT_EQ(Finishes(), 0);
 }
+
+// A grab's end that the gesture reports with the phase 1 is a cancelled grab:
+// P1, lifted from cell 7 and let go over P2's cell 6, flies home instead of
+// swapping; any other phase puts it down in cell 6.
+struct SGrabEndCase
+{
+    const char* name;
+    int32_t phase;
+    bool swaps;
+};
+
+class MagicSquareGrabEndTest : public MagicSquareRigTest, public testing::WithParamInterface<SGrabEndCase>
+{
+};
+
+TEST_P(MagicSquareGrabEndTest, OnlyTheCancelledPhaseSendsTheHeldPieceHome)
+{
+    const SGrabEndCase& c = GetParam();
+    Start("magic_square.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto p1 = Find<CMagicSquareMGElement>(kSquare + ".P1");
+    Game()->ElementRemoved(p1);
+    ASSERT_EQ(Game()->GetCurrentState()[7], M);
+    p1->SetPosition(vec2(50.0f, 250.0f));
+    SGrabGestureEventInfo info;
+    info.position = CellPoint(6);
+    info.grabPhase = c.phase;
+    p1->GrabEnd(&info);
+    EXPECT_FALSE(p1->IsDragging());
+    EXPECT_EQ(Game()->GetCurrentState()[6], c.swaps ? 4 : 3);
+    EXPECT_EQ(Game()->GetCurrentState()[7], c.swaps ? M : 4) << "a grab swap leaves the old cell free";
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, MagicSquareGrabEndTest,
+                         testing::Values(SGrabEndCase{"CancelledGoesHome", 1, false},
+                                         SGrabEndCase{"SecondTapPutsDown", 0, true},
+                                         SGrabEndCase{"DragPartEndedPutsDown", 5, true}),
+                         [](const testing::TestParamInfo<SGrabEndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MagicSquareRigTest, APieceLiftedWhenTheGameWasSavedIsBackInItsCellAfterTheLoad)
 {
