@@ -168,6 +168,27 @@ void CopyParticleFields(SEmitterDescriptor& to, const SEmitterDescriptor& from)
     to.color = from.color;
 }
 
+// The particle member that a property holds: "Per Axis", and the whole
+// parameter (values, flags and curves) of the property's prefix.
+void CopyParticleMember(SEmitterDescriptor& to, const SEmitterDescriptor& from, const std::string& prefix,
+                        const std::string& name)
+{
+    if (name == "Per Axis")
+        to.perAxis = from.perAxis;
+    if (prefix == "Life Time")
+        to.lifeTime = from.lifeTime;
+    else if (prefix == "Size")
+        to.size = from.size;
+    else if (prefix == "Gravity")
+        to.gravity = from.gravity;
+    else if (prefix == "Rotation Speed")
+        to.rotationSpeed = from.rotationSpeed;
+    else if (prefix == "Color")
+        to.color = from.color;
+    else if (prefix == "Dump Force")
+        to.dumpForce = from.dumpForce;
+}
+
 void LogNoDescriptor(const char* function)
 {
     LogError(__FILE__, __LINE__, function, 1, "%s", kNoDescriptor);
@@ -755,7 +776,8 @@ void CParticle2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         LogNoDescriptor("Tarvo::CParticle2D::OnPropertyChange");
         return;
     }
-    CopyParticleFields(*record, m_values);
+    if (field)
+        CopyParticleMember(*record, m_values, field->GetPrefix(), field->GetName());
     if (field && field->GetName() == "Use Random")
     {
         const std::string& prefix = field->GetPrefix();

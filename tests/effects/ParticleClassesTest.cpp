@@ -358,6 +358,39 @@ TEST_F(EffectManagerTest, AnEditCopiesOnlyTheChangedMember)
     tree->Finalize();
 }
 
+// A particle object's edit copies the parameter the property belongs to
+// ("Per Axis" goes with "Dump Force"); the record's other parameters stay.
+TEST_F(EffectManagerTest, AParticleEditCopiesOnlyItsParameter)
+{
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = ThreeEmitters(*manager, "fx/particle-member");
+    const std::shared_ptr<IHierarchy> tree = instance->GetEditorHierarchy();
+    const std::shared_ptr<IHierarchyObject> particle = tree->GetRoot()->GetChild(1)->GetChild(0);
+    SEmitterDescriptor& record = instance->GetEmitter(1);
+    record.gravity.value = vec2(0, 50);
+    record.lifeTime.value = 9.0f;
+    record.color.useRandom = true;
+    record.dumpForce.min = vec2(4, 4);
+
+    int32_t version = instance->GetVersion();
+    EXPECT_TRUE(particle->FindProperty("Value", "Size")->SetValue(vec2(3, 4)));
+    EXPECT_EQ(record.size.value, vec2(3, 4));
+    EXPECT_EQ(record.gravity.value, vec2(0, 50));
+    EXPECT_EQ(record.lifeTime.value, 9.0f);
+    EXPECT_TRUE(record.color.useRandom);
+    EXPECT_EQ(record.dumpForce.min, vec2(4, 4));
+    EXPECT_EQ(instance->GetVersion(), version + 1);
+
+    version = instance->GetVersion();
+    EXPECT_TRUE(particle->FindProperty("Per Axis", "Dump Force")->SetValue(false));
+    EXPECT_FALSE(record.perAxis);
+    EXPECT_EQ(record.dumpForce.min, vec2(0, 0)); // the object's whole parameter
+    EXPECT_EQ(record.gravity.value, vec2(0, 50));
+    EXPECT_EQ(record.lifeTime.value, 9.0f);
+    EXPECT_EQ(instance->GetVersion(), version + 1);
+    tree->Finalize();
+}
+
 TEST_F(EffectManagerTest, CurvesAreSharedWithTheRecord)
 {
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
