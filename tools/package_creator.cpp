@@ -258,7 +258,8 @@ int main(int argc, char** argv)
                     return false;
                 auto reader = std::make_shared<CStreamReader>(found->second);
                 return reader->Initialize(true) &&
-                       ChooseMovieFile(reader, device, kMovieSelectDevice, resolved) && !resolved.empty();
+                       ChooseMovieFile(reader, device.empty() ? nullptr : device.c_str(), kMovieSelectDevice,
+                                       resolved) && !resolved.empty();
             });
         for (const auto& list : usedLists)
         {
