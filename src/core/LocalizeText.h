@@ -6,7 +6,8 @@
 // LocalizeText writes the resolved text to out and returns true. It returns
 // false when the key can't be resolved: without the service, with a JSON name
 // game.json does not have, or with a key the dictionary lacks; out then holds
-// the key itself. An empty key resolves to nothing and leaves out unchanged.
+// the key itself. An empty key resolves to nothing: the dictionary leaves out
+// unchanged, and without one out becomes the empty key.
 //
 // Used from the main thread, as the services it reads are.
 #include <cstddef>

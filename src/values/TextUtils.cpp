@@ -29,7 +29,8 @@ inline size_t CharWidth(unsigned char lead)
 }
 
 // The byte position after stepping over count characters from byte position
-// at, never beyond the end of the text.
+// at, never beyond the end of the text (an index or count past the text,
+// which callers should not pass, must not read or write past the string).
 size_t StepChars(const std::string& text, size_t at, size_t count)
 {
     const size_t size = text.size();
@@ -147,6 +148,11 @@ std::string Utf8Substr(const std::string& text, size_t first, size_t count)
 
 void Utf8InsertCodePoint(std::string& text, size_t index, uint32_t codePoint)
 {
+    // A surrogate or a value past U+10FFFF has no UTF-8 form: written out it
+    // would put bytes into the text that no reader decodes (from U+200000 up
+    // a lead byte that counts as one character, so the caret and later edits
+    // would cut the character apart), and a name typed so could not be saved
+    // as XML. U+FFFD stands in for it.
     if ((codePoint >= 0xD800 && codePoint <= 0xDFFF) || codePoint > 0x10FFFF)
         codePoint = 0xFFFD;
     char bytes[4];
@@ -199,7 +205,9 @@ std::string StripNonAscii(const std::string& text)
         else if (next - at == CharWidth(lead) && next - at > 1)
         {
             // A whole multi-byte character; one that encodes 0 ends the text
-            // as a zero byte would.
+            // as a zero byte would. One that encodes 1 to 127 is an overlong
+            // form and is dropped: kept, it would let a '/', '\' or '.'
+            // hidden in the bytes into a name that is made from the result.
             uint32_t codePoint = lead & (0x7Fu >> (next - at));
             for (size_t i = at + 1; i < next; ++i)
                 codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[i]) & 0x3Fu);

@@ -86,7 +86,9 @@ bool CSuddenZoom::StartSuddenZoom()
     scenario->ConnectUniqueTriggerTo(kZoomOnEnd, std::static_pointer_cast<CHierarchyObject>(GetSharedSelf()),
                                      kZoomOnScenarioEnd);
     // Saved and marked before the scenario plays: a scenario that ends at
-    // once ends the effect from here.
+    // once (an "OnPlay" action that jumps it to its end) ends the effect from
+    // here. Marked only after playing, the effect would start after its own
+    // end and keep the cursor hidden and every widget blocked for good.
     m_savedViewPosition = scene->GetViewPosition();
     m_savedViewSize = scene->GetViewSize();
     m_started = true;
@@ -125,6 +127,9 @@ void CSuddenZoom::Update(float timeStep)
 
 void CSuddenZoom::OnScenarioEnd()
 {
+    // Idle, there is nothing to end: putting back the view saved at the last
+    // start would throw the player's view back to where it stood then, and
+    // "OnEnd" would fire for an effect that did not run.
     if (!m_started)
         return;
     End(true);
@@ -154,6 +159,8 @@ void CSuddenZoom::End(bool fire)
 
 void CSuddenZoom::Destroy()
 {
+    // A zoom destroyed while it runs never hears its scenario's end: without
+    // this the cursor stayed hidden and every widget blocked.
     if (m_started)
         End(false);
     CHierarchyObject::Destroy();

@@ -1,8 +1,8 @@
 // The sudden zoom on a scene of one document: the view it shows each frame,
 // the shift of a wide scene in a project that is not widescreen, its end
 // with its scenario's end ("OnEnd": the trigger, then the actions), and its
-// end when the scenario goes away mid-run, and its running on when its scene
-// goes away.
+// end when the scenario goes away mid-run or ends as it starts, and its
+// running on when its scene goes away.
 #include "game/actions/ActionTestSupport.h"
 
 #include "game/highlights/SuddenZoom.h"
@@ -100,6 +100,27 @@ TEST_F(SuddenZoomTest, AScenarioThatGoesAwayEndsTheZoomWithAWarning)
     EXPECT_FALSE(m_zoom->IsRunning());
     EXPECT_TRUE(log.Contains("lost its scenario"));
     EXPECT_EQ(m_view->GetViewPosition().x, 0.0f);
+    EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
+}
+
+// A scenario whose "OnPlay" jumps it to its end ends while it is started:
+// the zoom has ended by the time the start returns, "OnEnd" once, the view
+// as it was, and it starts again.
+TEST_F(SuddenZoomTest, AScenarioThatEndsAsItPlaysEndsTheZoomAtOnce)
+{
+    Build();
+    const auto jump = Make<CActionLogic>("OnPlay_1", "CStopAnimAction", m_scenario);
+    ASSERT_NE(jump, nullptr);
+    Refer(*jump, "Scenario", m_scenario);
+    SetText(*jump, "Jump To End", "1");
+    ASSERT_TRUE(m_zoom->StartSuddenZoom());
+    EXPECT_FALSE(m_scenario->IsPlaying());
+    EXPECT_FALSE(m_zoom->IsRunning());
+    EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
+    Frame();
+    EXPECT_EQ(m_view->GetViewPosition().x, 0.0f);
+    EXPECT_EQ(m_view->GetViewSize().x, 800.0f);
+    EXPECT_TRUE(m_zoom->StartSuddenZoom());
     EXPECT_EQ(TakeFlowJournal(), (std::vector<std::string>{"fire OnEnd_1"}));
 }
 
