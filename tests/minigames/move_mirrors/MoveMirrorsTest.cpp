@@ -708,6 +708,22 @@ TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)
     EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
 }
 
+// A mirror destroyed during play: the skip and the finish pass its entry
+// by, empty its proper box, and still finish and lock the other mirror.
+TEST_F(MoveMirrorsTest, TheSkipAndTheFinishPassADestroyedMirrorBy)
+{
+    Mirror("PZ1")->GetHierarchy()->DestroyObject(Mirror("PZ1")->GetGUID());
+    ASSERT_EQ(Mirror("PZ1"), nullptr);
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Box(2, 0)->GetMirror(), nullptr);
+    ExpectIn("PZ2", 2, 2);
+    ExpectBeam({{0, 0}, {3, 0}});
+    EXPECT_FALSE(Find<CMoveMirrorsMGTarget>(kMirrors + ".T")->IsSolved());
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+    EXPECT_TRUE(Mirror("PZ2")->GetNoInput());
+}
+
 const char* const kEditedBoard = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:1:1:0">
 <OBJECT NAME="Board" CLASSNAME="CMoveMirrorsMinigame" GUID="4930:309:0:0:0:0:0:0:1:2:0"><SCHEMA>
@@ -754,6 +770,26 @@ TEST_F(MoveMirrorsTest, ANewBoardWidthRebuildsTheBoxesOnlyInAnEditingHierarchy)
     board->OnPropertyChange(width);
     EXPECT_EQ(board->FindChildByName("Boxes"), boxes);
     EXPECT_EQ(boxes->GetChildren().size(), 15u);
+    // The height rebuilds as the width does; a side of 0 leaves an empty
+    // group in place of the boxes there were.
+    ASSERT_TRUE(width->SetFromString(board.get(), "3", 0));
+    const auto height = board->GetClassTypeInfo()->FindField("Board height", "");
+    ASSERT_TRUE(height);
+    ASSERT_TRUE(height->SetFromString(board.get(), "2", 0));
+    board->OnPropertyChange(height);
+    const auto shorter = std::dynamic_pointer_cast<CHierarchyObject>(board->FindChildByName("Boxes"));
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_NE(shorter, boxes);
+    EXPECT_EQ(shorter->GetChildren().size(), 6u);
+    EXPECT_EQ(editor->FindObjectByPath("Screen.Board.Boxes.Box_2_4"), nullptr);
+    ASSERT_TRUE(width->SetFromString(board.get(), "0", 0));
+    board->OnPropertyChange(width);
+    const auto empty = std::dynamic_pointer_cast<CHierarchyObject>(board->FindChildByName("Boxes"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, shorter);
+    EXPECT_TRUE(empty->GetChildren().empty());
+    EXPECT_EQ(board->GetChildren().front(), empty);
+    EXPECT_EQ(editor->FindObjectByPath("Screen.Board.Boxes.Box_0_0"), nullptr);
     editor->Finalize();
 }
 
