@@ -831,6 +831,55 @@ TEST_F(MoveMirrorsLimitsTest, ASizeOrABoxPastTheLimitsIsLoggedAndLeftOut)
     ASSERT_EQ(game->GetLastBeams().size(), 1u);
     EXPECT_EQ(game->GetLastBeams()[0], (Beam{{0, 0}, {3, 0}}));
 }
+
+// A box placed before the first column or row has no cell the beams could
+// reach: it is logged with its properties and left out, so that no lookup
+// finds it either.
+TEST_F(MoveMirrorsLimitsTest, ABoxBeforeTheFirstColumnOrRowIsLoggedAndLeftOut)
+{
+    const struct
+    {
+        const char* box;
+        const char* from;
+        const char* to;
+        SCell at;
+    } cases[] = {
+        {"Box_1_2",
+         "<PROPERTY NAME=\"Board position X\">1</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>",
+         "<PROPERTY NAME=\"Board position X\">-1</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>",
+         {-1, 2}},
+        {"Box_2_1",
+         "<PROPERTY NAME=\"Board position X\">2</PROPERTY><PROPERTY NAME=\"Board position Y\">1</PROPERTY>",
+         "<PROPERTY NAME=\"Board position X\">2</PROPERTY><PROPERTY NAME=\"Board position Y\">-3</PROPERTY>",
+         {2, -3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        EditFixture(
+            [&](std::string& text)
+            {
+                const size_t at = text.find(c.from);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, std::strlen(c.from), c.to);
+            });
+        const LogCapture log;
+        Boot("move_mirrors.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Launch(*this);
+        const auto game = Find<CMoveMirrorsMinigame>(kMirrors);
+        ASSERT_NE(game, nullptr);
+        const std::string line = kMirrors + ".Boxes." + c.box + ": its \"Board position X\" " + std::to_string(c.at.x) +
+                                 " and \"Board position Y\" " + std::to_string(c.at.y) +
+                                 " lie before the board's first column or row; the box is left out";
+        EXPECT_EQ(log.Count(line), 1u) << testing::PrintToString(log.With(c.box));
+        EXPECT_EQ(game->GetBoxCount(), 15u);
+        EXPECT_EQ(game->GetBoxAt(c.at.x, c.at.y), nullptr);
+        ASSERT_EQ(game->GetLastBeams().size(), 1u);
+        EXPECT_EQ(game->GetLastBeams()[0], (Beam{{0, 0}, {3, 0}}));
+        Shutdown();
+    }
+}
 } // namespace MoveMirrorsTests
 
 Tarvo::Test::SMinigameRow MoveMirrorsRow()
