@@ -650,7 +650,9 @@ void CMoveMirrorsMinigame::InitializeGame()
     // The beams are traced on a board of the board's size and its boxes'
     // places: a size or a box past a board's limits would make it of any
     // size. Such a size is taken as 0 (the boxes give the board its size)
-    // and such a box is left out.
+    // and such a box is left out. A box before the first column or row has
+    // no cell on that board either: left out too, rather than found by the
+    // lookups while the beams pass it by.
     if (!CheckContentBoard(*this, "Board width", "Board height", double(m_width), double(m_height)))
     {
         m_width = 0;
@@ -663,6 +665,14 @@ void CMoveMirrorsMinigame::InitializeGame()
                       if (!box)
                           return false;
                       const SCell at = box->GetBoardPosition();
+                      if (at.x < 0 || at.y < 0)
+                      {
+                          TARVO_LOG_ERROR(1,
+                                          "%s: its \"Board position X\" %d and \"Board position Y\" %d lie before "
+                                          "the board's first column or row; the box is left out",
+                                          box->GetFullName().c_str(), at.x, at.y);
+                          return true;
+                      }
                       if (at.x < int(kMaxBoardSide) && at.y < int(kMaxBoardSide))
                           return false;
                       TARVO_LOG_ERROR(1,

@@ -364,6 +364,49 @@ TEST_F(GameMapTest, ReachabilityFollowsActiveSwitchersAndUnlockedRoadsAndSpots)
     }
 }
 
+// A road carries travel only while it is unlocked and both its ends resolve
+// and are revealed and unlocked; backward also only when it is not one way.
+TEST_F(GameMapTest, ARoadCarriesTravelOnlyUnlockedBetweenAvailableEndsAndAOneWayRoadOnlyForward)
+{
+    auto loose = Make<CGameMapConnector>(m_scene["M"], "Loose", "CGameMapConnector", m_map);
+    SetRef(*loose, "Start Location", m_spot["A"]);
+    struct Case
+    {
+        const char* what;
+        std::function<void(GameMapTest&)> change;
+        std::function<void(GameMapTest&)> undo;
+        const char* road;
+        bool forward;
+        bool backward;
+    };
+    const auto nothing = [](GameMapTest&) {};
+    const Case cases[] = {
+        {"two ways", nothing, nothing, "AB", true, true},
+        {"one way", nothing, nothing, "BC", true, false},
+        {"a locked road", [](GameMapTest& t) { t.m_road["AB"]->Lock(); },
+         [](GameMapTest& t) { t.m_road["AB"]->Unlock(); }, "AB", false, false},
+        {"unlocked again", nothing, nothing, "AB", true, true},
+        {"a locked start", [](GameMapTest& t) { t.m_spot["A"]->Lock(); },
+         [](GameMapTest& t) { t.m_spot["A"]->Unlock(); }, "AB", false, false},
+        {"a hidden end", [](GameMapTest& t) { t.m_spot["C"]->HideLocation(); },
+         [](GameMapTest& t) { t.m_spot["C"]->RevealLocation(); }, "BC", false, false},
+        {"an end that is gone", [](GameMapTest& t) { SetRef(*t.m_road["AB"], "End Location", nullptr); },
+         [](GameMapTest& t) { SetRef(*t.m_road["AB"], "End Location", t.m_spot["B"]); }, "AB", false, false},
+        {"an end never set", nothing, nothing, "Loose", false, false},
+    };
+    for (const auto& [name, spot] : m_spot)
+        spot->RevealLocation();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        c.change(*this);
+        const std::shared_ptr<CGameMapConnector> road = std::string(c.road) == "Loose" ? loose : m_road[c.road];
+        EXPECT_EQ(road->CanTravelForward(), c.forward);
+        EXPECT_EQ(road->CanTravelBackward(), c.backward);
+        c.undo(*this);
+    }
+}
+
 TEST_F(GameMapTest, TeleportKeepsWhatWasReachedLosesLockedSpotsAndGainsNothing)
 {
     Set(*m_map, "Travel Method", int(kTravelTeleport));
@@ -1174,6 +1217,47 @@ public:
         std::make_shared<ListenerRecordingWidgetsInputManager>();
     std::shared_ptr<CMapProbeHUD> m_hud = std::make_shared<CMapProbeHUD>();
 };
+
+// In an editor scene a road draws a red line from its start spot to its end
+// spot, in global coordinates, at every draw-order pass; with an end missing,
+// or in a game scene, it draws none.
+TEST_F(GameMapDrawablesTest, AnEditedRoadDrawsARedLineBetweenItsSpotsAndAPlayedOneNone)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(m_renderer);
+    ASSERT_NE(renderer, nullptr);
+    renderer->ClearDebugLines();
+    m_road["AB"]->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "a game scene";
+
+    m_scenes.push_back(CreateHierarchy(true));
+    const std::shared_ptr<CHierarchy> editor = m_scenes.back();
+    auto top = Make<CPanel>(editor, "Scene", "CPanel");
+    top->SetPosition(vec2(100.0f, 50.0f));
+    auto map = Make<CGameMap>(editor, "Map", "CGameMap", top);
+    auto from = Make<CGameMapLocation>(editor, "From", "CGameMapLocation", map);
+    auto to = Make<CGameMapLocation>(editor, "To", "CGameMapLocation", map);
+    from->SetPosition(vec2(10.0f, 20.0f));
+    to->SetPosition(vec2(300.0f, 40.0f));
+    auto road = Make<CGameMapConnector>(editor, "Road", "CGameMapConnector", map);
+    SetRef(*road, "Start Location", from);
+    SetRef(*road, "End Location", to);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        renderer->ClearDebugLines();
+        road->UpdateDrawOrder();
+        const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].from, from->GetGlobalPosition());
+        EXPECT_EQ(lines[0].to, to->GetGlobalPosition());
+        EXPECT_EQ(lines[0].from, vec2(110.0f, 70.0f));
+        EXPECT_EQ(lines[0].tint, color(1.0f, 0.0f, 0.0f, 1.0f));
+    }
+    SetRef(*road, "End Location", nullptr);
+    renderer->ClearDebugLines();
+    road->UpdateDrawOrder();
+    EXPECT_TRUE(renderer->GetDebugLines().empty()) << "an end missing";
+}
 
 TEST_F(GameMapDrawablesTest, TheYouAreHereMarkerFollowsTheCurrentSpotAndTheActionMarkerWhatIsLeftToDo)
 {

@@ -708,6 +708,22 @@ TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)
     EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
 }
 
+// A mirror destroyed during play: the skip and the finish pass its entry
+// by, empty its proper box, and still finish and lock the other mirror.
+TEST_F(MoveMirrorsTest, TheSkipAndTheFinishPassADestroyedMirrorBy)
+{
+    Mirror("PZ1")->GetHierarchy()->DestroyObject(Mirror("PZ1")->GetGUID());
+    ASSERT_EQ(Mirror("PZ1"), nullptr);
+    Skip();
+    Frames(4);
+    EXPECT_EQ(Box(2, 0)->GetMirror(), nullptr);
+    ExpectIn("PZ2", 2, 2);
+    ExpectBeam({{0, 0}, {3, 0}});
+    EXPECT_FALSE(Find<CMoveMirrorsMGTarget>(kMirrors + ".T")->IsSolved());
+    EXPECT_EQ(Count("trigger", "Minigame finished Mirrors"), 1);
+    EXPECT_TRUE(Mirror("PZ2")->GetNoInput());
+}
+
 const char* const kEditedBoard = R"(<?xml version="1.0" encoding="utf-8"?>
 <HIERARCHY><OBJECT NAME="Screen" CLASSNAME="CBaseScene2D" GUID="4930:309:0:0:0:0:0:0:1:1:0">
 <OBJECT NAME="Board" CLASSNAME="CMoveMirrorsMinigame" GUID="4930:309:0:0:0:0:0:0:1:2:0"><SCHEMA>
@@ -754,6 +770,26 @@ TEST_F(MoveMirrorsTest, ANewBoardWidthRebuildsTheBoxesOnlyInAnEditingHierarchy)
     board->OnPropertyChange(width);
     EXPECT_EQ(board->FindChildByName("Boxes"), boxes);
     EXPECT_EQ(boxes->GetChildren().size(), 15u);
+    // The height rebuilds as the width does; a side of 0 leaves an empty
+    // group in place of the boxes there were.
+    ASSERT_TRUE(width->SetFromString(board.get(), "3", 0));
+    const auto height = board->GetClassTypeInfo()->FindField("Board height", "");
+    ASSERT_TRUE(height);
+    ASSERT_TRUE(height->SetFromString(board.get(), "2", 0));
+    board->OnPropertyChange(height);
+    const auto shorter = std::dynamic_pointer_cast<CHierarchyObject>(board->FindChildByName("Boxes"));
+    ASSERT_NE(shorter, nullptr);
+    EXPECT_NE(shorter, boxes);
+    EXPECT_EQ(shorter->GetChildren().size(), 6u);
+    EXPECT_EQ(editor->FindObjectByPath("Screen.Board.Boxes.Box_2_4"), nullptr);
+    ASSERT_TRUE(width->SetFromString(board.get(), "0", 0));
+    board->OnPropertyChange(width);
+    const auto empty = std::dynamic_pointer_cast<CHierarchyObject>(board->FindChildByName("Boxes"));
+    ASSERT_NE(empty, nullptr);
+    EXPECT_NE(empty, shorter);
+    EXPECT_TRUE(empty->GetChildren().empty());
+    EXPECT_EQ(board->GetChildren().front(), empty);
+    EXPECT_EQ(editor->FindObjectByPath("Screen.Board.Boxes.Box_0_0"), nullptr);
     editor->Finalize();
 }
 
@@ -794,6 +830,55 @@ TEST_F(MoveMirrorsLimitsTest, ASizeOrABoxPastTheLimitsIsLoggedAndLeftOut)
         << testing::PrintToString(log.With("Box_1_2"));
     ASSERT_EQ(game->GetLastBeams().size(), 1u);
     EXPECT_EQ(game->GetLastBeams()[0], (Beam{{0, 0}, {3, 0}}));
+}
+
+// A box placed before the first column or row has no cell the beams could
+// reach: it is logged with its properties and left out, so that no lookup
+// finds it either.
+TEST_F(MoveMirrorsLimitsTest, ABoxBeforeTheFirstColumnOrRowIsLoggedAndLeftOut)
+{
+    const struct
+    {
+        const char* box;
+        const char* from;
+        const char* to;
+        SCell at;
+    } cases[] = {
+        {"Box_1_2",
+         "<PROPERTY NAME=\"Board position X\">1</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>",
+         "<PROPERTY NAME=\"Board position X\">-1</PROPERTY><PROPERTY NAME=\"Board position Y\">2</PROPERTY>",
+         {-1, 2}},
+        {"Box_2_1",
+         "<PROPERTY NAME=\"Board position X\">2</PROPERTY><PROPERTY NAME=\"Board position Y\">1</PROPERTY>",
+         "<PROPERTY NAME=\"Board position X\">2</PROPERTY><PROPERTY NAME=\"Board position Y\">-3</PROPERTY>",
+         {2, -3}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.box);
+        EditFixture(
+            [&](std::string& text)
+            {
+                const size_t at = text.find(c.from);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, std::strlen(c.from), c.to);
+            });
+        const LogCapture log;
+        Boot("move_mirrors.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Launch(*this);
+        const auto game = Find<CMoveMirrorsMinigame>(kMirrors);
+        ASSERT_NE(game, nullptr);
+        const std::string line = kMirrors + ".Boxes." + c.box + ": its \"Board position X\" " + std::to_string(c.at.x) +
+                                 " and \"Board position Y\" " + std::to_string(c.at.y) +
+                                 " lie before the board's first column or row; the box is left out";
+        EXPECT_EQ(log.Count(line), 1u) << testing::PrintToString(log.With(c.box));
+        EXPECT_EQ(game->GetBoxCount(), 15u);
+        EXPECT_EQ(game->GetBoxAt(c.at.x, c.at.y), nullptr);
+        ASSERT_EQ(game->GetLastBeams().size(), 1u);
+        EXPECT_EQ(game->GetLastBeams()[0], (Beam{{0, 0}, {3, 0}}));
+        Shutdown();
+    }
 }
 } // namespace MoveMirrorsTests
 
