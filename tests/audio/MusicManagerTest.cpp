@@ -729,6 +729,30 @@ TEST_F(MusicManagerTest, TheSongRegistersItsFileVolumeAndDelays)
     EXPECT_EQ(song.GetTimeLeft(), 0.0f);
 }
 
+// On Apple's mobile devices a song plays the CAF twin of a name holding
+// ".ogg" (its last three characters replaced); elsewhere the name as it is.
+TEST_F(MusicManagerTest, ASongsAudioFileIsTheCafTwinOnlyOnApplesMobileDevices)
+{
+    const struct
+    {
+        int device; // -1: no device description
+        const char* file;
+        const char* played;
+    } cases[] = {{2, "music/theme.ogg", "music/theme.caf"}, {2, "a.ogg.bak", "a.ogg.caf"}, {2, "a.wav", "a.wav"},
+                 {0, "music/theme.ogg", "music/theme.ogg"}, {3, "a.ogg", "a.ogg"},         {-1, "a.ogg", "a.ogg"}};
+    const auto song = MakeSong("Theme", "");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.file);
+        CKelm::GetCurrent()->SetDeviceTypeInfo(
+            c.device < 0 ? nullptr : CreateDeviceTypeInfo(1, "device", "device", {}, c.device));
+        song->SetFilename(c.file);
+        EXPECT_EQ(song->GetAudioFileName(), c.played);
+        EXPECT_EQ(song->GetFilename(), c.file);
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+}
+
 // An edit of "Volume" keeps it within 0..1; an edit of another field leaves
 // it as it is.
 TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
