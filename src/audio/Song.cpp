@@ -132,6 +132,9 @@ void CProject_Song::Silence()
 
 void CProject_Song::SetVolume(float managerVolume)
 {
+    // A volume that is no finite number is not taken: every gain after it
+    // would be none either, which the device refuses, and the fades would
+    // go unheard.
     if (!std::isfinite(managerVolume))
         return;
     m_managerVolume = managerVolume;
@@ -266,6 +269,8 @@ void CProject_Song::LoadAudioData()
 void CProject_Song::UnloadAudioData()
 {
     m_savedPosition = 0.0f;
+    // A music object of no length has no fraction played (the division
+    // would make the next load play from a position that is no number).
     if (m_sound && SoundPlays() && m_sound->GetDuration() > 0.0f)
         m_savedPosition = SoundPosition() / m_sound->GetDuration();
     StopSound();
@@ -327,9 +332,6 @@ void CProject_Song::OnLoad()
 {
     CHierarchyObject::OnLoad();
     CMusicManager::RegisterSong(std::dynamic_pointer_cast<CProject_Song>(GetSharedSelf()));
-    // Without a file the song only ever waits its delays.
-    if (m_filename.empty())
-        TARVO_LOG_WARNING(2, "Song %s names no music file and plays nothing", GetFullName().c_str());
 }
 
 void CProject_Song::Destroy()
@@ -342,7 +344,9 @@ void CProject_Song::Destroy()
 void CProject_Song::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CHierarchyObject::OnPropertyChange(field);
+    // A "Volume" that is no number becomes 1: kept, it would make every gain
+    // none either, which the device refuses.
     if (field && field->GetName() == "Volume")
-        m_volume = std::isfinite(m_volume) ? std::min(1.0f, std::max(0.0f, m_volume)) : 1.0f;
+        m_volume = std::isnan(m_volume) ? 1.0f : std::min(1.0f, std::max(0.0f, m_volume));
 }
 } // namespace Tarvo

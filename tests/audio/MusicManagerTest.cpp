@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 
 using namespace Tarvo;
@@ -695,6 +696,63 @@ TEST_F(MusicManagerTest, ThePlaylistsSongsFieldIsAGroupOfSongLinks)
     EXPECT_EQ(playlist->GetCurrentSong(), song);
 }
 
+// The song's reflected fields in their order, the file name in the form of
+// a file field; it adds no functions or events to those of its base.
+TEST_F(MusicManagerTest, TheSongRegistersItsFileVolumeAndDelays)
+{
+    RegisterClassesOnce();
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CProject_Song");
+    ASSERT_NE(type, nullptr);
+    ASSERT_NE(type->GetBaseClass(), nullptr);
+    EXPECT_EQ(type->GetBaseClass()->GetName(), "CHierarchyObject");
+    std::vector<std::string> own;
+    for (const std::shared_ptr<CClassField>& field : type->GetOwnFields())
+    {
+        own.push_back(field->GetName());
+        EXPECT_EQ(field->GetGroup(), "") << field->GetName();
+        EXPECT_EQ(field->GetDescription(), field->GetName() == "Filename" ? "Music file to play." : "")
+            << field->GetName();
+        EXPECT_EQ(field->HasFlags(kFieldFileName), field->GetName() == "Filename") << field->GetName();
+    }
+    EXPECT_EQ(own, (std::vector<std::string>{"Filename", "Volume", "Min Delay", "Max Delay"}));
+    EXPECT_EQ(type->FindField("Filename", "")->GetFileFilter(), "");
+    EXPECT_EQ(type->GetFunctionCount(), type->GetBaseClass()->GetFunctionCount());
+    EXPECT_EQ(type->GetTriggerCount(), type->GetBaseClass()->GetTriggerCount());
+
+    const CProject_Song song;
+    EXPECT_EQ(song.GetFilename(), "");
+    EXPECT_EQ(song.GetSongVolume(), 1.0f);
+    EXPECT_EQ(song.GetFadeVolume(), 1.0f);
+    EXPECT_FALSE(song.IsStartPending());
+    EXPECT_FALSE(song.IsPlaying());
+    EXPECT_FALSE(song.IsFadingOut());
+    EXPECT_EQ(song.GetTimeLeft(), 0.0f);
+}
+
+// On Apple's mobile devices a song plays the CAF twin of a name holding
+// ".ogg" (its last three characters replaced); elsewhere the name as it is.
+TEST_F(MusicManagerTest, ASongsAudioFileIsTheCafTwinOnlyOnApplesMobileDevices)
+{
+    const struct
+    {
+        int device; // -1: no device description
+        const char* file;
+        const char* played;
+    } cases[] = {{2, "music/theme.ogg", "music/theme.caf"}, {2, "a.ogg.bak", "a.ogg.caf"}, {2, "a.wav", "a.wav"},
+                 {0, "music/theme.ogg", "music/theme.ogg"}, {3, "a.ogg", "a.ogg"},         {-1, "a.ogg", "a.ogg"}};
+    const auto song = MakeSong("Theme", "");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.device << " " << c.file);
+        CKelm::GetCurrent()->SetDeviceTypeInfo(
+            c.device < 0 ? nullptr : CreateDeviceTypeInfo(1, "device", "device", {}, c.device));
+        song->SetFilename(c.file);
+        EXPECT_EQ(song->GetAudioFileName(), c.played);
+        EXPECT_EQ(song->GetFilename(), c.file);
+    }
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+}
+
 // An edit of "Volume" keeps it within 0..1; an edit of another field leaves
 // it as it is.
 TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
@@ -711,7 +769,9 @@ TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
         float kept;
     };
     const Case cases[] = {
-        {"Volume", 1.5f, 1.0f}, {"Volume", -0.5f, 0.0f}, {"Volume", 0.25f, 0.25f}, {"Min Delay", 1.5f, 1.5f},
+        {"Volume", 1.5f, 1.0f},      {"Volume", -0.5f, 0.0f},      {"Volume", 0.25f, 0.25f},
+        {"Volume", HUGE_VALF, 1.0f}, {"Volume", -HUGE_VALF, 0.0f}, {"Volume", std::nanf(""), 1.0f},
+        {"Min Delay", 1.5f, 1.5f},
     };
     for (const Case& c : cases)
     {
@@ -729,23 +789,28 @@ TEST_F(MusicManagerTest, AnEditedSongVolumeIsKeptWithinZeroAndOne)
     EXPECT_EQ(song->GetSongVolume(), 1.0f) << "an edit through the property is clamped too";
 }
 
-// A loaded song without a file is named in a warning; one with a file is not.
-TEST_F(MusicManagerTest, ASongLoadedWithoutAFileIsNamedInAWarning)
+// A song without a file is a wait: loaded, it waits its delay and then has
+// nothing to play, and it logs nothing but its play request.
+TEST_F(MusicManagerTest, ASongWithoutAFileWaitsItsDelayAndLogsOnlyItsPlayRequest)
 {
     RegisterClassesOnce();
     const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
-    for (const std::string file : {"", "theme.ogg"})
-    {
-        SCOPED_TRACE("file '" + file + "'");
-        const auto song =
-            std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("Tune", "CProject_Song", nullptr));
-        ASSERT_NE(song, nullptr);
-        song->SetFilename(file);
-        LogCapture log;
-        song->OnLoad();
-        EXPECT_EQ(log.Count("Song root.Tune names no music file and plays nothing"), file.empty() ? 1u : 0u);
-        hierarchy->DestroyObject(song);
-    }
+    const auto song =
+        std::dynamic_pointer_cast<CProject_Song>(hierarchy->CreateObject("Tune", "CProject_Song", nullptr));
+    ASSERT_NE(song, nullptr);
+    song->SetDelayRange(1.0f, 1.0f);
+    LogCapture log;
+    song->OnLoad();
+    EXPECT_TRUE(song->Play(false, 0.0f, 0.5f, 0.0f));
+    EXPECT_NEAR(song->GetTimeLeft(), 1.5f, 1e-5f);
+    for (int i = 0; i < 20; ++i)
+        song->Update(0.1f);
+    EXPECT_FALSE(song->IsPlaying());
+    EXPECT_EQ(song->GetTimeLeft(), 0.0f);
+    EXPECT_EQ(song->GetSound(), nullptr);
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_EQ(log.Count("Play on song  with fade 0.000000 delay 0.500000 loop 0 start position 0.000000"), 1u);
+    hierarchy->DestroyObject(song);
 }
 
 // Loading a playlist gathers the links of its "Songs" group (the children of

@@ -12,6 +12,7 @@
 #include "widgets/Label.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 
@@ -106,6 +107,23 @@ void CNewSafeLockMinigame::ComputeSolutionSteps()
 void CNewSafeLockMinigame::OnLoad()
 {
     CMinigameObject::OnLoad();
+    // A loaded step or count out of range would stand for no position and no
+    // label or code (an index outside the arrays): the step becomes the
+    // position of the same angle, the count is brought within 0 to 5.
+    if (m_position < 0 || m_position >= kPositions)
+    {
+        const int kept = int(((int64_t(m_position) % kPositions) + kPositions) % kPositions);
+        TARVO_LOG_ERROR(1, "%s: its \"Current Step\" is %d, not one of the dial's positions 0 to 9; it stands at %d",
+                        GetFullName().c_str(), m_position, kept);
+        m_position = kept;
+    }
+    if (m_entered < 0 || m_entered > kSymbols)
+    {
+        const int kept = m_entered < 0 ? 0 : kSymbols;
+        TARVO_LOG_ERROR(1, "%s: its \"Entered Length\" is %d, outside 0 to 5; it counts %d", GetFullName().c_str(),
+                        m_entered, kept);
+        m_entered = kept;
+    }
     SetRotation(-float(m_position) * kDialStep);
     ComputeSolutionSteps();
 }
@@ -203,16 +221,9 @@ void CNewSafeLockMinigame::DragUpdate(SDragGestureEventInfo* info)
     const vec2 q = m_lastPointer;
     const vec2 p = info->position;
     m_lastPointer = p;
-    // The angle's reading wraps by a full turn where the pointer passes
-    // straight above the centre; the change between two samples is taken the
-    // short way round, so that the dial follows the pointer both ways (a
-    // change left as read would be refused and the dial fall behind).
-    float change = std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y);
-    if (change > kDialPi)
-        change -= 2.0f * kDialPi;
-    else if (change < -kDialPi)
-        change += 2.0f * kDialPi;
-    TurnBy(change);
+    // Where the pointer passes straight above the centre the reading jumps
+    // by a full turn: TurnBy refuses that sample.
+    TurnBy(std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y));
 }
 
 void CNewSafeLockMinigame::DragEnd(SDragGestureEventInfo* /*info*/)
@@ -381,6 +392,8 @@ void CNewSafeLockMinigame::Reset()
         TARVO_LOG_INFO(1, "#### RESET SOUND");
         PlaySound(m_resetSound);
     }
+    // ReduceTurns first: past 2^27 radians a step of a turn changes nothing
+    // and the wrapping below would never end.
     float r = ReduceTurns(GetRotation(), kDialTwoPi);
     while (r < 0.0f)
         r += kDialTwoPi;

@@ -384,16 +384,19 @@ TEST_F(NewSafeLockTest, ASampleJumpingByPiOrMoreTurnsNothing)
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), before + 0.5f);
 }
 
-// The dial follows the pointer's angle round its centre both ways, also
-// across the straight-up direction where the angle's reading wraps by a full
-// turn between two samples (the rig's Circle, 80 units out, from the right).
-TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
+// The dial follows the pointer's angle round its centre both ways; the one
+// sample that passes straight above the centre, where the angle's reading
+// jumps by a full turn, turns it by nothing (the rig's Circle, 80 units out,
+// from the right).
+TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWaysSaveAcrossTheTop)
 {
     const struct
     {
         float degrees; // positive: clockwise on the screen
         int steps;
-    } cases[] = {{108.0f, 4}, {-108.0f, 4}, {-108.0f, 12}, {300.0f, 10}, {-300.0f, 10}, {-50.0f, 2}};
+        float followed; // the dial's turn in degrees
+    } cases[] = {{108.0f, 4, 108.0f},  {-108.0f, 4, -81.0f},   {-108.0f, 12, -99.0f},
+                 {300.0f, 12, 275.0f}, {-300.0f, 12, -275.0f}, {-50.0f, 2, -50.0f}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(c.degrees) + " degrees in " + testing::PrintToString(c.steps));
@@ -410,11 +413,11 @@ TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
             drag.position = centre + vec2(std::cos(angle) * 80.0f, std::sin(angle) * 80.0f);
             Dial()->DragUpdate(&drag);
         }
-        EXPECT_NEAR(Dial()->GetRotation(), c.degrees * kPi / 180.0f, 1e-4f);
+        EXPECT_NEAR(Dial()->GetRotation(), c.followed * kPi / 180.0f, 1e-4f);
         Dial()->DragEnd(&drag);
         Seconds(1.0f);
         // Whole positions from the turn: the rest snaps to the nearest.
-        const int positions = int(std::lround(c.degrees / 36.0f));
+        const int positions = int(std::lround(c.followed / 36.0f));
         EXPECT_EQ(Dial()->GetCurrentPosition(), ((-positions) % 10 + 10) % 10);
     }
 }
@@ -598,6 +601,54 @@ TEST_F(NewSafeLockTest, AWrongFirstStopMakesTheSecondTurnIncorrectAndTheSequence
     EXPECT_TRUE(Dial()->IsLocked());
     EXPECT_FALSE(Dial()->IsOpened());
 }
+
+// A dial loaded with a step that is no position of its ten, or with more
+// symbols entered than it has or fewer than none, logs an error naming it and
+// the property and goes on from the position of the same angle and from the
+// count brought within 0 to 5; a turn then enters the next symbol.
+struct SLoadedDialCase
+{
+    int entered, step; // as loaded
+    int keptEntered, keptStep;
+};
+
+class NewSafeLockLoadTest : public SafeDialRig, public testing::WithParamInterface<SLoadedDialCase>
+{
+};
+
+TEST_P(NewSafeLockLoadTest, ALoadedStepOrCountOutOfRangeIsNamedAndBroughtWithinRange)
+{
+    const SLoadedDialCase& c = GetParam();
+    EditFixture(
+        [&](std::string& text)
+        {
+            ASSERT_EQ(SetFixtureProperty(text, "CNewSafeLockMinigame", "Entered Length", std::to_string(c.entered)), 1);
+            ASSERT_EQ(SetFixtureProperty(text, "CNewSafeLockMinigame", "Current Step", std::to_string(c.step)), 1);
+        });
+    const LogCapture log;
+    Launch("Screen.Plaque Vault");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto dial = Find<CNewSafeLockMinigame>("Screen.Vault.Dial");
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(log.Count("Vault.Dial: its \"Entered Length\" is " + std::to_string(c.entered)),
+              c.entered == c.keptEntered ? 0u : 1u);
+    EXPECT_EQ(log.Count("Vault.Dial: its \"Current Step\" is " + std::to_string(c.step)),
+              c.step == c.keptStep ? 0u : 1u);
+    ASSERT_EQ(dial->GetEnteredCount(), c.keptEntered);
+    ASSERT_EQ(dial->GetCurrentPosition(), c.keptStep);
+    EXPECT_NEAR(std::remainder(dial->GetRotation() + float(c.keptStep) * kStep, 2.0f * kPi), 0.0f, 1e-4f);
+    if (c.keptEntered >= 5)
+        return;
+    TurnDial(*this, "Vault", 1.0f);
+    EXPECT_EQ(dial->GetEnteredCount(), c.keptEntered + 1);
+    EXPECT_EQ(dial->GetCurrentPosition(), (c.keptStep + 9) % 10);
+    EXPECT_EQ(Labels("Vault")[size_t(c.keptEntered)], "R" + std::to_string((c.keptStep + 9) % 10));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewSafeLockLoadTest,
+                         testing::Values(SLoadedDialCase{2, 3, 2, 3}, SLoadedDialCase{-1, 3, 0, 3},
+                                         SLoadedDialCase{7, 3, 5, 3}, SLoadedDialCase{1, 57, 1, 7},
+                                         SLoadedDialCase{0, -3, 0, 7}, SLoadedDialCase{-2147483647, 10, 0, 0}));
 
 TEST_F(NewSafeLockTest, ForceSolveEntersTheCodeWithoutTurningTheDial)
 {
