@@ -15,6 +15,8 @@
 
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
+#include "support/Bytes.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -190,6 +192,77 @@ TEST_F(PanelTest, TheAnimationStateSurvivesASaveAndLoadOfTheScene)
     EXPECT_FALSE(restoredIdle->GetAnimation()->IsPlaying());
     EXPECT_EQ(restoredIdle->GetAnimation()->GetFrame(), 0);
 }
+
+// The custom data of a panel as a derived class reads it after the panel's
+// part: the animation state chunk (tag 1) is taken when it holds the state,
+// and the reader goes on after the whole chunk whatever its size, so that the
+// next chunk (here one of tag 2) is read from its start.
+class CStateReadingPanel : public CPanel
+{
+public:
+    uint32_t GetLoadedState() const { return m_animationState; }
+};
+
+struct SPanelStateChunkCase
+{
+    const char* name;
+    Bytes data;
+    uint32_t state;    // m_AnimationState afterwards (it starts at 0)
+    uint32_t position; // where the reader stands afterwards
+    size_t errors;     // lines naming the damaged state
+    friend void PrintTo(const SPanelStateChunkCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A chunk header: size, then tag.
+Bytes PanelStateChunk(int32_t size, int32_t tag, std::vector<int32_t> words = {})
+{
+    Bytes out;
+    PutS32(out, size);
+    PutS32(out, tag);
+    for (int32_t word : words)
+        PutS32(out, word);
+    return out;
+}
+
+Bytes PanelStateJoined(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+class PanelStateChunkTest : public testing::TestWithParam<SPanelStateChunkCase>
+{
+};
+
+TEST_P(PanelStateChunkTest, TheStateIsTakenWhereItIsAndTheReaderGoesOnAfterTheChunk)
+{
+    const SPanelStateChunkCase& c = GetParam();
+    auto panel = std::make_shared<CStateReadingPanel>();
+    Bytes data = c.data;
+    auto reader = std::make_shared<CMemoryStreamReader>(&data, "custom data");
+    LogCapture log;
+    EXPECT_TRUE(panel->LoadCustomData(reader, nullptr));
+    EXPECT_EQ(panel->GetLoadedState(), c.state);
+    EXPECT_EQ(reader->GetPosition(), c.position);
+    EXPECT_EQ(log.Count("saved animation state"), c.errors) << testing::PrintToString(log.Lines());
+}
+
+const Bytes kPanelNextChunk = PanelStateChunk(4, 2, {77});
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, PanelStateChunkTest,
+    testing::Values(
+        SPanelStateChunkCase{"AsWritten", PanelStateJoined(PanelStateChunk(4, 1, {0x8005}), kPanelNextChunk), 0x8005u,
+                             12, 0},
+        SPanelStateChunkCase{"AnotherTagIsLeftForTheNextReader", kPanelNextChunk, 0u, 0, 0},
+        SPanelStateChunkCase{"TooShortForTheState",
+                             PanelStateJoined(PanelStateJoined(PanelStateChunk(2, 1), {1, 2}), kPanelNextChunk), 0u, 10,
+                             1},
+        SPanelStateChunkCase{"LongerThanTheState",
+                             PanelStateJoined(PanelStateChunk(8, 1, {0x4007, 99}), kPanelNextChunk), 0x4007u, 16, 0},
+        SPanelStateChunkCase{"CutShort", PanelStateJoined(PanelStateChunk(4, 1), {5, 0}), 0u, 10, 1},
+        SPanelStateChunkCase{"SizePastTheEnd", PanelStateChunk(100, 1, {0x2003}), 0x2003u, 12, 0}),
+    [](const testing::TestParamInfo<SPanelStateChunkCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
 {
