@@ -287,6 +287,63 @@ TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
     EXPECT_FALSE(derived->ApplyCreationDefaults());
     EXPECT_FALSE(derived->GetNoInput());
 }
+
+// A jump to a time shows that time's frame and leaves the playing state
+// alone; a time past the last frame changes nothing; a still picture has no
+// frames to jump to. "Preview Frame" reads back the frame the image shows.
+TEST_F(PanelTest, AJumpShowsTheFrameOfThatTimeAndThePreviewFrameReadsBackWhatIsShown)
+{
+    auto panel = MakePanel("clock");
+    EXPECT_TRUE(panel->JumpToAnimationTime(1.2f));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 12);
+    EXPECT_FALSE(panel->IsPlaying());
+    panel->Play();
+    Run(*panel, 3);
+    EXPECT_TRUE(panel->JumpToAnimationTime(30.0f));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 300);
+    EXPECT_TRUE(panel->IsPlaying()) << "a jump does not stop the animation";
+    EXPECT_FALSE(panel->JumpToAnimationTime(40.0f)) << "frame 400 of 400 frames";
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 300);
+
+    ASSERT_TRUE(SetPropertyValue(*panel, "Preview Frame", 7));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 7);
+    EXPECT_EQ(panel->GetPreviewFrame(), 7u);
+    ASSERT_TRUE(SetPropertyValue(*panel, "Preview Frame", 500));
+    EXPECT_EQ(panel->GetPreviewFrame(), unsigned(panel->GetAnimation()->GetFrame()))
+        << "a frame past the end reads back as the frame shown";
+
+    auto still = Make<CPanel>("CPanel", "still");
+    still->SetTextureName("picture.png");
+    ASSERT_NE(still->GetImage(), nullptr);
+    EXPECT_FALSE(still->JumpToAnimationTime(0.0f));
+    EXPECT_EQ(still->GetFrameCount(), 0u);
+}
+
+// A name emptied removes the image; the next name makes a new one that takes
+// the panel's settings as they are then.
+TEST_F(PanelTest, ANewImageAfterAnEmptiedNameTakesTheCurrentSettings)
+{
+    auto panel = Make<CPanel>("CPanel", "sign");
+    panel->SetTextureName("old.png");
+    const std::shared_ptr<IGfxImage2D> old = panel->GetImage();
+    ASSERT_NE(old, nullptr);
+    panel->SetTextureName("");
+    ASSERT_EQ(panel->GetImage(), nullptr);
+    panel->SetAlphaBlendMode(AlphaBlend::Additive);
+    panel->SetWidth(80.0f);
+    panel->SetHeight(30.0f);
+    panel->Hide();
+    panel->SetTextureName("new.png");
+    const std::shared_ptr<IGfxImage2D> image = panel->GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, old);
+    EXPECT_EQ(panel->GetGfxCount(), 1u);
+    EXPECT_EQ(image->GetTextureName(), "new.png");
+    EXPECT_EQ(image->GetBlendMode(), AlphaBlend::Additive);
+    EXPECT_EQ(image->GetWidth(), 80.0f);
+    EXPECT_EQ(image->GetHeight(), 30.0f);
+    EXPECT_FALSE(image->IsVisible());
+}
 } // namespace
 
 namespace
