@@ -5,6 +5,7 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxWideImage2D.h"
 #include "io/Stream.h"
+#include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/CustomData.h"
@@ -309,12 +310,22 @@ bool CPanel::SaveCustomData(const std::shared_ptr<IStreamWriter>& writer)
 bool CPanel::LoadCustomData(const std::shared_ptr<IStreamReader>& reader, CGuidReplacer* replacer)
 {
     CWidget::LoadCustomData(reader, replacer);
-    if (ReadChunkBegin(kStateChunkTag, reader) >= 4)
-    {
-        uint32_t state = 0;
-        if (reader->ReadU32(state) == 4)
-            m_animationState = state;
-    }
+    const uint32_t size = ReadChunkBegin(kStateChunkTag, reader);
+    if (size == 0)
+        return true;
+    // The reader goes on after the whole chunk, whatever its size: taking
+    // only the state word out of a chunk of another size left what a derived
+    // class saved behind it (the diary's objectives) to be read from the
+    // wrong place.
+    const uint32_t body = reader->GetPosition();
+    const uint32_t left = reader->GetSize() > body ? reader->GetSize() - body : 0;
+    uint32_t state = 0;
+    if (size >= 4 && reader->ReadU32(state) == 4)
+        m_animationState = state;
+    else
+        TARVO_LOG_ERROR(0, "%s: the saved animation state is damaged (%u bytes, %u left); the panel keeps its own",
+                        GetFullName().c_str(), size, left);
+    reader->Seek(body + std::min(size, left));
     return true;
 }
 

@@ -15,6 +15,8 @@
 
 #include "WidgetTestClasses.h"
 #include "WidgetsTestSupport.h"
+#include "support/Bytes.h"
+#include "support/LogCapture.h"
 
 #include <gmock/gmock.h>
 
@@ -191,6 +193,77 @@ TEST_F(PanelTest, TheAnimationStateSurvivesASaveAndLoadOfTheScene)
     EXPECT_EQ(restoredIdle->GetAnimation()->GetFrame(), 0);
 }
 
+// The custom data of a panel as a derived class reads it after the panel's
+// part: the animation state chunk (tag 1) is taken when it holds the state,
+// and the reader goes on after the whole chunk whatever its size, so that the
+// next chunk (here one of tag 2) is read from its start.
+class CStateReadingPanel : public CPanel
+{
+public:
+    uint32_t GetLoadedState() const { return m_animationState; }
+};
+
+struct SPanelStateChunkCase
+{
+    const char* name;
+    Bytes data;
+    uint32_t state;    // m_AnimationState afterwards (it starts at 0)
+    uint32_t position; // where the reader stands afterwards
+    size_t errors;     // lines naming the damaged state
+    friend void PrintTo(const SPanelStateChunkCase& c, std::ostream* out) { *out << c.name; }
+};
+
+// A chunk header: size, then tag.
+Bytes PanelStateChunk(int32_t size, int32_t tag, std::vector<int32_t> words = {})
+{
+    Bytes out;
+    PutS32(out, size);
+    PutS32(out, tag);
+    for (int32_t word : words)
+        PutS32(out, word);
+    return out;
+}
+
+Bytes PanelStateJoined(Bytes first, const Bytes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+class PanelStateChunkTest : public testing::TestWithParam<SPanelStateChunkCase>
+{
+};
+
+TEST_P(PanelStateChunkTest, TheStateIsTakenWhereItIsAndTheReaderGoesOnAfterTheChunk)
+{
+    const SPanelStateChunkCase& c = GetParam();
+    auto panel = std::make_shared<CStateReadingPanel>();
+    Bytes data = c.data;
+    auto reader = std::make_shared<CMemoryStreamReader>(&data, "custom data");
+    LogCapture log;
+    EXPECT_TRUE(panel->LoadCustomData(reader, nullptr));
+    EXPECT_EQ(panel->GetLoadedState(), c.state);
+    EXPECT_EQ(reader->GetPosition(), c.position);
+    EXPECT_EQ(log.Count("saved animation state"), c.errors) << testing::PrintToString(log.Lines());
+}
+
+const Bytes kPanelNextChunk = PanelStateChunk(4, 2, {77});
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, PanelStateChunkTest,
+    testing::Values(
+        SPanelStateChunkCase{"AsWritten", PanelStateJoined(PanelStateChunk(4, 1, {0x8005}), kPanelNextChunk), 0x8005u,
+                             12, 0},
+        SPanelStateChunkCase{"AnotherTagIsLeftForTheNextReader", kPanelNextChunk, 0u, 0, 0},
+        SPanelStateChunkCase{"TooShortForTheState",
+                             PanelStateJoined(PanelStateJoined(PanelStateChunk(2, 1), {1, 2}), kPanelNextChunk), 0u, 10,
+                             1},
+        SPanelStateChunkCase{"LongerThanTheState",
+                             PanelStateJoined(PanelStateChunk(8, 1, {0x4007, 99}), kPanelNextChunk), 0x4007u, 16, 0},
+        SPanelStateChunkCase{"CutShort", PanelStateJoined(PanelStateChunk(4, 1), {5, 0}), 0u, 10, 1},
+        SPanelStateChunkCase{"SizePastTheEnd", PanelStateChunk(100, 1, {0x2003}), 0x2003u, 12, 0}),
+    [](const testing::TestParamInfo<SPanelStateChunkCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
 {
     auto panel = Make<CPanel>("CPanel", "plain");
@@ -213,6 +286,63 @@ TEST_F(PanelTest, TheImageLivesWhileTheTextureNameIsSet)
     auto derived = MakePanel("derived");
     EXPECT_FALSE(derived->ApplyCreationDefaults());
     EXPECT_FALSE(derived->GetNoInput());
+}
+
+// A jump to a time shows that time's frame and leaves the playing state
+// alone; a time past the last frame changes nothing; a still picture has no
+// frames to jump to. "Preview Frame" reads back the frame the image shows.
+TEST_F(PanelTest, AJumpShowsTheFrameOfThatTimeAndThePreviewFrameReadsBackWhatIsShown)
+{
+    auto panel = MakePanel("clock");
+    EXPECT_TRUE(panel->JumpToAnimationTime(1.2f));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 12);
+    EXPECT_FALSE(panel->IsPlaying());
+    panel->Play();
+    Run(*panel, 3);
+    EXPECT_TRUE(panel->JumpToAnimationTime(30.0f));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 300);
+    EXPECT_TRUE(panel->IsPlaying()) << "a jump does not stop the animation";
+    EXPECT_FALSE(panel->JumpToAnimationTime(40.0f)) << "frame 400 of 400 frames";
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 300);
+
+    ASSERT_TRUE(SetPropertyValue(*panel, "Preview Frame", 7));
+    EXPECT_EQ(panel->GetAnimation()->GetFrame(), 7);
+    EXPECT_EQ(panel->GetPreviewFrame(), 7u);
+    ASSERT_TRUE(SetPropertyValue(*panel, "Preview Frame", 500));
+    EXPECT_EQ(panel->GetPreviewFrame(), unsigned(panel->GetAnimation()->GetFrame()))
+        << "a frame past the end reads back as the frame shown";
+
+    auto still = Make<CPanel>("CPanel", "still");
+    still->SetTextureName("picture.png");
+    ASSERT_NE(still->GetImage(), nullptr);
+    EXPECT_FALSE(still->JumpToAnimationTime(0.0f));
+    EXPECT_EQ(still->GetFrameCount(), 0u);
+}
+
+// A name emptied removes the image; the next name makes a new one that takes
+// the panel's settings as they are then.
+TEST_F(PanelTest, ANewImageAfterAnEmptiedNameTakesTheCurrentSettings)
+{
+    auto panel = Make<CPanel>("CPanel", "sign");
+    panel->SetTextureName("old.png");
+    const std::shared_ptr<IGfxImage2D> old = panel->GetImage();
+    ASSERT_NE(old, nullptr);
+    panel->SetTextureName("");
+    ASSERT_EQ(panel->GetImage(), nullptr);
+    panel->SetAlphaBlendMode(AlphaBlend::Additive);
+    panel->SetWidth(80.0f);
+    panel->SetHeight(30.0f);
+    panel->Hide();
+    panel->SetTextureName("new.png");
+    const std::shared_ptr<IGfxImage2D> image = panel->GetImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_NE(image, old);
+    EXPECT_EQ(panel->GetGfxCount(), 1u);
+    EXPECT_EQ(image->GetTextureName(), "new.png");
+    EXPECT_EQ(image->GetBlendMode(), AlphaBlend::Additive);
+    EXPECT_EQ(image->GetWidth(), 80.0f);
+    EXPECT_EQ(image->GetHeight(), 30.0f);
+    EXPECT_FALSE(image->IsVisible());
 }
 } // namespace
 

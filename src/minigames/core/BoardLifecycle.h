@@ -2,8 +2,10 @@
 
 // A piece that lives on the board above it in the tree (a slider block, a
 // sokoban object): once created or loaded it sets itself up on the board (a
-// data-only object never does), it leaves the board while it is moved or given
-// another parent and joins again after, and leaves it for good when destroyed.
+// data-only object never does: the board's reset would rewrite the places of
+// a scene loaded only to read its data), it leaves the board while it is
+// moved or given another parent and joins again after, and leaves it for good
+// when destroyed.
 // Its board is the nearest Board above it. The derived class provides
 // RegisterOnBoard() and UnregisterFromBoard(), which hand the piece to its
 // board's own join and leave (nothing happens off a board), and
@@ -12,8 +14,9 @@
 // The piece's cell on the board's grid and its point on the board are kept
 // here; the board sets the cell, the derived class the point (with what else
 // a new point moves). The cell is game state a save keeps (never the scene's
-// XML form): a piece loaded from a save stands on the cell it stood on, one
-// the board has not placed yet (IsPlaced false) goes to its start.
+// XML form), so that a game saved in the middle of a puzzle does not lose the
+// player's moves: a piece loaded from a save stands on the cell it stood on,
+// one the board has not placed yet (IsPlaced false) goes to its start.
 
 #include "minigames/core/BoardGrid.h"
 #include "objects/LogicObject.h"

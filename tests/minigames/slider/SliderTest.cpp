@@ -6,6 +6,8 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "minigames/slider/Slider.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -99,6 +101,7 @@ struct SShapeCase
     const char* name;
     std::string layout;
     bool parses;
+    // The pieces afterwards: as read, or what a failure leaves of {(9, 9)}.
     std::vector<SliderGridPoint> pieces;
     std::string message;
 };
@@ -114,10 +117,9 @@ TEST_P(SliderBlockShapeTest, ReadsThePiecesAroundThePivot)
     std::vector<SliderGridPoint> pieces{{9, 9}};
     LogCapture log;
     EXPECT_EQ(block->ParseShape(row.layout, pieces), row.parses);
-    if (row.parses)
-        EXPECT_EQ(pieces, row.pieces);
-    else
-        EXPECT_EQ(log.Count(row.message), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(pieces, row.pieces);
+    EXPECT_EQ(log.Count(row.parses ? std::string("Failed to parse slider block") : row.message), row.parses ? 0u : 1u)
+        << testing::PrintToString(log.Lines());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -125,17 +127,76 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(SShapeCase{"DefaultL", "# L\\n\\n  O\\n  X\\n  XX\\n", true, {{0, 0}, {0, 1}, {0, 2}, {1, 2}}, ""},
                     SShapeCase{"Indented", " X\\nXO", true, {{0, -1}, {-1, 0}, {0, 0}}, ""},
                     SShapeCase{"TwoPivotsInARow", "OO", true, {{0, 0}, {1, 0}}, ""},
-                    SShapeCase{"Gap", "O X", false, {}, "' ' is not valid piece type."},
-                    SShapeCase{"IndentedComment", "O\\n  # no", false, {}, "'#' is not valid piece type."},
-                    SShapeCase{"SecondPivotRow", "O\\nO", false, {}, "Two or more pivots are defined."},
-                    SShapeCase{"NoPivot", "XX", false, {}, "Pivot is not defined."},
+                    SShapeCase{"Gap", "O X", false, {{0, 0}}, "' ' is not valid piece type."},
+                    SShapeCase{"IndentedComment", "O\\n  # no", false, {{0, 0}}, "'#' is not valid piece type."},
+                    SShapeCase{"SecondPivotRow", "O\\nO", false, {{9, 9}}, "Two or more pivots are defined."},
+                    SShapeCase{"NoPivot", "XX", false, {{9, 9}}, "Pivot is not defined."},
                     SShapeCase{"BlankLinesAreNoRows", "O\\n   \\n\\nX", true, {{0, 0}, {0, 1}}, ""},
                     SShapeCase{"TrailingBlanksEndTheRow", "OX  \\n X", true, {{0, 0}, {1, 0}, {1, 1}}, ""},
                     SShapeCase{"ATabIsNoBlank", "\tO", false, {}, "'\t' is not valid piece type."},
                     // The carriage return ends the logged line: the line after it names the fault.
-                    SShapeCase{"CarriageReturnIsNoBlank", "O\r\\nX", false, {}, "' is not valid piece type."},
-                    SShapeCase{"EmptyText", "", false, {}, "Pivot is not defined."}),
+                    SShapeCase{"CarriageReturnIsNoBlank", "O\r\\nX", false, {{0, 0}}, "' is not valid piece type."},
+                    SShapeCase{"EmptyText", "", false, {{9, 9}}, "Pivot is not defined."}),
     [](const testing::TestParamInfo<SShapeCase>& info) { return std::string(info.param.name); });
+
+// The block's own fields in their order, with their defaults, descriptions
+// and editor flags (only "Block Type" carries one, the enumerated 64); the
+// default layout is the example L with its pivot on top.
+TEST(SliderBlockFieldsTest, TheBlockRegistersItsFieldsWithTheirDefaultsAndTheExampleL)
+{
+    struct SFieldRow
+    {
+        const char* name;
+        std::string value;
+        const char* description;
+        uint32_t flags;
+    };
+    const std::string exampleL =
+        "# Example L block:\\n\\n  O\\n  X\\n  XX\\n\\n# Legend:\\n#   O - Block pivot\\n#   X - Block piece\\n#\\n"
+        "# Use # at the beginning of the line for comments.\\n#\\n# Pivot piece is used to express position of "
+        "whole block.\\n#\\n";
+    const SFieldRow rows[] = {
+        {"Block Layout", exampleL, "Layout of the block.", 0},
+        {"Initial grid position (X)", "0", "Initial X position on the grid.", 0},
+        {"Initial grid position (Y)", "0", "Initial Y position on the grid.", 0},
+        {"Target grid position (X)", "-1",
+         "Target X position on the grid. Leave -1 if block does not have target position.", 0},
+        {"Target grid position (Y)", "-1",
+         "Target Y position on the grid. Leave -1 if block does not have target position.", 0},
+        {"Block Type", "3", "Type of the block.", 0x40},
+    };
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CSliderBlock::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::shared_ptr<CClassField>> own = type->GetOwnFields();
+    ASSERT_GE(own.size(), std::size(rows));
+    auto block = std::make_shared<CSliderBlock>();
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        const SFieldRow& row = rows[i];
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(own[i]->GetName(), row.name) << "in the order of registration";
+        const std::shared_ptr<CClassField> field = type->FindField(row.name, "");
+        ASSERT_NE(field, nullptr);
+        std::string value;
+        ASSERT_TRUE(field->ToString(block.get(), value));
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(field->GetDescription(), row.description);
+        EXPECT_EQ(field->GetFlags(), row.flags);
+        EXPECT_EQ(field->GetGroup(), "");
+    }
+    for (const char* event : {"OnSlideBegin", "OnSlideEnd"})
+    {
+        const std::shared_ptr<CClassField> list = type->FindField(event, "Events");
+        ASSERT_NE(list, nullptr) << event;
+        EXPECT_EQ(list->GetGroup(), "Events");
+    }
+
+    std::vector<SliderGridPoint> pieces;
+    LogCapture log;
+    ASSERT_TRUE(block->ParseShape(exampleL, pieces)) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(pieces, (std::vector<SliderGridPoint>{{0, 0}, {0, 1}, {0, 2}, {1, 2}}));
+}
 
 // ---- Play
 
@@ -328,6 +389,64 @@ TEST_F(SliderTest, ASaveMidPlayKeepsEveryBlockOnItsCellAndTheRestOfTheScriptFini
     Drag(kSliderBoard + ".Stone", vec2(0.0f, 200.0f), 8);
     Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
     EXPECT_EQ(Count("trigger", "Minigame finished Slider"), 1) << testing::PrintToString(Journal());
+}
+
+struct SBlockEditCase
+{
+    const char* name;
+    const char* field;
+    int value;
+    SliderGridPoint stone; // where the stone stands after the edit
+};
+
+class SliderBlockEditTest : public SliderTest, public testing::WithParamInterface<SBlockEditCase>
+{
+};
+
+// The stone dragged to (2, 0); an edit of one of its grid fields or of its
+// type puts every block back on its initial cell, an edit of another field
+// leaves the board as it stands.
+TEST_P(SliderBlockEditTest, AnEditOfAGridFieldOrTheTypeResetsTheBoard)
+{
+    const SBlockEditCase& row = GetParam();
+    Drag(kSliderBoard + ".Bar", vec2(0.0f, 100.0f), 8);
+    Drag(kSliderBoard + ".Stone", vec2(200.0f, 0.0f), 8);
+    ASSERT_EQ(At("Stone"), SliderGridPoint(2, 0));
+    ASSERT_EQ(At("Bar"), SliderGridPoint(4, 1));
+    ASSERT_TRUE(SetPropertyValue(*Block("Stone"), row.field, row.value));
+    EXPECT_EQ(At("Stone"), row.stone);
+    EXPECT_EQ(Board()->FindBlock(row.stone.first, row.stone.second), Block("Stone"));
+    const bool reset = row.stone != SliderGridPoint(2, 0);
+    EXPECT_EQ(At("Bar"), reset ? SliderGridPoint(4, 0) : SliderGridPoint(4, 1)) << "the other block too";
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, SliderBlockEditTest,
+                         testing::Values(SBlockEditCase{"TargetX", "Target grid position (X)", 3, {0, 0}},
+                                         SBlockEditCase{"TargetY", "Target grid position (Y)", 1, {0, 0}},
+                                         SBlockEditCase{"InitialX", "Initial grid position (X)", 1, {1, 0}},
+                                         SBlockEditCase{"InitialY", "Initial grid position (Y)", 1, {0, 1}},
+                                         SBlockEditCase{"BlockType", "Block Type", 1, {0, 0}},
+                                         SBlockEditCase{"AnotherField", "Alpha Blend Mode", 1, {2, 0}}),
+                         [](const testing::TestParamInfo<SBlockEditCase>& info)
+                         { return std::string(info.param.name); });
+
+// An edited layout that fails leaves the block without pieces, whatever the
+// parse read before the fault: it stands on no cell and cannot be picked up.
+TEST_F(SliderTest, AnEditedLayoutThatFailsLeavesTheBlockWithoutPieces)
+{
+    for (const char* layout : {"O X", "O\\nO", "XX"})
+    {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Block Layout", std::string("O")));
+        ASSERT_EQ(Block("Stone")->GetPieces().size(), 1u);
+        ASSERT_TRUE(SetPropertyValue(*Block("Stone"), "Block Layout", std::string(layout)));
+        EXPECT_TRUE(Block("Stone")->GetPieces().empty());
+        EXPECT_EQ(Board()->FindBlock(0, 0), nullptr);
+        const size_t before = Journal().size();
+        Drag(kSliderBoard + ".Stone", vec2(100.0f, 0.0f), 8);
+        EXPECT_EQ(Journal().size(), before) << testing::PrintToString(Journal());
+        EXPECT_EQ(Board()->FindBlock(1, 0), nullptr);
+    }
 }
 
 TEST_F(SliderTest, ABlockWithAPieceOffTheGridIsLoggedAndCannotBePicked)
