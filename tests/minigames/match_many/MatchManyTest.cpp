@@ -2482,3 +2482,99 @@ TEST_F(MatchManyTest, AnObjectRestoredFromASavePlaysItsIdleScenario)
     EXPECT_TRUE(idle->IsPlaying());
 }
 } // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A destroy request is taken while the object rests, dies or falls, and
+// refused while it waits, detaches or turns: a waiting object keeps its delay.
+TEST_F(MatchManyTest, ADestroyRequestIsTakenOnlyWhileTheObjectRestsDiesOrFalls)
+{
+    const struct
+    {
+        int state;
+        bool taken;
+    } rows[] = {
+        {CMMObject::kIdle, true},  {CMMObject::kDestroyPending, false}, {CMMObject::kDetaching, false},
+        {CMMObject::kDying, true}, {CMMObject::kFalling, true},         {CMMObject::kTransforming, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.state);
+        LoadBoard("ABC");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+        if (row.state == CMMObject::kDestroyPending)
+            gem->Destroy(0.5f);
+        else
+            gem->SetState(row.state);
+        gem->Destroy(2.0f);
+        EXPECT_EQ(gem->GetState(), row.taken ? int(CMMObject::kDestroyPending) : row.state);
+        EXPECT_EQ(gem->GetDestroyDelay(), row.taken ? 2.0f : row.state == CMMObject::kDestroyPending ? 0.5f : 0.0f);
+        EXPECT_EQ(gem->GetNoInput(), row.taken || row.state == CMMObject::kDestroyPending);
+    }
+}
+
+// A template takes the request, and nothing follows: it stays where it is.
+TEST_F(MatchManyTest, ATemplateTakesADestroyRequestAndNothingFollows)
+{
+    LoadBoard("ABC");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto prototype = Find<CMMObject>("Puzzle.Lock.Templates.A");
+    ASSERT_NE(prototype, nullptr);
+    prototype->Destroy(0.0f);
+    Step(120);
+    EXPECT_EQ(prototype->GetState(), CMMObject::kDestroyPending);
+    EXPECT_EQ(Find<CMMObject>("Puzzle.Lock.Templates.A"), prototype);
+}
+
+// A falling object fast-forwarded lands at once; one that rests keeps its place.
+TEST_F(MatchManyTest, AFallingObjectFastForwardedRestsAtItsTilesMiddle)
+{
+    LoadBoard("ABC");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CMMObject> gem = Obj(1, 0);
+    gem->SetPosition(vec2(-20.0f, -30.0f));
+    gem->SetState(CMMObject::kFalling);
+    gem->FastForward();
+    EXPECT_EQ(gem->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(gem->GetPosition(), vec2(0.0f, 0.0f));
+    const std::shared_ptr<CMMObject> resting = Obj(2, 0);
+    resting->SetPosition(vec2(5.0f, 5.0f));
+    resting->FastForward();
+    EXPECT_EQ(resting->GetPosition(), vec2(5.0f, 5.0f));
+}
+
+// Stages count up to the first empty one. Along a chain of templates the
+// count is the object's own, but the names come from its template.
+TEST_F(MatchManyTest, StageCountsStopAtTheFirstGapAndAChainNamesFromItsTemplate)
+{
+    LoadBoard(
+        "ABC", 1, 1, false,
+        PuzzleObject("Gap", "CMMObstacle", 450, {{"Texture stage 0", "g0.png"}, {"Texture stage 2", "g2.png"}}) +
+            PuzzleObject("Root", "CMMObstacle", 451,
+                         {{"Texture stage 0", "r0.png"},
+                          {"Texture stage 1", "r1.png"},
+                          {"Texture stage 2", "r2.png"},
+                          {"Texture stage 3", "r3.png"}}) +
+            PuzzleObject("Middle", "CMMObstacle", 452, {{"Texture stage 0", "m0.png"}, {"Texture stage 1", "m1.png"}}) +
+            PuzzleObject(
+                "Leaf", "CMMObstacle", 453,
+                {{"Texture stage 0", "l0.png"}, {"Texture stage 1", "l1.png"}, {"Texture stage 2", "l2.png"}}));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto gap = Find<CMMObject>("Puzzle.Lock.Gap");
+    const auto root = Find<CMMObject>("Puzzle.Lock.Root");
+    const auto middle = Find<CMMObject>("Puzzle.Lock.Middle");
+    const auto leaf = Find<CMMObject>("Puzzle.Lock.Leaf");
+    ASSERT_TRUE(gap && root && middle && leaf);
+    EXPECT_EQ(gap->GetTextureStageCount(), 1);
+    EXPECT_EQ(gap->GetTextureStageName(2), "g2.png");
+    EXPECT_EQ(gap->GetTextureStageName(7), "g0.png") << "any other index names the first";
+
+    middle->SetTemplateObject(root);
+    leaf->SetTemplateObject(middle);
+    EXPECT_EQ(middle->GetTextureStageCount(), 4) << "its template is a template: the template counts";
+    EXPECT_EQ(leaf->GetTextureStageCount(), 3) << "its template has a template: its own count";
+    EXPECT_EQ(leaf->GetTextureStageName(1), "r1.png") << "names go along the chain";
+    EXPECT_EQ(leaf->GetTemplateObject(), middle);
+}
+} // namespace MatchManyTests
