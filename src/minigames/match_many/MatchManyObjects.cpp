@@ -303,7 +303,8 @@ void CMMObject::StartDestructionEffect()
     if (GetGlobalPosition().x - m_pointerAtDestruction.x < 0.0f)
         direction.x = -direction.x;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    // Both draws 0: the throw goes straight up.
+    // Both draws 0: a zero direction has no length to divide by (the object
+    // would fly to NaN); the throw goes straight up.
     direction = length > 0.0f ? vec2(direction.x / length, direction.y / length) : vec2(0.0f, -1.0f);
     AddImpulse(vec2(direction.x * kThrow, direction.y * kThrow));
 }
@@ -349,7 +350,9 @@ bool CMMObject::FinishDetach()
         (m_destructionType == kImageAnimation && m_destructionTexture.empty()) ||
         m_destructionType < kPhysics1 || m_destructionType > kImageAnimation)
     {
-        // No effect runs (an unknown destruction type included): gone now.
+        // No effect runs: gone now. An unknown destruction type starts no
+        // effect either and would wait in the dying state, busy and on the
+        // screen, for ever.
         DestroySelf();
         return false;
     }
