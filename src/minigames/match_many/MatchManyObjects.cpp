@@ -85,10 +85,9 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-// The idle phase is drawn when a copy is made for a tile (CMMTile::PrepareCopy),
-// not here: loading a scene draws nothing from the engine's generator, so the
-// other scenes' random choices do not depend on which scenes are loaded.
-CMMObject::CMMObject() = default;
+// Every object draws its idle phase, also one restored from a save, which no
+// tile prepares again.
+CMMObject::CMMObject() : m_idleTimer(RandomFloat01()) {}
 
 std::string& CMMObject::Stage(int index)
 {
@@ -142,14 +141,31 @@ void CMMObject::EnsurePhysicsBody()
                 return;
             }
     }
+    LinkDynamicBody(false);
+}
+
+void CMMObject::LinkDynamicBody(bool loading)
+{
     std::shared_ptr<IHierarchyObject> group = FindChildByName(kMMBodiesGroup);
     if (!group)
         group = CreateChild(kMMBodiesGroup, "CGroup");
     if (!group)
         return;
-    const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D"));
-    if (body)
-        take(body);
+    if (const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->FindChildByName("body")))
+    {
+        SetBody(body);
+        // A body loaded with the scene meets its object in its own load,
+        // which follows.
+        if (!loading && !body->GetObject())
+            body->OnLoad();
+        return;
+    }
+    // A made body is no part of the load under way: it is loaded here.
+    if (const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D")))
+    {
+        SetBody(body);
+        body->OnLoad();
+    }
 }
 
 void CMMObject::OnLoad()
@@ -158,6 +174,8 @@ void CMMObject::OnLoad()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
+    if (!GetBody() && (m_destructionType == kPhysics1 || m_destructionType == kPhysics2))
+        LinkDynamicBody(true);
     // The picture of the stage the object is in: a piece hit before a save
     // shows its hit picture after the load.
     const int count = GetTextureStageCount();
@@ -273,8 +291,9 @@ void CMMObject::StartDestructionEffect()
         Play();
         return;
     }
-    // The thrown types fly on a body, made when first needed (a load makes
-    // no objects; a transformed gem lost its old one with its children).
+    // The thrown types fly on a body. A transformed gem lost the one it
+    // loaded with together with its children: it takes the first among its
+    // new ones, or makes one.
     if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
         EnsurePhysicsBody();
     AddForce(vec2(0.0f, kGravity));
@@ -284,7 +303,8 @@ void CMMObject::StartDestructionEffect()
     if (GetGlobalPosition().x - m_pointerAtDestruction.x < 0.0f)
         direction.x = -direction.x;
     const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y);
-    // Both draws 0: the throw goes straight up.
+    // Both draws 0: a zero direction has no length to divide by (the object
+    // would fly to NaN); the throw goes straight up.
     direction = length > 0.0f ? vec2(direction.x / length, direction.y / length) : vec2(0.0f, -1.0f);
     AddImpulse(vec2(direction.x * kThrow, direction.y * kThrow));
 }
@@ -330,7 +350,9 @@ bool CMMObject::FinishDetach()
         (m_destructionType == kImageAnimation && m_destructionTexture.empty()) ||
         m_destructionType < kPhysics1 || m_destructionType > kImageAnimation)
     {
-        // No effect runs (an unknown destruction type included): gone now.
+        // No effect runs: gone now. An unknown destruction type starts no
+        // effect either and would wait in the dying state, busy and on the
+        // screen, for ever.
         DestroySelf();
         return false;
     }

@@ -2386,3 +2386,195 @@ TEST_F(MatchManyTest, ANewPickItemTakesTheLastCreatedOrCollectedTileOnlyWhenNoOt
     EXPECT_EQ(Obj(1, 0), nullptr);
 }
 } // namespace MatchManyTests
+
+// ---- The board object's own life: load, destruction requests, stages, idle
+
+namespace MatchManyTests
+{
+// Beside the board: a scripted destruction (type 2), an object that brings
+// its own dynamic body, one whose "body" is no body, and an idle scenario.
+std::string BodyObjects()
+{
+    return PuzzleObject("Scripted", "CMMGem", 440, {{"Destruction type", "2"}}) +
+           PuzzleObject(
+               "Kept", "CMMGem", 441, {},
+               PuzzleObject("bodies_dynamic", "CGroup", 442, {}, PuzzleObject("body", "CPhysicsBodyPoint2D", 443))) +
+           PuzzleObject("Odd", "CMMGem", 444, {},
+                        PuzzleObject("bodies_dynamic", "CGroup", 445, {}, PuzzleObject("body", "CGroup", 446))) +
+           PuzzleObject("Idle", "CScenario", 447, {{"Auto loop", "1"}});
+}
+
+// The thrown destructions (0 and 1) get their body when the object loads: the
+// "body" of its "bodies_dynamic" group, made when missing; other types, and
+// every object of an editing hierarchy, get none.
+TEST_F(MatchManyTest, ALoadedObjectOfAThrownDestructionStandsOnItsDynamicBody)
+{
+    LoadBoard("ABC", 1, 1, false, BodyObjects());
+    ASSERT_FALSE(HasFatalFailure());
+    const struct
+    {
+        const char* path;
+        bool hasBody;
+        bool saved; // the body its "bodies_dynamic" group held
+    } rows[] = {
+        {"Puzzle.Lock.Templates.A", true, false},
+        {"Puzzle.Lock.Scripted", false, false},
+        {"Puzzle.Lock.Kept", true, true},
+        {"Puzzle.Lock.Odd", true, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.path);
+        const auto object = Find<CMMObject>(row.path);
+        ASSERT_NE(object, nullptr);
+        const std::shared_ptr<CPhysicsBody2D> body = object->GetBody();
+        const std::shared_ptr<IHierarchyObject> group = object->FindChildByName("bodies_dynamic");
+        if (!row.hasBody)
+        {
+            EXPECT_EQ(body, nullptr);
+            EXPECT_EQ(group, nullptr) << "nothing is made for a scripted destruction";
+            continue;
+        }
+        ASSERT_NE(body, nullptr);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->GetClassName(), "CGroup");
+        EXPECT_EQ(std::dynamic_pointer_cast<IHierarchyObject>(body->GetParent()), group);
+        EXPECT_EQ(body->GetObject(), object) << "the body moves its object";
+        if (row.saved)
+        {
+            EXPECT_EQ(body, Find<CPhysicsBody2D>(std::string(row.path) + ".bodies_dynamic.body"))
+                << "the saved body is taken";
+            EXPECT_EQ(group->GetChildCount(), 1);
+        }
+        else
+            EXPECT_EQ(body->GetClassName(), "CPhysicsBodyPoint2D");
+    }
+
+    // An editing hierarchy sets up nothing.
+    m_board.reset();
+    const std::string xml = PuzzleScene("CMatchManyMinigame", {}, Templates() + BodyObjects());
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto edited = std::dynamic_pointer_cast<CMMObject>(editor->FindObjectByPath("Puzzle.Lock.Templates.A"));
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->GetBody(), nullptr);
+    EXPECT_EQ(edited->FindChildByName("bodies_dynamic"), nullptr);
+    editor->Finalize();
+}
+
+// An object restored from a save starts its idle scenario within a second,
+// as one the board has just made does.
+TEST_F(MatchManyTest, AnObjectRestoredFromASavePlaysItsIdleScenario)
+{
+    LoadBoard("ABC", 1, 1, false, BodyObjects());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Obj(0, 0)->FindProperty("Idle scenario", "")->SetFromString(MinigameGuid(447)));
+    m_board->SetPaused(true);
+    SaveAndReload();
+    m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    const auto idle = Find<CScenario>("Puzzle.Lock.Idle");
+    ASSERT_NE(idle, nullptr);
+    ASSERT_FALSE(idle->IsPlaying());
+    m_board->SetPaused(false);
+    Step(61);
+    EXPECT_TRUE(idle->IsPlaying());
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A destroy request is taken while the object rests, dies or falls, and
+// refused while it waits, detaches or turns: a waiting object keeps its delay.
+TEST_F(MatchManyTest, ADestroyRequestIsTakenOnlyWhileTheObjectRestsDiesOrFalls)
+{
+    const struct
+    {
+        int state;
+        bool taken;
+    } rows[] = {
+        {CMMObject::kIdle, true},  {CMMObject::kDestroyPending, false}, {CMMObject::kDetaching, false},
+        {CMMObject::kDying, true}, {CMMObject::kFalling, true},         {CMMObject::kTransforming, false},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.state);
+        LoadBoard("ABC");
+        ASSERT_FALSE(HasFatalFailure());
+        const std::shared_ptr<CMMObject> gem = Obj(0, 0);
+        if (row.state == CMMObject::kDestroyPending)
+            gem->Destroy(0.5f);
+        else
+            gem->SetState(row.state);
+        gem->Destroy(2.0f);
+        EXPECT_EQ(gem->GetState(), row.taken ? int(CMMObject::kDestroyPending) : row.state);
+        EXPECT_EQ(gem->GetDestroyDelay(), row.taken ? 2.0f : row.state == CMMObject::kDestroyPending ? 0.5f : 0.0f);
+        EXPECT_EQ(gem->GetNoInput(), row.taken || row.state == CMMObject::kDestroyPending);
+    }
+}
+
+// A template takes the request, and nothing follows: it stays where it is.
+TEST_F(MatchManyTest, ATemplateTakesADestroyRequestAndNothingFollows)
+{
+    LoadBoard("ABC");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto prototype = Find<CMMObject>("Puzzle.Lock.Templates.A");
+    ASSERT_NE(prototype, nullptr);
+    prototype->Destroy(0.0f);
+    Step(120);
+    EXPECT_EQ(prototype->GetState(), CMMObject::kDestroyPending);
+    EXPECT_EQ(Find<CMMObject>("Puzzle.Lock.Templates.A"), prototype);
+}
+
+// A falling object fast-forwarded lands at once; one that rests keeps its place.
+TEST_F(MatchManyTest, AFallingObjectFastForwardedRestsAtItsTilesMiddle)
+{
+    LoadBoard("ABC");
+    ASSERT_FALSE(HasFatalFailure());
+    const std::shared_ptr<CMMObject> gem = Obj(1, 0);
+    gem->SetPosition(vec2(-20.0f, -30.0f));
+    gem->SetState(CMMObject::kFalling);
+    gem->FastForward();
+    EXPECT_EQ(gem->GetState(), CMMObject::kIdle);
+    EXPECT_EQ(gem->GetPosition(), vec2(0.0f, 0.0f));
+    const std::shared_ptr<CMMObject> resting = Obj(2, 0);
+    resting->SetPosition(vec2(5.0f, 5.0f));
+    resting->FastForward();
+    EXPECT_EQ(resting->GetPosition(), vec2(5.0f, 5.0f));
+}
+
+// Stages count up to the first empty one. Along a chain of templates the
+// count is the object's own, but the names come from its template.
+TEST_F(MatchManyTest, StageCountsStopAtTheFirstGapAndAChainNamesFromItsTemplate)
+{
+    LoadBoard(
+        "ABC", 1, 1, false,
+        PuzzleObject("Gap", "CMMObstacle", 450, {{"Texture stage 0", "g0.png"}, {"Texture stage 2", "g2.png"}}) +
+            PuzzleObject("Root", "CMMObstacle", 451,
+                         {{"Texture stage 0", "r0.png"},
+                          {"Texture stage 1", "r1.png"},
+                          {"Texture stage 2", "r2.png"},
+                          {"Texture stage 3", "r3.png"}}) +
+            PuzzleObject("Middle", "CMMObstacle", 452, {{"Texture stage 0", "m0.png"}, {"Texture stage 1", "m1.png"}}) +
+            PuzzleObject(
+                "Leaf", "CMMObstacle", 453,
+                {{"Texture stage 0", "l0.png"}, {"Texture stage 1", "l1.png"}, {"Texture stage 2", "l2.png"}}));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto gap = Find<CMMObject>("Puzzle.Lock.Gap");
+    const auto root = Find<CMMObject>("Puzzle.Lock.Root");
+    const auto middle = Find<CMMObject>("Puzzle.Lock.Middle");
+    const auto leaf = Find<CMMObject>("Puzzle.Lock.Leaf");
+    ASSERT_TRUE(gap && root && middle && leaf);
+    EXPECT_EQ(gap->GetTextureStageCount(), 1);
+    EXPECT_EQ(gap->GetTextureStageName(2), "g2.png");
+    EXPECT_EQ(gap->GetTextureStageName(7), "g0.png") << "any other index names the first";
+
+    middle->SetTemplateObject(root);
+    leaf->SetTemplateObject(middle);
+    EXPECT_EQ(middle->GetTextureStageCount(), 4) << "its template is a template: the template counts";
+    EXPECT_EQ(leaf->GetTextureStageCount(), 3) << "its template has a template: its own count";
+    EXPECT_EQ(leaf->GetTextureStageName(1), "r1.png") << "names go along the chain";
+    EXPECT_EQ(leaf->GetTemplateObject(), middle);
+}
+} // namespace MatchManyTests
