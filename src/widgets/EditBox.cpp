@@ -16,6 +16,7 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <mutex>
 
 namespace Tarvo
@@ -26,6 +27,21 @@ namespace
 // but the grave accent (the apostrophe twice).
 constexpr const char* kDefaultCharset = "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
                                         "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'";
+
+// The most code points a "Max Width" lets the box hold outside pixel mode:
+// the width rounded, none for 0, below or no number, and no limit past the
+// int range (such a float has no int, and converting it gave the smallest
+// int, so the box held nothing).
+size_t CodePointLimit(float maxWidth)
+{
+    if (!(maxWidth > 0.0f))
+        return 0;
+    const float rounded = maxWidth + 0.5f;
+    if (rounded >= 2147483648.0f)
+        return SIZE_MAX;
+    return size_t(rounded);
+}
+
 constexpr int kKeyAlt = 12;
 constexpr int kKeyControl = 13;
 constexpr int kKeyShift = 14;
@@ -271,7 +287,7 @@ void CEditBox::ClampText()
     size_t n = Length();
     if (!m_pixelWidth)
     {
-        const size_t m = size_t(std::max(0, int(m_maxWidth + 0.5f)));
+        const size_t m = CodePointLimit(m_maxWidth);
         if (n > m)
         {
             m_text = Utf8Prefix(m_text, m);
@@ -512,7 +528,7 @@ void CEditBox::KeyboardChar(int character)
     const std::string candidate = before + typed + m_text.substr(before.size());
     if (candidate.size() > kMaxTypedBytes)
         return;
-    if (!m_pixelWidth && n + 1 > size_t(std::max(0, int(m_maxWidth + 0.5f))))
+    if (!m_pixelWidth && n + 1 > CodePointLimit(m_maxWidth))
         return;
     // Pixels are measured on the text drawable: without one nothing is taken.
     if (m_pixelWidth && !m_textDrawable)

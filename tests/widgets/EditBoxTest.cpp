@@ -14,6 +14,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include <utf8.h>
 
 using namespace Tarvo;
@@ -259,6 +261,30 @@ TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
         m_box->KeyboardKeyDown(CEditBox::kKeyBackspace);
         Type(c.typed);
         EXPECT_EQ(m_box->GetText().size(), most);
+    }
+}
+
+// A "Max Width" in code points past the int range (or infinite) sets no
+// limit: the box keeps a text set by a script and takes what is typed. One of
+// 0, below 0 or no number holds nothing.
+TEST_F(EditBoxTest, AMaxWidthInCodePointsPastTheIntRangeSetsNoLimit)
+{
+    const struct
+    {
+        float maxWidth;
+        bool takes;
+    } cases[] = {
+        {3.0e9f, true}, {1.0e30f, true},  {std::numeric_limits<float>::infinity(), true},
+        {0.0f, false},  {-3.0e9f, false}, {std::numeric_limits<float>::quiet_NaN(), false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.maxWidth);
+        m_box->Clear();
+        m_box->SetMaxWidth(c.maxWidth);
+        m_box->SetTextAndCaretToEnd(std::string("abcdefghijklmnopqrst"));
+        Type("a");
+        EXPECT_EQ(m_box->GetText(), c.takes ? "abcdefghijklmnopqrsta" : "");
     }
 }
 

@@ -43,6 +43,16 @@ std::shared_ptr<T> MakeChild(CHierarchyObject& parent, const std::string& name, 
 {
     return std::dynamic_pointer_cast<T>(parent.CreateChild(name, className));
 }
+
+// A "Max Row Shift" beyond a board's side is logged (at the set-up and when edited).
+void ReportMaxRowShift(const CBallDropMinigame& board, int shift)
+{
+    if (std::llabs(static_cast<long long>(shift)) > static_cast<long long>(kMaxBoardSide))
+        TARVO_LOG_ERROR(1,
+                        "Ball drop '%s': its \"Max Row Shift\" %d is more than the %zu cells a row may shift; it "
+                        "shifts %zu",
+                        board.GetFullName().c_str(), shift, kMaxBoardSide, kMaxBoardSide);
+}
 } // namespace
 
 // ---- CBDControllButton
@@ -331,7 +341,7 @@ void CBDBlocksRow::DragUpdate(SDragGestureEventInfo* info)
         return;
     const float dx = info->position.x - m_lastDrag.x;
     m_lastDrag = info->position;
-    const float limit = float(std::abs(minigame->GetMaxRowShift())) * minigame->GetBlockSize();
+    const float limit = float(minigame->GetMaxRowShift()) * minigame->GetBlockSize();
     const vec2 at = GetPosition();
     float x = at.x + dx;
     x = x < -limit ? -limit : (x > limit ? limit : x);
@@ -352,7 +362,7 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const float size = minigame->GetBlockSize();
     if (size <= 0.0f)
         return;
-    const int maxShift = std::abs(minigame->GetMaxRowShift());
+    const int maxShift = minigame->GetMaxRowShift();
     const float limit = float(maxShift) * size;
     const vec2 at = GetPosition();
     const int k = int(std::floor((at.x + limit) / size + 0.5f));
@@ -491,6 +501,8 @@ void CBallDropMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& fie
     CBaseMinigame::OnPropertyChange(field);
     if (IsFieldNamed(field, kBoardDescription))
         GenerateBoard();
+    else if (IsFieldNamed(field, "Max Row Shift"))
+        ReportMaxRowShift(*this, m_maxRowShift);
 }
 
 void CBallDropMinigame::CollectBoard()
@@ -501,9 +513,17 @@ void CBallDropMinigame::CollectBoard()
     CollectOfClass<CBDBlocksRow>(*this, m_rows);
 }
 
+int CBallDropMinigame::GetMaxRowShift() const
+{
+    // Taken in 64 bits: the smallest int has no size in an int.
+    const long long size = std::llabs(static_cast<long long>(m_maxRowShift));
+    return int(std::min<long long>(size, static_cast<long long>(kMaxBoardSide)));
+}
+
 void CBallDropMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
+    ReportMaxRowShift(*this, m_maxRowShift);
     CollectBoard();
     DropBalls();
 }
@@ -547,7 +567,7 @@ void CBallDropMinigame::ShiftRow(const std::shared_ptr<CBDBlocksRow>& row, bool 
     if (!row)
         return;
     const int shift = row->GetCurrentShift() + (left ? -1 : 1);
-    if (std::abs(shift) > std::abs(m_maxRowShift))
+    if (std::abs(shift) > GetMaxRowShift())
         return;
     row->AnimateShift(left);
     for (const std::weak_ptr<CBDBall>& entry : m_balls)

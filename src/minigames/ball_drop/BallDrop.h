@@ -169,7 +169,9 @@ public:
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetBallCount() const { return m_balls.size(); }
     float GetBlockSize() const { return m_blockSize; }
-    int GetMaxRowShift() const { return m_maxRowShift; }
+    // How many cells a row may shift either way: the size of "Max Row Shift",
+    // at most kMaxBoardSide.
+    int GetMaxRowShift() const;
     bool AllowsDrag() const { return m_allowDrag; }
     bool IsDragActive() const { return m_dragActive; }
     void SetDragActive(bool active) { m_dragActive = active; }

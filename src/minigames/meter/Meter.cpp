@@ -24,6 +24,13 @@ namespace
 {
 // Every slide of a slider takes one second.
 constexpr float kMeterSlideSeconds = 1.0f;
+
+// The proper value after the step, counted in size_t: a stored step of the
+// largest int has no int after it.
+size_t MeterStepAfter(int step)
+{
+    return size_t(step) + 1;
+}
 } // namespace
 
 // ---- CMeter
@@ -169,7 +176,7 @@ void CMeter::Update(float timeStep)
 void CMeter::OnScrollEnded()
 {
     m_currentStep = m_nextStep;
-    const size_t next = size_t(m_lastProperStep + 1);
+    const size_t next = MeterStepAfter(m_lastProperStep);
     if (next >= m_properValues.size() || m_properValues[next] != int(m_currentStep))
         return;
     ++m_lastProperStep;
@@ -178,13 +185,13 @@ void CMeter::OnScrollEnded()
     if (size_t(m_lastProperStep) < m_properScenarios.size())
         if (const std::shared_ptr<CScenario> scenario = m_properScenarios[size_t(m_lastProperStep)].lock())
             scenario->Play();
-    if (size_t(m_lastProperStep + 1) >= m_properValues.size())
+    if (MeterStepAfter(m_lastProperStep) >= m_properValues.size())
         m_solved = true;
 }
 
 void CMeter::PlayRemainingScenarios()
 {
-    for (size_t i = size_t(m_lastProperStep + 1); i < m_properScenarios.size(); ++i)
+    for (size_t i = MeterStepAfter(m_lastProperStep); i < m_properScenarios.size(); ++i)
         if (const std::shared_ptr<CScenario> scenario = m_properScenarios[i].lock())
             scenario->Play();
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace Tarvo
 {
@@ -129,7 +130,15 @@ void CPadlockObject::Rotate(bool left, int steps)
     }
     if (IsTurning() || AreAllPiecesOn())
         return;
-    m_targetPiece = left ? m_currentPiece + steps : m_currentPiece - steps;
+    // Counted from the position on the dial and in 64 bits: a stored position
+    // or a button's count at the ends of the int range overflowed the sum.
+    int from = m_currentPiece % m_piecesCount;
+    if (from < 0)
+        from += m_piecesCount;
+    m_currentPiece = from;
+    const long long target = left ? static_cast<long long>(from) + steps : static_cast<long long>(from) - steps;
+    m_targetPiece =
+        int(std::clamp<long long>(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     m_startRotation = ReduceTurns(GetRotation(), kPadlockFullTurn);
     m_endRotation =
         ReduceTurns(m_baseRotation - kPadlockFullTurn / float(m_piecesCount) * float(m_targetPiece), kPadlockFullTurn);
@@ -154,7 +163,8 @@ void CPadlockObject::Update(float timeStep)
     if (!IsTurning() || m_piecesCount < 1 || AreAllPiecesOn())
         return;
     m_animationTime += timeStep;
-    const float duration = float(std::abs(m_targetPiece - m_currentPiece)) * m_pieceRotationTime;
+    const float duration =
+        float(std::llabs(static_cast<long long>(m_targetPiece) - m_currentPiece)) * m_pieceRotationTime;
     if (m_animationTime < duration)
     {
         SetRotation(m_startRotation + (m_endRotation - m_startRotation) * (m_animationTime / duration));

@@ -93,7 +93,7 @@ void CVendingMachineShelf::ReceiveCustomValue(const std::string& value)
     owner->OnPointerMoved(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()), step);
 }
 
-void CVendingMachineShelf::Move(int delta)
+void CVendingMachineShelf::Move(long long delta)
 {
     const int count = int(m_slots.size());
     if (count == 0 || delta == 0)
@@ -275,10 +275,10 @@ void CVendingMachineMinigame::OnPointerMoved(const std::shared_ptr<CVendingMachi
     const size_t index = size_t(found - m_shelves.begin());
     if (index > 0)
         if (const std::shared_ptr<CVendingMachineShelf> above = m_shelves[index - 1].lock())
-            above->Move(m_upShift * sign);
+            above->Move(static_cast<long long>(m_upShift) * sign);
     if (index + 1 < m_shelves.size())
         if (const std::shared_ptr<CVendingMachineShelf> below = m_shelves[index + 1].lock())
-            below->Move(m_lowShift * sign);
+            below->Move(static_cast<long long>(m_lowShift) * sign);
     FireActionsOfProperty("On Slide");
     const std::string text = GetSequenceText();
     TARVO_LOG_INFO(0, "Sequence = %s", text.c_str());

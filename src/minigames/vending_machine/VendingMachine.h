@@ -60,7 +60,7 @@ public:
 
     void ReceiveCustomValue(const std::string& value);
     // Steps the current slot by delta, wrapping round (nothing without slots).
-    void Move(int delta);
+    void Move(long long delta);
     // Selects the slot (ignored outside the list): cross-fades the old and
     // new slot's looks and puts the pointer under the new one at once.
     void SetSlot(int index);

@@ -7,6 +7,9 @@
 #include "minigames/ball_drop/BallDrop.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <limits>
 
 namespace BallDropTests
 {
@@ -172,6 +175,33 @@ TEST_F(BallDropTest, ClicksShiftARowAtMostMaxRowShiftAndNotWhileABallFlies)
     Seconds(1.0f);
     EXPECT_EQ(Row(0)->GetCurrentShift(), -1) << "the click during the flight did nothing";
     EXPECT_EQ(Ball(1)->GetPosition(), vec2(40.0f, 0.0f));
+}
+
+// "Max Row Shift" is a size either way, of at most a board's side: the
+// smallest int is logged, naming the board and the property, and lets a row
+// shift that far, by clicks and by a drag.
+TEST_F(BallDropTest, AMaxRowShiftOfTheSmallestIntIsLoggedAndBoundedToABoardsSide)
+{
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_NE(board, nullptr);
+    const LogCapture log;
+    ASSERT_TRUE(SetPropertyValue(*board, "Max Row Shift", std::numeric_limits<int>::min()));
+    TypeBoard(*this, "@#@##\\n#####", false);
+    EXPECT_EQ(log.Count("\"Max Row Shift\" -2147483648 is more than the 128 cells a row may shift"), 1u)
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(board->GetMaxRowShift(), 128);
+    std::vector<int> shifts;
+    for (int click = 0; click < 3; ++click)
+    {
+        ClickButton(*this, "ControllButtonL0");
+        Seconds(0.6f);
+        shifts.push_back(Row(0)->GetCurrentShift());
+    }
+    EXPECT_EQ(shifts, (std::vector<int>{-1, -2, -3}));
+    DragRow(0, 200.0f - Row(0)->GetPosition().x);
+    EXPECT_EQ(Row(0)->GetCurrentShift(), 5);
+    EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, 200.0f);
+    EXPECT_FLOAT_EQ(Ball(0)->GetPosition().x, 200.0f);
 }
 
 struct SDragCase

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
+#include <limits>
+
 namespace MeterTests
 {
 using namespace Tarvo;
@@ -137,6 +139,24 @@ TEST_F(MeterTest, ASkipPlaysOnlyTheScenariosStillDue)
     EXPECT_EQ(TagsFrom(0), (std::vector<std::string>{"S0 played", "S1 played"}));
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(Scale()->GetCurrentStep(), 6u);
+}
+
+// A stored "To Last Proper Step" of the largest int counts as past every
+// proper value: reaching the next one counts nothing, and a skip plays no
+// scenario and finishes (the step after it is not an int).
+TEST_F(MeterTest, ALastProperStepOfTheLargestIntCountsAsPastTheLastValue)
+{
+    ASSERT_TRUE(SetPropertyValue(*Scale(), "To Last Proper Step", std::numeric_limits<int>::max()));
+    ASSERT_EQ(Scale()->GetLastProperStep(), std::numeric_limits<int>::max());
+    PressAndWait("ARight")(*this);
+    PressAndWait("ARight")(*this);
+    ASSERT_EQ(Scale()->GetCurrentStep(), 6u);
+    EXPECT_TRUE(TagsFrom(0).empty());
+    EXPECT_EQ(Scale()->GetLastProperStep(), std::numeric_limits<int>::max());
+    Skip();
+    Frames(2);
+    EXPECT_TRUE(TagsFrom(0).empty());
+    EXPECT_EQ(Finishes(), 1);
 }
 
 // Edited, "No Texture Clamp" leaves the scale's picture clamped, whichever

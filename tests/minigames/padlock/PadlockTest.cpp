@@ -9,6 +9,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace PadlockTests
@@ -144,6 +145,34 @@ TEST_F(PadlockTest, ADialAtAnAngleOfCountlessTurnsTurnsAndRestsWithinOneTurn)
         EXPECT_GE(Dial()->GetRotation(), 0.0f);
         EXPECT_LE(Dial()->GetRotation(), 2.0f * kPi);
     }
+}
+
+// Stored positions at the ends of the int range: a dial at 2147483647 turns
+// from its position on the dial (7 of 8) and arrives at 0; one turning from
+// -2147483648 to 2147483647 turns without the difference overflowing. A
+// button's "Element count" of -2147483648 turns it too.
+TEST_F(PadlockTest, PositionsAndStepsAtTheEndsOfTheIntRangeTurnTheDial)
+{
+    Launch();
+    const int most = std::numeric_limits<int>::max();
+    const int least = std::numeric_limits<int>::min();
+    ASSERT_TRUE(SetPropertyValue(*Dial(), "Current piece", most));
+    ASSERT_TRUE(SetPropertyValue(*Dial(), "Target piece", most));
+    Dial()->Rotate(true, 1);
+    ASSERT_TRUE(Dial()->IsTurning());
+    EXPECT_EQ(UntilRested(Dial()), 13);
+    EXPECT_EQ(Dial()->GetCurrentPiece(), 0);
+    EXPECT_EQ(Lamps(), "01101011") << "the arrival lamp flipped";
+    Dial()->Rotate(false, least);
+    ASSERT_TRUE(Dial()->IsTurning());
+    Frames(1);
+    EXPECT_TRUE(Dial()->IsTurning());
+    EXPECT_TRUE(std::isfinite(Dial()->GetRotation()));
+    ASSERT_TRUE(SetPropertyValue(*Dial(), "Current piece", least));
+    ASSERT_TRUE(SetPropertyValue(*Dial(), "Target piece", most));
+    Frames(1);
+    EXPECT_TRUE(Dial()->IsTurning());
+    EXPECT_TRUE(std::isfinite(Dial()->GetRotation()));
 }
 
 TEST_F(PadlockTest, ALampAppliesItsInitialStateOnceAndASaveKeepsTheDial)

@@ -9,9 +9,11 @@
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 namespace VendingMachineTests
 {
@@ -161,6 +163,20 @@ TEST_F(VendingMachineTest, AMoveWrapsRoundAndNeverLeavesTheShelf)
     shelf->SetSlot(5);
     shelf->SetSlot(-1);
     EXPECT_EQ(shelf->GetSlot(), 3) << "a slot outside the shelf is not selected";
+}
+
+// A shift is taken times the direction whatever its size: "Up Shift"
+// -2147483648 on a left move steps the shelf above by 2147483648, and
+// "Low Shift" 2147483647 steps the shelf below by -2147483647.
+TEST_F(VendingMachineTest, TheLargestShiftsStepTheNeighboursByTheirWholeSize)
+{
+    const auto machine = Find<CVendingMachineMinigame>(kMachine);
+    ASSERT_NE(machine, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*machine, "Up Shift", std::numeric_limits<int>::min()));
+    ASSERT_TRUE(SetPropertyValue(*machine, "Low Shift", std::numeric_limits<int>::max()));
+    PressButton(*this, "Left1");
+    // 2 + 2147483648 and 2 - 2147483647 on shelves of five slots.
+    EXPECT_EQ(Slots(), (std::vector<int>{0, 1, 0}));
 }
 
 // A text other than "left" or "right" moves neither the shelf nor its
