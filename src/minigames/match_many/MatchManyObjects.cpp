@@ -85,9 +85,10 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-// Every object draws its idle phase, also one restored from a save, which no
-// tile prepares again.
-CMMObject::CMMObject() : m_idleTimer(RandomFloat01()) {}
+// The idle phase is drawn when a copy is made for a tile (CMMTile::PrepareCopy),
+// not here: loading a scene draws nothing from the engine's generator, so the
+// other scenes' random choices do not depend on which scenes are loaded.
+CMMObject::CMMObject() = default;
 
 std::string& CMMObject::Stage(int index)
 {

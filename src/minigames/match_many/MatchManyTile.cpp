@@ -92,6 +92,7 @@ void CMMTile::PrepareCopy(CMMObject& copy, CMMObject& source) const
     copy.SetPosition(vec2(0.0f, 0.0f));
     copy.SetTemplateObject(std::dynamic_pointer_cast<CMMObject>(source.GetSelf()));
     copy.m_destructionType = source.m_destructionType;
+    copy.m_idleTimer = RandomFloat01();
     copy.SetVisible(true);
 }
 
