@@ -136,13 +136,10 @@ public:
     // Destroys without a delay: the effect starts and the object leaves its
     // tile at once.
     void DestroyNow();
-    // A body for the thrown destructions (types 0 and 1) when the throw
-    // starts: the first physics body among the children, else the one the
-    // load gives (LinkDynamicBody).
+    // A body for the thrown destructions (types 0 and 1), made when the throw
+    // starts: the first physics body among the children, else a new point
+    // body under "bodies_dynamic".
     void EnsurePhysicsBody();
-    // The body "body" of the child group "bodies_dynamic", both made when
-    // missing, becomes the object's body.
-    void LinkDynamicBody(bool loading);
 
 protected:
     // The base destroy step; false when the request is refused.

@@ -142,31 +142,14 @@ void CMMObject::EnsurePhysicsBody()
                 return;
             }
     }
-    LinkDynamicBody(false);
-}
-
-void CMMObject::LinkDynamicBody(bool loading)
-{
     std::shared_ptr<IHierarchyObject> group = FindChildByName(kMMBodiesGroup);
     if (!group)
         group = CreateChild(kMMBodiesGroup, "CGroup");
     if (!group)
         return;
-    if (const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->FindChildByName("body")))
-    {
-        SetBody(body);
-        // A body loaded with the scene meets its object in its own load,
-        // which follows.
-        if (!loading && !body->GetObject())
-            body->OnLoad();
-        return;
-    }
-    // A made body is no part of the load under way: it is loaded here.
-    if (const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D")))
-    {
-        SetBody(body);
-        body->OnLoad();
-    }
+    const auto body = std::dynamic_pointer_cast<CPhysicsBody2D>(group->CreateChild("body", "CPhysicsBodyPoint2D"));
+    if (body)
+        take(body);
 }
 
 void CMMObject::OnLoad()
@@ -175,8 +158,6 @@ void CMMObject::OnLoad()
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsEditorHierarchy())
         return;
-    if (!GetBody() && (m_destructionType == kPhysics1 || m_destructionType == kPhysics2))
-        LinkDynamicBody(true);
     // The picture of the stage the object is in: a piece hit before a save
     // shows its hit picture after the load.
     const int count = GetTextureStageCount();
@@ -292,9 +273,8 @@ void CMMObject::StartDestructionEffect()
         Play();
         return;
     }
-    // The thrown types fly on a body. A transformed gem lost the one it
-    // loaded with together with its children: it takes the first among its
-    // new ones, or makes one.
+    // The thrown types fly on a body, made when first needed (a load makes
+    // no objects; a transformed gem lost its old one with its children).
     if (m_destructionType == kPhysics1 || m_destructionType == kPhysics2)
         EnsurePhysicsBody();
     AddForce(vec2(0.0f, kGravity));

@@ -2387,83 +2387,6 @@ TEST_F(MatchManyTest, ANewPickItemTakesTheLastCreatedOrCollectedTileOnlyWhenNoOt
 }
 } // namespace MatchManyTests
 
-// ---- The board object's own life: load, destruction requests, stages, idle
-
-namespace MatchManyTests
-{
-// Beside the board: a scripted destruction (type 2), an object that brings
-// its own dynamic body, one whose "body" is no body, and an idle scenario.
-std::string BodyObjects()
-{
-    return PuzzleObject("Scripted", "CMMGem", 440, {{"Destruction type", "2"}}) +
-           PuzzleObject(
-               "Kept", "CMMGem", 441, {},
-               PuzzleObject("bodies_dynamic", "CGroup", 442, {}, PuzzleObject("body", "CPhysicsBodyPoint2D", 443))) +
-           PuzzleObject("Odd", "CMMGem", 444, {},
-                        PuzzleObject("bodies_dynamic", "CGroup", 445, {}, PuzzleObject("body", "CGroup", 446))) +
-           PuzzleObject("Idle", "CScenario", 447, {{"Auto loop", "1"}});
-}
-
-// The thrown destructions (0 and 1) get their body when the object loads: the
-// "body" of its "bodies_dynamic" group, made when missing; other types, and
-// every object of an editing hierarchy, get none.
-TEST_F(MatchManyTest, ALoadedObjectOfAThrownDestructionStandsOnItsDynamicBody)
-{
-    LoadBoard("ABC", 1, 1, false, BodyObjects());
-    ASSERT_FALSE(HasFatalFailure());
-    const struct
-    {
-        const char* path;
-        bool hasBody;
-        bool saved; // the body its "bodies_dynamic" group held
-    } rows[] = {
-        {"Puzzle.Lock.Templates.A", true, false},
-        {"Puzzle.Lock.Scripted", false, false},
-        {"Puzzle.Lock.Kept", true, true},
-        {"Puzzle.Lock.Odd", true, false},
-    };
-    for (const auto& row : rows)
-    {
-        SCOPED_TRACE(row.path);
-        const auto object = Find<CMMObject>(row.path);
-        ASSERT_NE(object, nullptr);
-        const std::shared_ptr<CPhysicsBody2D> body = object->GetBody();
-        const std::shared_ptr<IHierarchyObject> group = object->FindChildByName("bodies_dynamic");
-        if (!row.hasBody)
-        {
-            EXPECT_EQ(body, nullptr);
-            EXPECT_EQ(group, nullptr) << "nothing is made for a scripted destruction";
-            continue;
-        }
-        ASSERT_NE(body, nullptr);
-        ASSERT_NE(group, nullptr);
-        EXPECT_EQ(group->GetClassName(), "CGroup");
-        EXPECT_EQ(std::dynamic_pointer_cast<IHierarchyObject>(body->GetParent()), group);
-        EXPECT_EQ(body->GetObject(), object) << "the body moves its object";
-        if (row.saved)
-        {
-            EXPECT_EQ(body, Find<CPhysicsBody2D>(std::string(row.path) + ".bodies_dynamic.body"))
-                << "the saved body is taken";
-            EXPECT_EQ(group->GetChildCount(), 1);
-        }
-        else
-            EXPECT_EQ(body->GetClassName(), "CPhysicsBodyPoint2D");
-    }
-
-    // An editing hierarchy sets up nothing.
-    m_board.reset();
-    const std::string xml = PuzzleScene("CMatchManyMinigame", {}, Templates() + BodyObjects());
-    std::vector<uint8_t> bytes(xml.begin(), xml.end());
-    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
-    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
-    const auto edited = std::dynamic_pointer_cast<CMMObject>(editor->FindObjectByPath("Puzzle.Lock.Templates.A"));
-    ASSERT_NE(edited, nullptr);
-    EXPECT_EQ(edited->GetBody(), nullptr);
-    EXPECT_EQ(edited->FindChildByName("bodies_dynamic"), nullptr);
-    editor->Finalize();
-}
-} // namespace MatchManyTests
-
 namespace MatchManyTests
 {
 // A destroy request is taken while the object rests, dies or falls, and
@@ -2558,4 +2481,5 @@ TEST_F(MatchManyTest, StageCountsStopAtTheFirstGapAndAChainNamesFromItsTemplate)
     EXPECT_EQ(leaf->GetTextureStageName(1), "r1.png") << "names go along the chain";
     EXPECT_EQ(leaf->GetTemplateObject(), middle);
 }
+
 } // namespace MatchManyTests
