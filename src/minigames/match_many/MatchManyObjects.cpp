@@ -20,7 +20,9 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -85,10 +87,27 @@ bool CMMObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     return true;
 }
 
-// The idle phase is drawn when a copy is made for a tile (CMMTile::PrepareCopy),
-// not here: loading a scene draws nothing from the engine's generator, so the
-// other scenes' random choices do not depend on which scenes are loaded.
-CMMObject::CMMObject() = default;
+namespace
+{
+// A starting idle phase in (0, 1) for each object made, spread by a counter
+// rather than drawn from the engine's generator: loading a scene draws
+// nothing from that generator, so the other scenes' random choices do not
+// depend on which scenes are loaded. Never 0, which would never run out.
+float OwnIdlePhase()
+{
+    static std::atomic<uint32_t> made{0};
+    uint32_t x = (made.fetch_add(1, std::memory_order_relaxed) + 1u) * 0x9E3779B9u;
+    x ^= x >> 16;
+    x *= 0x85EBCA6Bu;
+    x ^= x >> 13;
+    return float(x % 9999u + 1u) / 10000.0f;
+}
+} // namespace
+
+// Every object starts with an idle phase, also one restored from a save, which
+// no tile prepares again; a copy made for a tile draws its own from the
+// engine's generator (CMMTile::PrepareCopy).
+CMMObject::CMMObject() : m_idleTimer(OwnIdlePhase()) {}
 
 std::string& CMMObject::Stage(int index)
 {

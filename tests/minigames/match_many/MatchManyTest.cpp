@@ -2482,4 +2482,22 @@ TEST_F(MatchManyTest, StageCountsStopAtTheFirstGapAndAChainNamesFromItsTemplate)
     EXPECT_EQ(leaf->GetTemplateObject(), middle);
 }
 
+// An object restored from a save starts its idle scenario within a second,
+// as one the board has just made does.
+TEST_F(MatchManyTest, AnObjectRestoredFromASavePlaysItsIdleScenario)
+{
+    LoadBoard("ABC", 1, 1, false, PuzzleObject("Idle", "CScenario", 447, {{"Auto loop", "1"}}));
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Obj(0, 0)->FindProperty("Idle scenario", "")->SetFromString(MinigameGuid(447)));
+    m_board->SetPaused(true);
+    SaveAndReload();
+    m_board = Find<CMatchManyMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    const auto idle = Find<CScenario>("Puzzle.Lock.Idle");
+    ASSERT_NE(idle, nullptr);
+    ASSERT_FALSE(idle->IsPlaying());
+    m_board->SetPaused(false);
+    Step(61);
+    EXPECT_TRUE(idle->IsPlaying());
+}
 } // namespace MatchManyTests
