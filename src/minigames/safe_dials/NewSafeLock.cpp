@@ -221,9 +221,18 @@ void CNewSafeLockMinigame::DragUpdate(SDragGestureEventInfo* info)
     const vec2 q = m_lastPointer;
     const vec2 p = info->position;
     m_lastPointer = p;
-    // Where the pointer passes straight above the centre the reading jumps
-    // by a full turn: TurnBy refuses that sample.
-    TurnBy(std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y));
+    // The angle's reading wraps by a full turn where the pointer passes
+    // straight above the centre; the change between two samples is taken the
+    // short way round, so that the dial follows the pointer both ways. Left as
+    // read, that sample would be refused and the dial fall behind the pointer
+    // by its change: a quick turn of three positions across the top entered
+    // two.
+    float change = std::atan2(q.x - c.x, q.y - c.y) - std::atan2(p.x - c.x, p.y - c.y);
+    if (change > kDialPi)
+        change -= 2.0f * kDialPi;
+    else if (change < -kDialPi)
+        change += 2.0f * kDialPi;
+    TurnBy(change);
 }
 
 void CNewSafeLockMinigame::DragEnd(SDragGestureEventInfo* /*info*/)

@@ -384,19 +384,16 @@ TEST_F(NewSafeLockTest, ASampleJumpingByPiOrMoreTurnsNothing)
     EXPECT_FLOAT_EQ(Dial()->GetRotation(), before + 0.5f);
 }
 
-// The dial follows the pointer's angle round its centre both ways; the one
-// sample that passes straight above the centre, where the angle's reading
-// jumps by a full turn, turns it by nothing (the rig's Circle, 80 units out,
-// from the right).
-TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWaysSaveAcrossTheTop)
+// The dial follows the pointer's angle round its centre both ways, also
+// across the straight-up direction where the angle's reading wraps by a full
+// turn between two samples (the rig's Circle, 80 units out, from the right).
+TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWays)
 {
     const struct
     {
         float degrees; // positive: clockwise on the screen
         int steps;
-        float followed; // the dial's turn in degrees
-    } cases[] = {{108.0f, 4, 108.0f},  {-108.0f, 4, -81.0f},   {-108.0f, 12, -99.0f},
-                 {300.0f, 12, 275.0f}, {-300.0f, 12, -275.0f}, {-50.0f, 2, -50.0f}};
+    } cases[] = {{108.0f, 4}, {-108.0f, 4}, {-108.0f, 12}, {300.0f, 10}, {-300.0f, 10}, {-50.0f, 2}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(testing::PrintToString(c.degrees) + " degrees in " + testing::PrintToString(c.steps));
@@ -413,11 +410,11 @@ TEST_F(NewSafeLockTest, TheDialFollowsThePointersAngleBothWaysSaveAcrossTheTop)
             drag.position = centre + vec2(std::cos(angle) * 80.0f, std::sin(angle) * 80.0f);
             Dial()->DragUpdate(&drag);
         }
-        EXPECT_NEAR(Dial()->GetRotation(), c.followed * kPi / 180.0f, 1e-4f);
+        EXPECT_NEAR(Dial()->GetRotation(), c.degrees * kPi / 180.0f, 1e-4f);
         Dial()->DragEnd(&drag);
         Seconds(1.0f);
         // Whole positions from the turn: the rest snaps to the nearest.
-        const int positions = int(std::lround(c.followed / 36.0f));
+        const int positions = int(std::lround(c.degrees / 36.0f));
         EXPECT_EQ(Dial()->GetCurrentPosition(), ((-positions) % 10 + 10) % 10);
     }
 }
