@@ -116,10 +116,14 @@ public:
     void PlaceAt(const vec2& point);
     void SetFigureRotation(float angle);
     float GetFigureRotation() const { return m_rotation; }
+    bool IsInitiallyActive() const { return m_initiallyActive; }
     bool IsSokobanActive() const { return m_active; }
     bool IsMovable() const { return m_movable; }
+    void SetMovable(bool movable) { m_movable = movable; }
     bool IsImmune() const { return m_immune; }
+    void SetImmune(bool immune) { m_immune = immune; }
     bool IsBlocker() const { return m_blocker; }
+    void SetBlocker(bool blocker) { m_blocker = blocker; }
 
     void NotifyPushBegin();
     void NotifyPushEnd();

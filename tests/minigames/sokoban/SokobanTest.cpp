@@ -517,6 +517,25 @@ TEST_F(SokobanTest, AFreshBlockStartsNotMovableAndALoadedOneKeepsItsValue)
     EXPECT_TRUE(figure->IsMovable()) << "only blocks and cells start not movable";
 }
 
+// The board asks the block at every push whether it is movable: the setter
+// takes effect at the next tap.
+TEST_F(SokobanTest, ABlockMadeNotMovableTakesNoPushUntilItIsMadeMovableAgain)
+{
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    Piece("Block")->SetMovable(false);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(1, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    Piece("Block")->SetMovable(true);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3));
+}
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
