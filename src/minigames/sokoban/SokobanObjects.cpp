@@ -134,9 +134,16 @@ void CSokobanObject::InitializeOnBoard()
 {
     m_initialized = true;
     ParseShape(m_layout, m_shape);
-    // A piece a save kept stays on its cell.
+    // A piece a save kept stays on its cell. One read from the scene goes to
+    // its initial cell but is not marked placed, so that the board's first
+    // reset gives it its initial activity too (marked here, an inactive piece
+    // stood on its cells until the minigame started, and a scene compiled
+    // ahead kept the mark as if a save had made it).
     if (!IsPlaced())
-        SetGridPosition({m_initialX, m_initialY});
+    {
+        m_cellX = m_initialX;
+        m_cellY = m_initialY;
+    }
     RegisterOnBoard();
 }
 

@@ -536,6 +536,58 @@ TEST_F(SokobanTest, ABlockMadeNotMovableTakesNoPushUntilItIsMadeMovableAgain)
     EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3));
 }
 
+// A piece read from the scene that starts inactive stands on no cell from the
+// board's first frame on, before the minigame starts as after; a save made
+// once content has switched it on brings it back on its cell.
+class SokobanInactivePieceTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string block = "<OBJECT NAME=\"Block\" CLASSNAME=\"CSokobanBlock\"";
+                const size_t at = text.find(block);
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at, "<OBJECT NAME=\"Ghost\" CLASSNAME=\"CSokobanBlock\" "
+                                "GUID=\"4900:199:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
+                                "<PROPERTY NAME=\"No Input\">1</PROPERTY>"
+                                "<PROPERTY NAME=\"Object Layout\">O</PROPERTY>"
+                                "<PROPERTY NAME=\"Initial coordinate (X)\">3</PROPERTY>"
+                                "<PROPERTY NAME=\"Initial coordinate (Y)\">3</PROPERTY>"
+                                "<PROPERTY NAME=\"Is Initially Active\">0</PROPERTY>"
+                                "</SCHEMA></OBJECT>");
+            });
+        Boot("sokoban.kelmmap", 1);
+    }
+    std::shared_ptr<CSokobanBoard> Board() const { return Find<CSokobanBoard>(kSokobanBoard); }
+    std::shared_ptr<CSokobanObject> Ghost() const { return Find<CSokobanObject>(kSokobanBoard + ".Ghost"); }
+};
+
+TEST_F(SokobanInactivePieceTest, StandsOnNoCellFromTheFirstFrameAndASaveKeepsItSwitchedOn)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(1);
+    ASSERT_NE(Ghost(), nullptr);
+    ASSERT_NE(Board()->FindCell({3, 3}), nullptr);
+    ASSERT_FALSE(Ghost()->IsInitiallyActive());
+    EXPECT_FALSE(Ghost()->IsSokobanActive()) << "before the start";
+    EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant());
+    Click("Screen.Plaque");
+    Frames(1);
+    EXPECT_FALSE(Ghost()->IsSokobanActive()) << "after the start";
+    EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant());
+
+    ASSERT_TRUE(Call(kSokobanBoard + ".Ghost", "Activate"));
+    ASSERT_EQ(Board()->FindCell({3, 3})->Occupant(), Ghost());
+    SaveAndReload();
+    Frames(1);
+    ASSERT_NE(Ghost(), nullptr);
+    EXPECT_TRUE(Ghost()->IsSokobanActive()) << "the save kept it switched on";
+    EXPECT_EQ(Board()->FindCell({3, 3})->Occupant(), Ghost());
+}
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
