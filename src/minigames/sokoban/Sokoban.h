@@ -28,7 +28,8 @@
 // CSokobanPlayer is the figure, CSokobanBlock a block it pushes. With "Show
 // While Activating" an object activated fades in over "Show Duration" (at
 // once for 0), with "Hide While Deactivating" one deactivated fades out over
-// "Hide Duration"; a board reset shows an active one at once.
+// "Hide Duration"; a board reset shows an active one at once and hides an
+// inactive one with "Hide While Deactivating" at once.
 //
 // CSokobanTrap watches the cells of its "Trap Layout" ("O" its pivot, "X" a
 // watched cell; blank and ";" lines skipped) around itself, never the cells

@@ -181,6 +181,13 @@ void CSokobanObject::ResetActiveState()
         StopFade();
         FadeIn(0.0f);
     }
+    else if (!m_active && m_hideWhileDeactivating)
+    {
+        // Hidden at once, whatever fade was running: a piece shown while it
+        // was active would otherwise stay in sight standing on no cell.
+        StopFade();
+        Hide();
+    }
 }
 
 void CSokobanObject::PlaceAt(const vec2& point)

@@ -588,6 +588,41 @@ TEST_F(SokobanInactivePieceTest, StandsOnNoCellFromTheFirstFrameAndASaveKeepsItS
     EXPECT_EQ(Board()->FindCell({3, 3})->Occupant(), Ghost());
 }
 
+// A reset takes a piece that starts inactive off the board again; one that
+// hides when deactivated is gone by the next frame (a fade in under way ends),
+// one that does not keeps its look and its fade.
+TEST_F(SokobanInactivePieceTest, AResetHidesAPieceThatHidesWhenDeactivated)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    Frames(1);
+    const std::shared_ptr<CSokobanObject> ghost = Ghost();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Show While Activating", true));
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Show Duration", 0.5f));
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Hide Duration", 0.5f));
+    for (const bool hides : {false, true})
+    {
+        ASSERT_TRUE(SetPropertyValue(*ghost, "Hide While Deactivating", hides));
+        ghost->Hide();
+        color faded = ghost->GetColor();
+        faded.a = 0.0f;
+        ghost->SetColor(faded);
+        ASSERT_TRUE(Call(kSokobanBoard + ".Ghost", "Activate"));
+        Frames(8); // part of the way in
+        ASSERT_TRUE(ghost->GetVisibleFlag()) << hides;
+        ASSERT_TRUE(ghost->IsFading()) << hides;
+        Board()->Reset();
+        EXPECT_FALSE(ghost->IsSokobanActive()) << hides;
+        EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant()) << hides;
+        Frames(1);
+        EXPECT_EQ(ghost->GetVisibleFlag(), !hides) << hides;
+        EXPECT_EQ(ghost->IsFading(), !hides) << "a fade in under way goes on";
+        Seconds(1.0f);
+        EXPECT_EQ(ghost->GetVisibleFlag(), !hides) << hides;
+    }
+}
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks
