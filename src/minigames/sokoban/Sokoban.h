@@ -28,7 +28,8 @@
 // CSokobanPlayer is the figure, CSokobanBlock a block it pushes. With "Show
 // While Activating" an object activated fades in over "Show Duration" (at
 // once for 0), with "Hide While Deactivating" one deactivated fades out over
-// "Hide Duration"; a board reset shows an active one at once.
+// "Hide Duration"; a board reset shows an active one at once and hides an
+// inactive one with "Hide While Deactivating" at once.
 //
 // CSokobanTrap watches the cells of its "Trap Layout" ("O" its pivot, "X" a
 // watched cell; blank and ";" lines skipped) around itself, never the cells
@@ -116,10 +117,14 @@ public:
     void PlaceAt(const vec2& point);
     void SetFigureRotation(float angle);
     float GetFigureRotation() const { return m_rotation; }
+    bool IsInitiallyActive() const { return m_initiallyActive; }
     bool IsSokobanActive() const { return m_active; }
     bool IsMovable() const { return m_movable; }
+    void SetMovable(bool movable) { m_movable = movable; }
     bool IsImmune() const { return m_immune; }
+    void SetImmune(bool immune) { m_immune = immune; }
     bool IsBlocker() const { return m_blocker; }
+    void SetBlocker(bool blocker) { m_blocker = blocker; }
 
     void NotifyPushBegin();
     void NotifyPushEnd();

@@ -134,9 +134,16 @@ void CSokobanObject::InitializeOnBoard()
 {
     m_initialized = true;
     ParseShape(m_layout, m_shape);
-    // A piece a save kept stays on its cell.
+    // A piece a save kept stays on its cell. One read from the scene goes to
+    // its initial cell but is not marked placed, so that the board's first
+    // reset gives it its initial activity too (marked here, an inactive piece
+    // stood on its cells until the minigame started, and a scene compiled
+    // ahead kept the mark as if a save had made it).
     if (!IsPlaced())
-        SetGridPosition({m_initialX, m_initialY});
+    {
+        m_cellX = m_initialX;
+        m_cellY = m_initialY;
+    }
     RegisterOnBoard();
 }
 
@@ -173,6 +180,13 @@ void CSokobanObject::ResetActiveState()
         // Fully visible at once, whatever fade was running.
         StopFade();
         FadeIn(0.0f);
+    }
+    else if (!m_active && m_hideWhileDeactivating)
+    {
+        // Hidden at once, whatever fade was running: a piece shown while it
+        // was active would otherwise stay in sight standing on no cell.
+        StopFade();
+        Hide();
     }
 }
 

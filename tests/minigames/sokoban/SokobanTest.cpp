@@ -517,6 +517,112 @@ TEST_F(SokobanTest, AFreshBlockStartsNotMovableAndALoadedOneKeepsItsValue)
     EXPECT_TRUE(figure->IsMovable()) << "only blocks and cells start not movable";
 }
 
+// The board asks the block at every push whether it is movable: the setter
+// takes effect at the next tap.
+TEST_F(SokobanTest, ABlockMadeNotMovableTakesNoPushUntilItIsMadeMovableAgain)
+{
+    TapSokobanCell(*this, {0, 3});
+    Seconds(1.0f);
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    Piece("Block")->SetMovable(false);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(1, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(0, 3));
+    Piece("Block")->SetMovable(true);
+    TapSokobanCell(*this, {1, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(At("Block"), SokobanGridPoint(2, 3));
+    EXPECT_EQ(At("Player"), SokobanGridPoint(1, 3));
+}
+
+// A piece read from the scene that starts inactive stands on no cell from the
+// board's first frame on, before the minigame starts as after; a save made
+// once content has switched it on brings it back on its cell.
+class SokobanInactivePieceTest : public MinigameRig
+{
+protected:
+    void SetUp() override
+    {
+        EditFixture(
+            [](std::string& text)
+            {
+                const std::string block = "<OBJECT NAME=\"Block\" CLASSNAME=\"CSokobanBlock\"";
+                const size_t at = text.find(block);
+                ASSERT_NE(at, std::string::npos);
+                text.insert(at, "<OBJECT NAME=\"Ghost\" CLASSNAME=\"CSokobanBlock\" "
+                                "GUID=\"4900:199:0:0:0:0:0:0:0:90:0\"><SCHEMA>"
+                                "<PROPERTY NAME=\"No Input\">1</PROPERTY>"
+                                "<PROPERTY NAME=\"Object Layout\">O</PROPERTY>"
+                                "<PROPERTY NAME=\"Initial coordinate (X)\">3</PROPERTY>"
+                                "<PROPERTY NAME=\"Initial coordinate (Y)\">3</PROPERTY>"
+                                "<PROPERTY NAME=\"Is Initially Active\">0</PROPERTY>"
+                                "</SCHEMA></OBJECT>");
+            });
+        Boot("sokoban.kelmmap", 1);
+    }
+    std::shared_ptr<CSokobanBoard> Board() const { return Find<CSokobanBoard>(kSokobanBoard); }
+    std::shared_ptr<CSokobanObject> Ghost() const { return Find<CSokobanObject>(kSokobanBoard + ".Ghost"); }
+};
+
+TEST_F(SokobanInactivePieceTest, StandsOnNoCellFromTheFirstFrameAndASaveKeepsItSwitchedOn)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(1);
+    ASSERT_NE(Ghost(), nullptr);
+    ASSERT_NE(Board()->FindCell({3, 3}), nullptr);
+    ASSERT_FALSE(Ghost()->IsInitiallyActive());
+    EXPECT_FALSE(Ghost()->IsSokobanActive()) << "before the start";
+    EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant());
+    Click("Screen.Plaque");
+    Frames(1);
+    EXPECT_FALSE(Ghost()->IsSokobanActive()) << "after the start";
+    EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant());
+
+    ASSERT_TRUE(Call(kSokobanBoard + ".Ghost", "Activate"));
+    ASSERT_EQ(Board()->FindCell({3, 3})->Occupant(), Ghost());
+    SaveAndReload();
+    Frames(1);
+    ASSERT_NE(Ghost(), nullptr);
+    EXPECT_TRUE(Ghost()->IsSokobanActive()) << "the save kept it switched on";
+    EXPECT_EQ(Board()->FindCell({3, 3})->Occupant(), Ghost());
+}
+
+// A reset takes a piece that starts inactive off the board again; one that
+// hides when deactivated is gone by the next frame (a fade in under way ends),
+// one that does not keeps its look and its fade.
+TEST_F(SokobanInactivePieceTest, AResetHidesAPieceThatHidesWhenDeactivated)
+{
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Plaque");
+    Frames(1);
+    const std::shared_ptr<CSokobanObject> ghost = Ghost();
+    ASSERT_NE(ghost, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Show While Activating", true));
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Show Duration", 0.5f));
+    ASSERT_TRUE(SetPropertyValue(*ghost, "Hide Duration", 0.5f));
+    for (const bool hides : {false, true})
+    {
+        ASSERT_TRUE(SetPropertyValue(*ghost, "Hide While Deactivating", hides));
+        ghost->Hide();
+        color faded = ghost->GetColor();
+        faded.a = 0.0f;
+        ghost->SetColor(faded);
+        ASSERT_TRUE(Call(kSokobanBoard + ".Ghost", "Activate"));
+        Frames(8); // part of the way in
+        ASSERT_TRUE(ghost->GetVisibleFlag()) << hides;
+        ASSERT_TRUE(ghost->IsFading()) << hides;
+        Board()->Reset();
+        EXPECT_FALSE(ghost->IsSokobanActive()) << hides;
+        EXPECT_FALSE(Board()->FindCell({3, 3})->HasOccupant()) << hides;
+        Frames(1);
+        EXPECT_EQ(ghost->GetVisibleFlag(), !hides) << hides;
+        EXPECT_EQ(ghost->IsFading(), !hides) << "a fade in under way goes on";
+        Seconds(1.0f);
+        EXPECT_EQ(ghost->GetVisibleFlag(), !hides) << hides;
+    }
+}
+
 } // namespace SokobanTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): the figure walks

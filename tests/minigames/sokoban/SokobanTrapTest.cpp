@@ -237,6 +237,59 @@ TEST_F(SokobanTrapTest, AStruckFigureFadesOutOverItsHideDuration)
     }
 }
 
+// The flags that the board's and the traps' rules read, set through the
+// object's setters, take effect at the next strike: an immune figure is hit
+// and stays on the board, a block made a blocker takes the strike itself.
+struct SStrikeFlagsCase
+{
+    const char* name;
+    bool immuneFigure;
+    bool blockingBlock;
+    std::vector<std::string> tags;
+    bool figureActive;
+};
+
+class SokobanStrikeFlagsTest : public SokobanTrapTest, public testing::WithParamInterface<SStrikeFlagsCase>
+{
+};
+
+TEST_P(SokobanStrikeFlagsTest, TheSettersDecideWhomTheStrikeHits)
+{
+    const SStrikeFlagsCase& test = GetParam();
+    Piece("Player")->SetImmune(test.immuneFigure);
+    Piece("Block")->SetBlocker(test.blockingBlock);
+    EXPECT_EQ(Piece("Player")->IsImmune(), test.immuneFigure);
+    EXPECT_EQ(Piece("Block")->IsBlocker(), test.blockingBlock);
+    const size_t before = Journal().size();
+    Tap({2, 3});
+    Seconds(1.0f);
+    EXPECT_EQ(Piece("Block")->GetGridPosition(), SokobanGridPoint(3, 3));
+    EXPECT_EQ(TagsSince(before), test.tags);
+    EXPECT_EQ(Piece("Player")->IsSokobanActive(), test.figureActive);
+    EXPECT_TRUE(Piece("Block")->IsSokobanActive()) << "the block is immune";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SokobanStrikeFlagsTest,
+    testing::Values(SStrikeFlagsCase{"AsLoaded",
+                                     false,
+                                     false,
+                                     {"trigger begin", "move end", "attack begin", "player attacked",
+                                      "player deactivated", "attack end", "trigger end"},
+                                     false},
+                    SStrikeFlagsCase{
+                        "ImmuneFigure",
+                        true,
+                        false,
+                        {"trigger begin", "move end", "attack begin", "player attacked", "attack end", "trigger end"},
+                        true},
+                    SStrikeFlagsCase{"BlockingBlock",
+                                     false,
+                                     true,
+                                     {"trigger begin", "move end", "attack begin", "attack end", "trigger end"},
+                                     true}),
+    [](const testing::TestParamInfo<SStrikeFlagsCase>& info) { return std::string(info.param.name); });
+
 // The trap sees along its row past objects that are no blockers, not past a
 // blocker; a cell marked off its lines is watched whatever stands between.
 struct SSightCase
