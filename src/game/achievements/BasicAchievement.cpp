@@ -143,7 +143,10 @@ int CBasicAchievement::DoHandleAcceptedState(const SAchievementEvent& event, boo
         m_startTime = event.time;
         m_instanceStartTime = event.time;
     }
-    int n = m_repetitionCount + 1;
+    // A run already at its Count (a save may hold one) completes with this
+    // repetition: counting past the Count never completed, and a Count of the
+    // largest int had no int after it.
+    int n = m_repetitionCount < m_count ? m_repetitionCount + 1 : m_count;
     if (m_inOrder)
     {
         if (n >= int(m_eventObjects.size()))

@@ -156,12 +156,14 @@ int CFinishHiddenObjectAchievement::Accept(const std::shared_ptr<CAchievementCon
     if (m_allowedMistakes > 0 && event.category == Category::Action && event.event == Event::Move &&
         event.attribute == Attribute::Wrong)
     {
-        ++m_mistakeCount;
-        if (m_mistakeCount > m_allowedMistakes)
+        // Judged before it is counted: a stored count of the largest int had
+        // no int after it.
+        if (m_mistakeCount >= m_allowedMistakes)
         {
             TARVO_LOG_DEBUG(0, "%s: Wrong moves are not accepted.", name);
             return Reset();
         }
+        ++m_mistakeCount;
     }
     if (!m_allowHints && event.category == Category::Hint)
     {

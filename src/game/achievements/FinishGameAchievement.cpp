@@ -10,6 +10,8 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
 
+#include <limits>
+
 namespace Tarvo
 {
 namespace
@@ -74,7 +76,9 @@ int CFinishGameAchievement::Notify(const std::shared_ptr<CAchievementContainer>&
             SetProgress(1.0f);
         return result;
     }
-    if (event.event == EAchievementEvent::Change && event.category == EAchievementCategory::Difficulty)
+    // Only whether it changed counts: a stored count of the largest int stays.
+    if (event.event == EAchievementEvent::Change && event.category == EAchievementCategory::Difficulty &&
+        m_difficultyChangeCount < std::numeric_limits<int>::max())
         ++m_difficultyChangeCount;
     return EAchievementState::Pending;
 }

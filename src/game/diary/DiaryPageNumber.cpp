@@ -7,6 +7,7 @@
 #include "reflection/ClassRegistration.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -75,10 +76,12 @@ void CDiaryPageNumber::UpdateText()
     const std::shared_ptr<CDiaryTab> tab = FindTab();
     if (!tab)
         return;
-    const int current = std::max(tab->GetCurrentPage(), 0);
-    const int count = std::max(tab->GetPageCount(), 1);
-    int number = current;
-    int total = count;
+    // Numbered in 64 bits: a stored page or count past half the int range
+    // overflowed the page numbers of a spread.
+    const int64_t current = std::max(tab->GetCurrentPage(), 0);
+    const int64_t count = std::max(tab->GetPageCount(), 1);
+    int64_t number = current;
+    int64_t total = count;
     switch (m_type)
     {
     case kDiaryPageLeft:

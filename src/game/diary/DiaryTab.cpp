@@ -16,6 +16,7 @@
 #include "scene/PropertyGroups.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -179,7 +180,8 @@ void CDiaryTab::EnterLocation()
     else
     {
         FireActionsOfProperty(m_currentPage > 0 ? kFirstPageLeaved : kFirstPageReached);
-        const bool last = m_unlockedPages.empty() || UnlockedCount() == m_currentPage + 1;
+        // Counted in 64 bits: a stored page of the largest int has no int after it.
+        const bool last = m_unlockedPages.empty() || UnlockedCount() == static_cast<int64_t>(m_currentPage) + 1;
         FireActionsOfProperty(last ? kLastPageReached : kLastPageLeaved);
     }
     m_entered = true;
@@ -224,7 +226,7 @@ bool CDiaryTab::CanShowNextPage() const
 {
     if (const std::shared_ptr<CDiaryPageGenerator> generator = GetPageGenerator())
         return generator->HasNextPage();
-    return m_currentPage + 1 < static_cast<int>(PagesInUse().size());
+    return static_cast<int64_t>(m_currentPage) + 1 < static_cast<int64_t>(PagesInUse().size());
 }
 
 bool CDiaryTab::CanShowPreviousPage() const

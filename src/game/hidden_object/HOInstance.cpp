@@ -28,6 +28,7 @@
 #include "scene/PropertyGroups.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Tarvo
 {
@@ -254,6 +255,14 @@ void CHOInstance::SetItemsToCollect(const std::vector<std::shared_ptr<CHOItemBas
     m_itemsToCollect.clear();
     for (const std::shared_ptr<CHOItemBase>& item : items)
         m_itemsToCollect.emplace_back(item ? item->GetGUID() : KELM_GUID());
+}
+
+int CHOInstance::GetItemsLeftToFind() const
+{
+    // Counted in 64 bits and brought within the int range: stored counts at
+    // the ends of the range overflowed the difference.
+    const long long left = static_cast<long long>(m_realItemsToFind) - m_pendingItems - m_foundItems;
+    return int(std::clamp<long long>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 bool CHOInstance::IsFinished(bool countPending) const

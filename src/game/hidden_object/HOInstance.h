@@ -148,7 +148,7 @@ public:
     bool IsLastStepPending() const { return m_lastStepPending; }
     // No linked puzzle or hosted board is left to play: none, or finished.
     bool IsLastStepDone();
-    int GetItemsLeftToFind() const { return m_realItemsToFind - m_pendingItems - m_foundItems; }
+    int GetItemsLeftToFind() const;
     void AddItemInFlight() { ++m_pendingItems; }
     bool IsActiveOrAutoLaunched() const { return m_running || m_launchOnEnter; }
     bool MatchesCurrentContent();

@@ -86,8 +86,9 @@ void CAdderElement::Click(int kind, const vec2& position)
         if (!cursor->GetCurrentCursor().visible)
             return;
     SetGlobalRotation(float(m_rotationState) * kAdderQuarterTurn);
-    if (++m_rotationState > 3 || m_rotationState < 0)
-        m_rotationState = 0;
+    // Past the last quarter, or outside them, it comes back to 0 (a stored
+    // largest int had no int after it).
+    m_rotationState = m_rotationState < 0 || m_rotationState >= 3 ? 0 : m_rotationState + 1;
     m_turn = owner->RotateObject(std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), kAdderQuarterTurn,
                                  kTurnTime, 0.0f);
 }

@@ -44,6 +44,14 @@ std::shared_ptr<T> MakeChild(CHierarchyObject& parent, const std::string& name, 
     return std::dynamic_pointer_cast<T>(parent.CreateChild(name, className));
 }
 
+// A stored cell or row index taken at most a board's side either way: one at
+// the ends of the int range overflowed the sums of shifts and positions.
+int WithinBoard(int value)
+{
+    const int side = int(kMaxBoardSide);
+    return std::clamp(value, -side, side);
+}
+
 // A "Max Row Shift" beyond a board's side is logged (at the set-up and when edited).
 void ReportMaxRowShift(const CBallDropMinigame& board, int shift)
 {
@@ -156,11 +164,11 @@ void CBDBall::Fall()
     const std::shared_ptr<CBDBlocksRow> row = minigame->GetRowByNumber(m_row);
     if (!row)
         return;
-    const int column = row->GetCurrentShift() + m_position;
+    const int column = row->GetCurrentShift() + WithinBoard(m_position);
     const int rows = int(minigame->GetRowCount());
     int last = m_row;
     int below = 0;
-    for (int i = m_row + 1; i < rows; ++i)
+    for (int i = WithinBoard(m_row) + 1; i < rows; ++i)
     {
         bool ball = false;
         if (minigame->IsCellFree(i, column, ball))
@@ -182,8 +190,8 @@ void CBDBall::Fall()
     m_targetRow = target;
     m_targetPosition = column - targetRow->GetCurrentShift();
     const vec2 from = GetPosition();
-    StartFlight(from, vec2(from.x, from.y + GetHeight() * float(target - m_row)), CBallDropMinigame::kMoveSeconds,
-                false, 0);
+    StartFlight(from, vec2(from.x, from.y + GetHeight() * float(static_cast<long long>(target) - m_row)),
+                CBallDropMinigame::kMoveSeconds, false, 0);
 }
 
 bool CBDBall::IsOnBottomRow(bool& proper)
@@ -192,7 +200,7 @@ bool CBDBall::IsOnBottomRow(bool& proper)
     if (!minigame)
         return false;
     proper = m_proper;
-    return int(minigame->GetRowCount()) == m_row + 1;
+    return int(minigame->GetRowCount()) == WithinBoard(m_row) + 1;
 }
 
 void CBDBall::OnFlightFinished()
@@ -230,6 +238,11 @@ void CBDBlocksRow::SetMinigame(const std::shared_ptr<CBallDropMinigame>& minigam
     SetReference(m_minigame, minigame);
 }
 
+int CBDBlocksRow::GetCurrentShift() const
+{
+    return WithinBoard(m_shift);
+}
+
 bool CBDBlocksRow::IsCellEmpty(int index) const
 {
     return index >= 0 && index < int(m_cells.size()) && m_cells[size_t(index)] == 0;
@@ -240,7 +253,7 @@ void CBDBlocksRow::AnimateShift(bool left)
     if (m_cells.empty())
         return;
     const float cell = GetWidth() / float(m_cells.size());
-    m_targetShift = m_shift + (left ? -1 : 1);
+    m_targetShift = GetCurrentShift() + (left ? -1 : 1);
     const vec2 from = GetPosition();
     StartFlight(from, vec2(from.x + (left ? -cell : cell), from.y), CBallDropMinigame::kMoveSeconds, false, 0);
 }
@@ -596,7 +609,8 @@ bool CBallDropMinigame::IsCellFree(int rowNumber, int column, bool& ball) const
         const std::shared_ptr<CBDBlocksRow> otherRow = GetRowByNumber(other->GetRow());
         if (!otherRow)
             return false;
-        if (other->GetRow() == rowNumber && column == other->GetPositionInRow() + otherRow->GetCurrentShift())
+        if (other->GetRow() == rowNumber &&
+            column == WithinBoard(other->GetPositionInRow()) + otherRow->GetCurrentShift())
         {
             ball = true;
             return false;

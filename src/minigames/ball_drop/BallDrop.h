@@ -60,7 +60,8 @@ public:
     void SetBlockTextures(const std::string& block, const std::string& edge);
     void SetCells(std::vector<int> cells) { m_cells = std::move(cells); }
     const std::vector<int>& GetCells() const { return m_cells; }
-    int GetCurrentShift() const { return m_shift; }
+    // The stored "Current Shift", at most kMaxBoardSide cells either way.
+    int GetCurrentShift() const;
     int GetRowNumber() const { return m_rowNumber; }
     void SetRowNumber(int number) { m_rowNumber = number; }
     void SetMinigame(const std::shared_ptr<CBallDropMinigame>& minigame);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -113,14 +114,24 @@ void CSwitchableField::SwitchTo(int position)
     SwitchToPosition(position, false);
 }
 
+namespace
+{
+// The position a step from the current one, taken round the symbols in 64
+// bits: a stored position at the ends of the int range had no int beside it.
+int StepRound(int current, int step, int count)
+{
+    return int((static_cast<int64_t>(current) + step) % std::max(count, 1));
+}
+} // namespace
+
 void CSwitchableField::SwitchToNext()
 {
-    SwitchTo(m_current + 1);
+    SwitchTo(StepRound(m_current, 1, GetObjectCount()));
 }
 
 void CSwitchableField::SwitchToPrev()
 {
-    SwitchTo(m_current - 1);
+    SwitchTo(StepRound(m_current, -1, GetObjectCount()));
 }
 
 bool CSwitchableField::PlaceObjects(bool instant)

@@ -21,6 +21,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace Tarvo
 {
@@ -187,7 +188,9 @@ void CCipherSlideField2::UpdateImageListTextures(int32_t symbol)
     }
     for (size_t i = 0; i < m_images.size(); ++i)
     {
-        const int32_t k = WrapCipherSymbol(symbol - GetVisibleBefore() + int32_t(i), count);
+        // The symbol is taken round the cycle first: one kept below 0 as
+        // written overflowed at the bottom of the int range.
+        const int32_t k = WrapCipherSymbol(WrapCipherSymbol(symbol, count) - GetVisibleBefore() + int32_t(i), count);
         m_images[i]->SetTextureName(m_textures[size_t(k)]);
     }
 }
@@ -327,7 +330,9 @@ void CCipherSlideField2::Solve()
         return;
     m_autoSpin = true;
     const int32_t count = GetSymbolCount();
-    int32_t d = m_valid.front() - m_current;
+    // Taken round the cycle in 64 bits: a symbol kept below 0 as written
+    // overflowed the difference at the bottom of the int range.
+    int32_t d = int32_t((int64_t(m_valid.front()) - m_current) % count);
     if (std::abs(d) > count / 2)
         d = (d > 0 ? 1 : -1) * (std::abs(d) - count);
     if (d > 0)

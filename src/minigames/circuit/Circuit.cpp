@@ -233,9 +233,9 @@ void CCircuitConnector::StartRotation()
     m_timer = 0.0f;
     m_startAngle = GetRotation();
     // Past the last quarter it comes back to 0; a state below 0 (a negative
-    // "Rotations to solve" after a skip) counts up towards it.
-    if (++m_rotationState > 3)
-        m_rotationState = 0;
+    // "Rotations to solve" after a skip) counts up towards it (a stored
+    // largest int had no int after it).
+    m_rotationState = m_rotationState >= 3 ? 0 : m_rotationState + 1;
     m_targetAngle = float(m_rotationState) * kCircuitQuarterTurn + m_initialRotation;
     // A turn always goes towards growing angle.
     if (m_targetAngle < m_startAngle)

@@ -375,8 +375,10 @@ bool CAutomatMinigame::PlayScenario(reference_ptr<CScenario>& scenario, const ch
 
 void CAutomatMinigame::RequestMove(int dx, int dy)
 {
-    const int column = std::clamp(m_clawX + dx, 0, m_verticalLines);
-    const int row = std::clamp(m_clawY + dy, 0, m_horizontalLines);
+    // Taken in 64 bits: a stored crossing at the ends of the int range had no
+    // int beside it.
+    const int column = int(std::clamp<long long>(static_cast<long long>(m_clawX) + dx, 0, m_verticalLines));
+    const int row = int(std::clamp<long long>(static_cast<long long>(m_clawY) + dy, 0, m_horizontalLines));
     if (column == m_clawX && row == m_clawY)
         return;
     m_clawY = row;

@@ -79,8 +79,9 @@ void CLanternPart::Update(float timeStep)
     if (m_rotate <= 0.0f)
     {
         m_rotate = 0.0f;
-        if (++m_position >= GetStatesCount())
-            m_position = 0;
+        // Past the last state it comes back to 0 (a stored largest int had
+        // no int after it).
+        m_position = m_position >= GetStatesCount() - 1 ? 0 : m_position + 1;
     }
     RotateBy(step);
 }
@@ -101,7 +102,8 @@ void CLanternPart::TurnOnToZero()
     const int states = GetStatesCount();
     // What the running step has turned already counts towards the way.
     const float turned = IsTurning() ? StepAngle() - m_rotate : 0.0f;
-    const int left = m_position == 0 ? states : states - m_position;
+    // Counted in 64 bits: a stored smallest int overflowed the way left.
+    const long long left = m_position == 0 ? states : static_cast<long long>(states) - m_position;
     m_rotate = StepAngle() * float(left) - turned;
     m_position = states - 1;
 }

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace Tarvo
 {
@@ -432,9 +433,10 @@ void CMixColorsMinigame::MeasureIntoMeasure(bool fromLarge)
 {
     if (Steps(fromLarge) == 0)
         return;
-    const int total = m_stepsInLarge + m_stepsInSmall;
+    // Summed in 64 bits: stored steps at the ends of the int range overflowed.
+    const long long total = static_cast<long long>(m_stepsInLarge) + m_stepsInSmall;
     const int capacity = Capacity(!fromLarge);
-    const int received = std::min(total, capacity);
+    const int received = int(std::clamp<long long>(total, std::numeric_limits<int>::min(), capacity));
     if (received == Steps(!fromLarge))
         return;
     PourFrom(fromLarge ? kLargeSource : kSmallSource, fromLarge ? kSmallDst : kLargeDst, MeasureColor(fromLarge));
@@ -442,7 +444,7 @@ void CMixColorsMinigame::MeasureIntoMeasure(bool fromLarge)
     const bool red = fromLarge ? m_redInLarge : m_redInSmall;
     const bool blue = fromLarge ? m_blueInLarge : m_blueInSmall;
     const bool yellow = fromLarge ? m_yellowInLarge : m_yellowInSmall;
-    const int left = total > capacity ? total - capacity : 0;
+    const int left = total > capacity ? int(std::min<long long>(total - capacity, std::numeric_limits<int>::max())) : 0;
     SetNewStepsInLarge(fromLarge ? left : received, red, blue, yellow);
     SetNewStepsInSmall(fromLarge ? received : left, red, blue, yellow);
     LogMeasures();

@@ -257,7 +257,8 @@ void CPositionsMinigameElement::ShowState()
     const std::shared_ptr<CPositionsMinigame> minigame = GetMinigame();
     if (!minigame)
         return;
-    const int distance = std::abs(m_currentSlot - m_finalSlot);
+    // Counted in 64 bits: stored slots at the ends of the int range overflowed.
+    const long long distance = std::llabs(static_cast<long long>(m_currentSlot) - m_finalSlot);
     ShowTexture(distance == 0 ? kCorrectState : distance <= minigame->GetNearDistance() ? kNearState : kWrongState);
 }
 

@@ -124,6 +124,15 @@ void CNewSafeLockMinigame::OnLoad()
                         m_entered, kept);
         m_entered = kept;
     }
+    // The next turn is measured from the last stop: one outside the dial
+    // overflowed the difference at the ends of the int range.
+    if (m_lastSymbol < 0 || m_lastSymbol >= kPositions)
+    {
+        const int kept = int(((int64_t(m_lastSymbol) % kPositions) + kPositions) % kPositions);
+        TARVO_LOG_ERROR(1, "%s: its \"LastSymbol\" is %d, not one of the dial's positions 0 to 9; it stands at %d",
+                        GetFullName().c_str(), m_lastSymbol, kept);
+        m_lastSymbol = kept;
+    }
     SetRotation(-float(m_position) * kDialStep);
     ComputeSolutionSteps();
 }

@@ -63,9 +63,11 @@ std::shared_ptr<CStarfishMinigame> CStarfishObject::GetMinigame()
 
 const std::string& CStarfishObject::GemAt(int arm, int step) const
 {
-    int gem = arm - step;
-    while (gem < 0)
-        gem += kArms;
+    // Taken in 64 bits and round the arms at once: a stored step at the ends
+    // of the int range overflowed the difference, or walked it back for long.
+    long long gem = static_cast<long long>(arm) - step;
+    if (gem < 0)
+        gem = (gem % kArms + kArms) % kArms;
     switch (gem)
     {
     case 1:
@@ -109,8 +111,9 @@ void CStarfishObject::Click(int kind, const vec2& position)
     if (IsRotating())
         return;
     m_rotTime = 0.0f;
-    if (--m_target < 0)
-        m_target += kArms;
+    // Below step 0 it goes round the arms (a stored smallest int had no int
+    // below it).
+    m_target = m_target > 0 ? m_target - 1 : int(static_cast<long long>(m_target) - 1 + kArms);
     FireActionsOfProperty(kRotationStarted);
     FireTrigger(kRotationStarted);
 }
@@ -138,7 +141,7 @@ void CStarfishObject::LandTurn()
         return;
     FireActionsOfProperty("OnRotationFinished");
     m_rotTime = m_rotationTime;
-    SetGlobalRotation(StepAngle(float(m_current - 1)));
+    SetGlobalRotation(StepAngle(float(static_cast<long long>(m_current) - 1)));
     m_current = m_target;
 }
 

@@ -15,6 +15,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -151,6 +153,32 @@ TEST_F(AchievementPresentationTest, FinishingAGameCompletesTheAchievementOfItsDi
         TearDown();
         SetUp();
     }
+}
+
+// A run stored with a difficulty change count of the largest int still counts
+// as changed at a further change, and its finish is rejected.
+TEST_F(AchievementPresentationTest, AStoredDifficultyChangeCountOfTheLargestIntStaysChanged)
+{
+    Start("alice");
+    const auto a = Make<CFinishGameAchievement>("Mode", "CFinishGameAchievement");
+    ASSERT_NE(a, nullptr);
+    SetText(*a, "Game Mode", "3");
+    const std::shared_ptr<IProfile> profile = Profiles()->GetCurrentProfile();
+    ASSERT_NE(profile, nullptr);
+    profile->SetDifficulty(2);
+    Frame();
+    Profiles()->NotifyGameStarted(profile, 0);
+    SetText(*a, "Difficulty Change Count", std::to_string(std::numeric_limits<int>::max()));
+    profile->SetDifficulty(1);
+    Frame();
+    EXPECT_EQ(a->GetDifficultyChangeCount(), std::numeric_limits<int>::max());
+    profile->SetDifficulty(2);
+    Frame();
+    Profiles()->NotifyGameFinished(profile, 0);
+    Post(Event::Finish, 0, Category::Game);
+    Frame();
+    EXPECT_FALSE(a->IsCompleted());
+    EXPECT_EQ(m_log.Count("Mode: Difficulty was changed during gameplay. Rejecting achievement..."), 1u);
 }
 
 // One run is watched at a time: a second start keeps the first, a finish of

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -73,6 +74,38 @@ TEST_F(BasicAchievementTest, ThreeFinishedMinigamesCompleteItWithLogPresentation
     const std::string file = AchievementsFile("alice");
     EXPECT_NE(file.find("<PROPERTY NAME=\"Progress\">1</PROPERTY>"), std::string::npos) << file;
 }
+
+// A run stored one short of its Count, or at it, completes with the next
+// repetition, also at a Count of the largest int.
+struct SStoredRunCase
+{
+    int count, repetitions;
+};
+
+class BasicAchievementStoredRunTest : public BasicAchievementTest, public testing::WithParamInterface<SStoredRunCase>
+{
+};
+
+TEST_P(BasicAchievementStoredRunTest, ARunAtOrOneShortOfItsCountCompletesWithTheNextRepetition)
+{
+    const SStoredRunCase& c = GetParam();
+    Start();
+    const auto a = Basic("A", Event::Finish, Category::Minigame, c.count);
+    ASSERT_NE(a, nullptr);
+    SetText(*a, "Repetition Count", std::to_string(c.repetitions));
+    ASSERT_EQ(a->GetRepetitionCount(), c.repetitions);
+    Post(Event::Finish, Attribute::None, Category::Minigame, "Box");
+    Frame();
+    EXPECT_TRUE(a->IsCompleted());
+    EXPECT_EQ(a->GetRepetitionCount(), c.count);
+    EXPECT_EQ(m_log.Count("Achievement \"A\": Pending -> Completed"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, BasicAchievementStoredRunTest,
+    testing::Values(SStoredRunCase{3, 2}, SStoredRunCase{3, 3},
+                    SStoredRunCase{std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1},
+                    SStoredRunCase{std::numeric_limits<int>::max(), std::numeric_limits<int>::max()}));
 
 TEST_F(BasicAchievementTest, TheBannerLastsOneSecondAndTheNextOneWaitsForItsEnd)
 {

@@ -8,6 +8,8 @@
 
 #include <gmock/gmock.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -127,6 +129,41 @@ TEST_F(FinishAchievementsTest, PlayThroughsAreJudgedByTheirRules)
         ASSERT_TRUE(OnlyTheContentsScopeIsOpen());
     }
 }
+
+// A run stored with mistakes already made goes on while a wrong move keeps
+// within "Allowed Mistakes" (3) and is reset by one past it, also from a
+// count of the largest int.
+struct SStoredMistakesCase
+{
+    int mistakes;
+    bool completed;
+};
+
+class FinishAchievementsStoredMistakesTest : public AchievementGame,
+                                             public testing::WithParamInterface<SStoredMistakesCase>
+{
+};
+
+TEST_P(FinishAchievementsStoredMistakesTest, AWrongMovePastTheAllowedMistakesResetsTheRun)
+{
+    const SStoredMistakesCase& c = GetParam();
+    Start();
+    const auto a = Make<CBasicAchievement>("H", "CFinishHiddenObjectAchievement");
+    ASSERT_NE(a, nullptr);
+    SetText(*a, "Allowed Mistakes", "3");
+    Container()->NotifyAchievements(At(1.0f, Event::Enter, 0, Category::HiddenObject, "Box"));
+    Container()->NotifyAchievements(At(2.0f, Event::Start, 0, Category::HiddenObject, "Box"));
+    SetText(*a, "Mistake Count", std::to_string(c.mistakes));
+    const size_t lines = m_log.Count("H: Wrong moves are not accepted.");
+    Container()->NotifyAchievements(At(3.0f, Event::Move, Attribute::Wrong, Category::Action, "Box"));
+    Container()->NotifyAchievements(At(4.0f, Event::Finish, 0, Category::HiddenObject, "Box"));
+    EXPECT_EQ(a->IsCompleted(), c.completed);
+    EXPECT_EQ(m_log.Count("H: Wrong moves are not accepted.") - lines, c.completed ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, FinishAchievementsStoredMistakesTest,
+                         testing::Values(SStoredMistakesCase{2, true}, SStoredMistakesCase{3, false},
+                                         SStoredMistakesCase{std::numeric_limits<int>::max(), false}));
 
 TEST_F(FinishAchievementsTest, WithStrictEventsOfAnInnerScopeLeaveThePlayThroughRunning)
 {

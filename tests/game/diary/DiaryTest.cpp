@@ -32,6 +32,7 @@
 #include "support/LogCapture.h"
 #include "support/ScenarioXml.h"
 #include "support/SceneXml.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -331,6 +333,40 @@ TEST_F(DiaryTest, ATurnChangesTheIndexAtOnceAndTheScenarioEndSwitchesThePages)
     EXPECT_FALSE(J()->CanShowPreviousPage());
     EXPECT_TRUE(J()->CanShowNextPage());
 }
+
+// A stored current page at the top of the int range is no page a turn leads
+// on from, and the labels number it whole.
+struct SFarPageCase
+{
+    int page;
+    const char* left;
+    const char* right;
+    const char* spread;
+};
+
+class DiaryFarPageTest : public DiaryTest, public testing::WithParamInterface<SFarPageCase>
+{
+};
+
+TEST_P(DiaryFarPageTest, AStoredPageAtTheTopOfTheIntRangeHasNoNextPageAndIsNumberedWhole)
+{
+    const SFarPageCase& c = GetParam();
+    for (const int i : {1, 2, 3})
+        Content(i)->Unlock();
+    ASSERT_TRUE(SetPropertyValue(*J(), "current_page", c.page));
+    ASSERT_EQ(J()->GetCurrentPage(), c.page);
+    EXPECT_FALSE(J()->CanShowNextPage());
+    Diary()->RefreshPageNumbers();
+    EXPECT_EQ(LabelText("Diary.J.Left"), c.left);
+    EXPECT_EQ(LabelText("Diary.J.Right"), c.right);
+    EXPECT_EQ(LabelText("Diary.J.Spread"), c.spread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, DiaryFarPageTest,
+                         testing::Values(SFarPageCase{2, "5 / 6", "6 / 6", "3 / 3"},
+                                         SFarPageCase{1 << 30, "2147483649 / 6", "2147483650 / 6", "1073741825 / 3"},
+                                         SFarPageCase{std::numeric_limits<int>::max(), "4294967295 / 6",
+                                                      "4294967296 / 6", "2147483648 / 3"}));
 
 // The labels of a tab without pages count one spread.
 TEST_F(DiaryTest, AnEmptyTabsLabelsCountOneSpread)

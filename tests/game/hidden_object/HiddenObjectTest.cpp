@@ -50,8 +50,10 @@
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/Scene2DGameState.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -901,6 +903,38 @@ TEST_F(HiddenObjectTest, EnteringTheSceneIsAProfiledSection)
     m_i1->EnterLocation();
     EXPECT_EQ(hits(), before + 1);
 }
+
+// Stored counts at the ends of the int range leave as many items to find as
+// they say, within the int range, and never finish the run by overflowing.
+struct SFarCountCase
+{
+    int real, pending, found;
+    int left;
+};
+
+class HiddenObjectFarCountTest : public HiddenObjectTest, public testing::WithParamInterface<SFarCountCase>
+{
+};
+
+TEST_P(HiddenObjectFarCountTest, CountsAtTheEndsOfTheIntRangeLeaveTheirDifferenceWithinTheRange)
+{
+    const SFarCountCase& c = GetParam();
+    const auto run = Make<CHOInstance>("Run", "CHOInstance");
+    ASSERT_NE(run, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*run, "RealHoItemsToFound", c.real));
+    ASSERT_TRUE(SetPropertyValue(*run, "PendingItems", c.pending));
+    ASSERT_TRUE(SetPropertyValue(*run, "FoundItems", c.found));
+    EXPECT_EQ(run->GetItemsLeftToFind(), c.left);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, HiddenObjectFarCountTest,
+    testing::Values(SFarCountCase{5, 1, 2, 2},
+                    SFarCountCase{std::numeric_limits<int>::max(), -1, 0, std::numeric_limits<int>::max()},
+                    SFarCountCase{std::numeric_limits<int>::min(), 1, 0, std::numeric_limits<int>::min()},
+                    SFarCountCase{0, std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max()},
+                    SFarCountCase{-1, std::numeric_limits<int>::max(), 1, std::numeric_limits<int>::min()}));
 
 // Left mid-run, the run pauses and resumes on the next enter with its finds.
 // A new run's defaults; a find in flight finishes it only when flights

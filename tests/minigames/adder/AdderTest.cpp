@@ -11,6 +11,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace AdderTests
 {
@@ -103,6 +104,31 @@ TEST_F(AdderTest, ARightSumLostAgainFiresFailedOnceAndClicksDuringATurnAreIgnore
     Frames(2);
     EXPECT_FALSE(Tile("T1")->IsRotating()) << "the right button turns nothing";
 }
+
+// A stored quarter count at the ends of the int range turns on to 0, as one
+// past the last quarter or below the first does.
+struct SFarStateCase
+{
+    int state, next;
+};
+
+class AdderFarStateTest : public AdderTest, public testing::WithParamInterface<SFarStateCase>
+{
+};
+
+TEST_P(AdderFarStateTest, AQuarterCountAtTheEndsOfTheIntRangeTurnsOnToZero)
+{
+    const SFarStateCase& c = GetParam();
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Tile("T1"), "rotation_state", c.state));
+    Turn(*this, "T1");
+    EXPECT_EQ(Tile("T1")->GetRotationState(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, AdderFarStateTest,
+                         testing::Values(SFarStateCase{1, 2}, SFarStateCase{3, 0}, SFarStateCase{-2, 0},
+                                         SFarStateCase{std::numeric_limits<int>::max(), 0},
+                                         SFarStateCase{std::numeric_limits<int>::min(), 0}));
 
 // While the pointer's top layer is hidden (a cutscene, a dialog), a click
 // turns no tile; shown again, the same click does.

@@ -204,6 +204,45 @@ TEST_F(BallDropTest, AMaxRowShiftOfTheSmallestIntIsLoggedAndBoundedToABoardsSide
     EXPECT_FLOAT_EQ(Ball(0)->GetPosition().x, 200.0f);
 }
 
+// A stored row shift, ball row or ball position at the ends of the int range
+// is taken at most a board's side either way and kept as written: a click
+// beside it shifts a row or not as that bound says, and nothing falls.
+struct SFarIndexCase
+{
+    const char* object;
+    const char* property;
+    int value;
+    const char* button;
+    float rowX; // Row0's x after the click
+};
+
+class BallDropFarIndexTest : public BallDropTest, public testing::WithParamInterface<SFarIndexCase>
+{
+};
+
+TEST_P(BallDropFarIndexTest, IndicesAtTheEndsOfTheIntRangeShiftAndFallWithinTheBoard)
+{
+    const SFarIndexCase& c = GetParam();
+    TypeBoard(*this, kSmallBoard, false);
+    const auto object = Find<CHierarchyObject>(kBoard + "." + c.object);
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*object, c.property, c.value));
+    ClickButton(*this, c.button);
+    Seconds(1.0f);
+    EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, c.rowX);
+    EXPECT_EQ(object->FindProperty(c.property, "")->GetValueAsString(), std::to_string(c.value));
+    EXPECT_EQ(Ball(0)->GetPosition().y, 0.0f) << "nothing falls";
+    EXPECT_EQ(Finishes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, BallDropFarIndexTest,
+    testing::Values(
+        SFarIndexCase{"Rows.Row0", "Current Shift", std::numeric_limits<int>::max(), "ControllButtonR0", 0.0f},
+        SFarIndexCase{"Rows.Row0", "Current Shift", std::numeric_limits<int>::min(), "ControllButtonL0", 0.0f},
+        SFarIndexCase{"Balls.Ball0", "Position In Row", std::numeric_limits<int>::max(), "ControllButtonR0", 40.0f},
+        SFarIndexCase{"Balls.Ball0", "Current Row", std::numeric_limits<int>::max(), "ControllButtonR1", 0.0f}));
+
 struct SDragCase
 {
     float x;

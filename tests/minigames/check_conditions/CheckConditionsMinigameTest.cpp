@@ -10,6 +10,9 @@
 #include "minigames/check_conditions/SwitchableField.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
+
+#include <limits>
 
 namespace CheckConditionsMinigameTests
 {
@@ -180,6 +183,40 @@ TEST_F(CheckConditionsMinigameTest, SwitchingBackFromTheFirstSymbolWrapsToTheLas
     EXPECT_EQ(Field("F4")->GetCurrentPosition(), 0) << "and forward past the last to the first";
     EXPECT_EQ(Field("F4")->GetPreviousPosition(), 3);
 }
+
+// A stored position at the ends of the int range switches to its neighbour
+// round the four symbols.
+struct SFarPositionCase
+{
+    int stored;
+    bool next;
+    int position;
+};
+
+class CheckConditionsFarPositionTest : public CheckConditionsMinigameTest,
+                                       public testing::WithParamInterface<SFarPositionCase>
+{
+};
+
+TEST_P(CheckConditionsFarPositionTest, APositionAtTheEndsOfTheIntRangeSwitchesToItsNeighbour)
+{
+    const SFarPositionCase& c = GetParam();
+    const SFieldSpec four{"F4", 340, 4, "0"};
+    Start(CheckScene(true, FieldXml(four), Symbols(four)));
+    ASSERT_TRUE(SetPropertyValue(*Field("F4"), "Current Position", c.stored));
+    if (c.next)
+        Field("F4")->SwitchToNext();
+    else
+        Field("F4")->SwitchToPrev();
+    EXPECT_EQ(Field("F4")->GetCurrentPosition(), c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CheckConditionsFarPositionTest,
+                         testing::Values(SFarPositionCase{2, true, 3}, SFarPositionCase{0, false, 3},
+                                         SFarPositionCase{std::numeric_limits<int>::max(), true, 0},
+                                         SFarPositionCase{std::numeric_limits<int>::max(), false, 2},
+                                         SFarPositionCase{std::numeric_limits<int>::min(), true, 1},
+                                         SFarPositionCase{std::numeric_limits<int>::min(), false, 3}));
 
 TEST_F(CheckConditionsMinigameTest, ASwitchWithoutDurationPlacesAtOnceWithItsEventsInOrder)
 {

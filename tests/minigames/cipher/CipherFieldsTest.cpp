@@ -23,6 +23,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -538,6 +539,39 @@ TEST_F(CipherTest, AnEditedInitialPositionPastTheCountWrapsAndMovesTheWheel)
         EXPECT_FLOAT_EQ(Wheel()->GetStripOffset(), 100.0f * float(c.settled));
     }
 }
+
+// An "Initial Position" near the bottom of the int range, kept as written,
+// stands for its symbol round the cycle: the wheel shows it, and Solve spins
+// the short way from it to the first valid position.
+struct SFarInitialCase
+{
+    int initial;
+    const char* centre;
+    bool backwards;
+};
+
+class CipherFarInitialTest : public CipherTest, public testing::WithParamInterface<SFarInitialCase>
+{
+};
+
+TEST_P(CipherFarInitialTest, AnInitialPositionAtTheBottomOfTheIntRangeStandsForItsSymbol)
+{
+    const SFarInitialCase& c = GetParam();
+    ASSERT_TRUE(SetPropertyValue(*Wheel(), "Initial Position", c.initial));
+    ASSERT_EQ(WheelTextures().size(), 3u);
+    EXPECT_EQ(WheelTextures()[1], c.centre);
+    ASSERT_TRUE(Wheel()->FindProperty("Valid Positions", "")->SetElementValue(0, "8"));
+    ASSERT_TRUE(Call(kWheel, "Solve"));
+    EXPECT_TRUE(Wheel()->IsAutomaticSpin());
+    EXPECT_EQ(Wheel()->GetVelocity() < 0.0f, c.backwards);
+    WaitForWheel();
+    EXPECT_EQ(Wheel()->GetCurrentPosition(), 8);
+    EXPECT_TRUE(Wheel()->IsSolved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, CipherFarInitialTest,
+                         testing::Values(SFarInitialCase{std::numeric_limits<int>::min(), "sigil_2.png", true},
+                                         SFarInitialCase{std::numeric_limits<int>::min() + 1, "sigil_3.png", false}));
 
 // "Current Position" is play state kept under the key
 // "Current position..Current Position".

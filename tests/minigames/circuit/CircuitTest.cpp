@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace CircuitTests
@@ -286,6 +287,33 @@ TEST_F(CircuitTest, AConnectorBelowStateZeroCountsUpToItOnItsClicks)
         EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), states[click] == 0) << "click " << click;
     }
 }
+
+// A stored state at the ends of the int range turns on like any other: the
+// largest comes back to 0, the smallest counts up by one.
+struct SFarStateCase
+{
+    int state, next;
+};
+
+class CircuitFarStateTest : public CircuitTest, public testing::WithParamInterface<SFarStateCase>
+{
+};
+
+TEST_P(CircuitFarStateTest, AStateAtTheEndsOfTheIntRangeTurnsOn)
+{
+    const SFarStateCase& c = GetParam();
+    Launch();
+    const std::shared_ptr<CCircuitConnector> k3 = Connector("K3");
+    ASSERT_TRUE(SetField(*k3, "rotation_state", std::to_string(c.state)));
+    TurnConnector(*this, "K3");
+    EXPECT_EQ(k3->GetRotationState(), c.next);
+    EXPECT_EQ(k3->ConductsFrom(*Fragment("S")), c.next == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, CircuitFarStateTest,
+    testing::Values(SFarStateCase{2, 3}, SFarStateCase{3, 0}, SFarStateCase{std::numeric_limits<int>::max(), 0},
+                    SFarStateCase{std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 1}));
 
 // RotateToSolution goes straight to "Rotations to solve": backwards or by
 // more than a quarter, and a value outside 0 to 3 leaves a state that

@@ -12,9 +12,11 @@
 #include "reflection/ClassField.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 namespace ClawMachineTests
@@ -202,6 +204,35 @@ TEST_F(ClawMachineTest, AMoveOffTheLatticeStartsNothing)
     // Two thirds of the way to the near row: scale 1 + (0.6 - 1) * 2 / 3.
     EXPECT_NEAR(Find<CWidget>(kMachine + ".Claw")->GetScale().x, 0.7333333f, 1e-4f);
 }
+
+// A claw stored at a crossing at the ends of the int range steps onto the
+// nearest edge of the lattice.
+struct SFarClawCase
+{
+    const char* field;
+    int value;
+    const char* command;
+    int column, row;
+};
+
+class ClawMachineFarClawTest : public ClawMachineTest, public testing::WithParamInterface<SFarClawCase>
+{
+};
+
+TEST_P(ClawMachineFarClawTest, AClawAtTheEndsOfTheIntRangeStepsOntoTheLattice)
+{
+    const SFarClawCase& c = GetParam();
+    ASSERT_TRUE(SetPropertyValue(*Machine(), c.field, c.value));
+    ASSERT_TRUE(Send(kMachine, c.command));
+    EXPECT_EQ(Machine()->GetClawColumn(), c.column);
+    EXPECT_EQ(Machine()->GetClawRow(), c.row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ClawMachineFarClawTest,
+                         testing::Values(SFarClawCase{"Claw Pos X", std::numeric_limits<int>::max(), "moveright", 4, 0},
+                                         SFarClawCase{"Claw Pos X", std::numeric_limits<int>::min(), "moveleft", 0, 0},
+                                         SFarClawCase{"Claw Pos Y", std::numeric_limits<int>::max(), "movedown", 0, 3},
+                                         SFarClawCase{"Claw Pos Y", std::numeric_limits<int>::min(), "moveup", 0, 0}));
 
 TEST_F(ClawMachineTest, TheGrabAndTheDropFireTheirEventsWhenTheirScenariosSaySo)
 {

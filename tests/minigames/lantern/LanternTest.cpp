@@ -7,6 +7,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace LanternTests
 {
@@ -141,6 +142,44 @@ INSTANTIATE_TEST_SUITE_P(Settings, LanternFaultTest,
                                          SFaultCase{"NegativeSpeed", "Rotate speed", "-90", 1, 5},
                                          SFaultCase{"NoStates", "States count", "0", 200, 0}),
                          [](const testing::TestParamInfo<SFaultCase>& info) { return std::string(info.param.name); });
+
+// A part stored at a position at the ends of the int range steps on from it,
+// the largest back to 0; a skip turns it on towards 0 from the last state.
+struct SFarPositionCase
+{
+    const char* name;
+    int stored;
+    bool skip;
+    int position;
+};
+
+class LanternFarPositionTest : public LanternTest, public testing::WithParamInterface<SFarPositionCase>
+{
+};
+
+TEST_P(LanternFarPositionTest, APositionAtTheEndsOfTheIntRangeStepsOn)
+{
+    const SFarPositionCase& c = GetParam();
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Part("Top"), "Current position", std::to_string(c.stored)));
+    if (c.skip)
+    {
+        Skip();
+        EXPECT_TRUE(Part("Top")->IsTurning());
+    }
+    else
+        Turn(*this, "Top");
+    EXPECT_EQ(Part("Top")->GetCurrentPosition(), c.position);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, LanternFarPositionTest,
+    testing::Values(SFarPositionCase{"StepOn", 4, false, 5}, SFarPositionCase{"LastBackToZero", 5, false, 0},
+                    SFarPositionCase{"LargestBackToZero", std::numeric_limits<int>::max(), false, 0},
+                    SFarPositionCase{"SmallestStepsOn", std::numeric_limits<int>::min(), false,
+                                     std::numeric_limits<int>::min() + 1},
+                    SFarPositionCase{"SmallestSkipsFromTheLastState", std::numeric_limits<int>::min(), true, 5}),
+    [](const testing::TestParamInfo<SFarPositionCase>& info) { return std::string(info.param.name); });
 
 // A skip turns every part on to 0, one turning away from 0 too, and the game
 // finishes once all have arrived, at whole turns.

@@ -10,7 +10,9 @@
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
+#include <limits>
 #include <tuple>
 
 namespace MixColorsTests
@@ -115,6 +117,41 @@ TEST_F(MixColorsTest, TheFourRedFormsAreFilledThroughTheTwoMeasures)
 }
 
 // The pieces take input while they hold something.
+// Stored steps at the ends of the int range are summed whole when a measure
+// pours into the other: the receiving one takes what it holds at most, and
+// the leftover, which no measure holds, leaves the pouring one as it was.
+struct SFarStepsCase
+{
+    int large, small;
+    const char* function;
+    int keptLarge, keptSmall;
+};
+
+class MixColorsFarStepsTest : public MixColorsTest, public testing::WithParamInterface<SFarStepsCase>
+{
+};
+
+TEST_P(MixColorsFarStepsTest, StepsAtTheEndsOfTheIntRangePourWithoutOverflow)
+{
+    const SFarStepsCase& c = GetParam();
+    const auto bench = Bench(*this);
+    ASSERT_NE(bench, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*bench, "StepsInLarge", c.large));
+    ASSERT_TRUE(SetPropertyValue(*bench, "StepsInSmall", c.small));
+    Drop(*this, c.function);
+    EXPECT_EQ(bench->GetStepsInLarge(), c.keptLarge);
+    EXPECT_EQ(bench->GetStepsInSmall(), c.keptSmall);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, MixColorsFarStepsTest,
+    testing::Values(SFarStepsCase{std::numeric_limits<int>::max(), 1, "OnLargeMeasureDroppedOnSmallMeasure",
+                                  std::numeric_limits<int>::max(), 5},
+                    SFarStepsCase{1, std::numeric_limits<int>::max(), "OnSmallMeasureDroppedOnLargeMeasure", 7,
+                                  std::numeric_limits<int>::max()},
+                    SFarStepsCase{std::numeric_limits<int>::min(), -1, "OnSmallMeasureDroppedOnLargeMeasure",
+                                  std::numeric_limits<int>::min(), -1}));
+
 TEST_F(MixColorsTest, BowlAndMeasuresTakeInputOnlyWhileTheyHoldPigment)
 {
     const auto input = [this]()

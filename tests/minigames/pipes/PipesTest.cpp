@@ -10,6 +10,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace PipesTests
 {
@@ -378,6 +379,32 @@ INSTANTIATE_TEST_SUITE_P(
                     SFarTile{"FarDown", {{"C", "300:1000000"}, {"A", "200:200"}}},
                     SFarTile{"FarBoth", {{"C", "1000000000:1000000000"}}}),
     [](const testing::TestParamInfo<SFarTile>& info) { return std::string(info.param.name); });
+
+// A stored quarter count at the ends of the int range turns on to 0, as one
+// past the last quarter or below the first does.
+struct SFarStateCase
+{
+    int state, next;
+};
+
+class PipesFarStateTest : public PipesTest, public testing::WithParamInterface<SFarStateCase>
+{
+};
+
+TEST_P(PipesFarStateTest, AQuarterCountAtTheEndsOfTheIntRangeTurnsOnToZero)
+{
+    const SFarStateCase& c = GetParam();
+    Launch();
+    const std::shared_ptr<CPipesElement> a = Tile(kBoard, "A");
+    ASSERT_TRUE(SetPropertyValue(*a, "rotation_state", std::to_string(c.state)));
+    Turn(*this, kBoard + ".A");
+    EXPECT_EQ(a->GetRotationState(), c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PipesFarStateTest,
+                         testing::Values(SFarStateCase{1, 2}, SFarStateCase{3, 0}, SFarStateCase{-1, 0},
+                                         SFarStateCase{std::numeric_limits<int>::max(), 0},
+                                         SFarStateCase{std::numeric_limits<int>::min(), 0}));
 
 // Not dealt yet: the first load stores the designed rotation and gives a
 // movable tile a quarter count 0 .. 3 at its angle; a fixed tile keeps its

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace PositionsTests
 {
@@ -392,6 +393,39 @@ TEST_F(PositionsTest, StateTextureFollowsTheSlotDistance)
         e2->ShowTexture(0);
     }
 }
+
+// Stored slots at the ends of the int range are as far apart as they stand:
+// the element shows the wrong state, and the right one only on its solution.
+struct SFarSlotCase
+{
+    int current, final;
+    const char* texture;
+};
+
+class PositionsFarSlotTest : public PositionsTest, public testing::WithParamInterface<SFarSlotCase>
+{
+};
+
+TEST_P(PositionsFarSlotTest, SlotsAtTheEndsOfTheIntRangeShowTheirDistance)
+{
+    const SFarSlotCase& c = GetParam();
+    Boot("positions.kelmmap", 1);
+    LaunchDial(*this);
+    const std::shared_ptr<CPositionsMinigameElement> e2 = Element("E2");
+    ASSERT_NE(e2, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*e2, "Starting position", c.current));
+    ASSERT_TRUE(SetPropertyValue(*e2, "Final position", c.final));
+    EXPECT_EQ(e2->CheckState(true), c.current == c.final);
+    EXPECT_EQ(e2->GetTextureName(), c.texture);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, PositionsFarSlotTest,
+    testing::Values(SFarSlotCase{std::numeric_limits<int>::max(), -1, "pos_wrong.png"},
+                    SFarSlotCase{std::numeric_limits<int>::min(), 1, "pos_wrong.png"},
+                    SFarSlotCase{-1, std::numeric_limits<int>::max(), "pos_wrong.png"},
+                    SFarSlotCase{std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), "pos_wrong.png"},
+                    SFarSlotCase{std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), "pos_correct.png"}));
 
 // Without a check effect a check judges its elements one after another and
 // runs no deeper on the stack for a longer list: Dial lists E3 (on its

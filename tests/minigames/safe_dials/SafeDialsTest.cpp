@@ -22,6 +22,7 @@
 #include "../../widgets/RecordingSoundManager.h"
 
 #include <cmath>
+#include <limits>
 
 namespace SafeDialTests
 {
@@ -646,6 +647,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewSafeLockLoadTest,
                          testing::Values(SLoadedDialCase{2, 3, 2, 3}, SLoadedDialCase{-1, 3, 0, 3},
                                          SLoadedDialCase{7, 3, 5, 3}, SLoadedDialCase{1, 57, 1, 7},
                                          SLoadedDialCase{0, -3, 0, 7}, SLoadedDialCase{-2147483647, 10, 0, 0}));
+
+// A dial loaded with a last stop that is no position of its ten logs an
+// error naming it and the property and measures the next turn from the
+// position of the same angle.
+struct SLoadedLastStopCase
+{
+    int loaded, kept;
+};
+
+class NewSafeLockLastStopTest : public SafeDialRig, public testing::WithParamInterface<SLoadedLastStopCase>
+{
+};
+
+TEST_P(NewSafeLockLastStopTest, ALoadedLastSymbolOutOfRangeIsNamedAndBroughtWithinRange)
+{
+    const SLoadedLastStopCase& c = GetParam();
+    EditFixture(
+        [&](std::string& text)
+        {
+            ASSERT_EQ(SetFixtureProperty(text, "CNewSafeLockMinigame", "Entered Length", "1"), 1);
+            ASSERT_EQ(SetFixtureProperty(text, "CNewSafeLockMinigame", "Current Step", "3"), 1);
+            ASSERT_EQ(SetFixtureProperty(text, "CNewSafeLockMinigame", "LastSymbol", std::to_string(c.loaded)), 1);
+        });
+    const LogCapture log;
+    Launch("Screen.Plaque Vault");
+    ASSERT_FALSE(HasFatalFailure());
+    const auto dial = Find<CNewSafeLockMinigame>("Screen.Vault.Dial");
+    ASSERT_NE(dial, nullptr);
+    EXPECT_EQ(log.Count("Vault.Dial: its \"LastSymbol\" is " + std::to_string(c.loaded) +
+                        ", not one of the dial's positions 0 to 9; it stands at " + std::to_string(c.kept)),
+              c.loaded == c.kept ? 0u : 1u)
+        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(dial->FindProperty("LastSymbol", "")->GetValueAsString(), std::to_string(c.kept));
+    TurnDial(*this, "Vault", 1.0f);
+    EXPECT_EQ(dial->GetEnteredCount(), 2);
+    EXPECT_EQ(dial->GetCurrentPosition(), 2);
+    EXPECT_EQ(dial->FindProperty("LastSymbol", "")->GetValueAsString(), "2");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewSafeLockLastStopTest,
+                         testing::Values(SLoadedLastStopCase{4, 4}, SLoadedLastStopCase{13, 3},
+                                         SLoadedLastStopCase{-1, 9},
+                                         SLoadedLastStopCase{std::numeric_limits<int>::min(), 2},
+                                         SLoadedLastStopCase{std::numeric_limits<int>::max(), 7}));
 
 TEST_F(NewSafeLockTest, ForceSolveEntersTheCodeWithoutTurningTheDial)
 {

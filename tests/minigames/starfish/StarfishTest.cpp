@@ -8,6 +8,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace StarfishTests
 {
@@ -146,6 +147,42 @@ TEST_F(StarfishTest, EachConnectionGemReadsItsOwnArmAtTheCurrentAndTheTargetStep
     EXPECT_EQ(Notifier("2a")->GetTextureName(), "b3.png");
     EXPECT_EQ(Notifier("1b")->GetTextureName(), "b2.png") << "1b watches the first";
 }
+
+// A stored step at the ends of the int range turns a step down like any
+// other, below step 0 round the arms; a large one shows the gems of the step
+// of the same angle.
+struct SFarStepCase
+{
+    int step, next;
+    int sameAngle; // the step in 0 to 4 whose gems it shows; -1: not asked
+};
+
+class StarfishFarStepTest : public StarfishTest, public testing::WithParamInterface<SFarStepCase>
+{
+};
+
+TEST_P(StarfishFarStepTest, AStepAtTheEndsOfTheIntRangeTurnsOneDown)
+{
+    const SFarStepCase& c = GetParam();
+    Launch();
+    const std::shared_ptr<CStarfishObject> a = Star("A");
+    ASSERT_TRUE(SetPropertyValue(*a, "current_gem", c.step));
+    ASSERT_TRUE(SetPropertyValue(*a, "target_gem", c.step));
+    Turn(*this, "A");
+    EXPECT_EQ(a->GetTargetStep(), c.next);
+    EXPECT_EQ(a->GetCurrentStep(), c.next);
+    if (c.sameAngle < 0)
+        return;
+    ASSERT_TRUE(SetPropertyValue(*a, "target_gem", c.sameAngle));
+    EXPECT_EQ(a->GetFirstConnectionGem(), a->GetFirstConnectionTargetGem());
+    EXPECT_EQ(a->GetSecondConnectionGem(), a->GetSecondConnectionTargetGem());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, StarfishFarStepTest,
+    testing::Values(SFarStepCase{2, 1, 1}, SFarStepCase{0, 4, 4}, SFarStepCase{8, 7, 2},
+                    SFarStepCase{std::numeric_limits<int>::min(), std::numeric_limits<int>::min() + 4, -1},
+                    SFarStepCase{std::numeric_limits<int>::max(), std::numeric_limits<int>::max() - 1, 1}));
 
 TEST_F(StarfishTest, AClickDuringATurnOrBeforeTheLaunchTurnsNothing)
 {
