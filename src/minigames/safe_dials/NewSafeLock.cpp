@@ -43,6 +43,18 @@ void DialStateField(const std::shared_ptr<CClassField>& field)
 {
     ApplyFieldFlags(field, kFieldReadOnly);
 }
+
+// A loaded position outside the dial's ten becomes the position of the same
+// angle, logged with the dial's name and the property.
+void BringOntoDial(const CNewSafeLockMinigame& dial, const char* property, int& position, int positions)
+{
+    if (position >= 0 && position < positions)
+        return;
+    const int kept = int(((int64_t(position) % positions) + positions) % positions);
+    TARVO_LOG_ERROR(1, "%s: its \"%s\" is %d, not one of the dial's positions 0 to 9; it stands at %d",
+                    dial.GetFullName().c_str(), property, position, kept);
+    position = kept;
+}
 } // namespace
 
 bool CNewSafeLockMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -110,13 +122,7 @@ void CNewSafeLockMinigame::OnLoad()
     // A loaded step or count out of range would stand for no position and no
     // label or code (an index outside the arrays): the step becomes the
     // position of the same angle, the count is brought within 0 to 5.
-    if (m_position < 0 || m_position >= kPositions)
-    {
-        const int kept = int(((int64_t(m_position) % kPositions) + kPositions) % kPositions);
-        TARVO_LOG_ERROR(1, "%s: its \"Current Step\" is %d, not one of the dial's positions 0 to 9; it stands at %d",
-                        GetFullName().c_str(), m_position, kept);
-        m_position = kept;
-    }
+    BringOntoDial(*this, "Current Step", m_position, kPositions);
     if (m_entered < 0 || m_entered > kSymbols)
     {
         const int kept = m_entered < 0 ? 0 : kSymbols;
@@ -126,13 +132,7 @@ void CNewSafeLockMinigame::OnLoad()
     }
     // The next turn is measured from the last stop: one outside the dial
     // overflowed the difference at the ends of the int range.
-    if (m_lastSymbol < 0 || m_lastSymbol >= kPositions)
-    {
-        const int kept = int(((int64_t(m_lastSymbol) % kPositions) + kPositions) % kPositions);
-        TARVO_LOG_ERROR(1, "%s: its \"LastSymbol\" is %d, not one of the dial's positions 0 to 9; it stands at %d",
-                        GetFullName().c_str(), m_lastSymbol, kept);
-        m_lastSymbol = kept;
-    }
+    BringOntoDial(*this, "LastSymbol", m_lastSymbol, kPositions);
     SetRotation(-float(m_position) * kDialStep);
     ComputeSolutionSteps();
 }
