@@ -270,6 +270,12 @@ bool ParseDragList(std::string_view text, std::vector<SFrameDrag>& drags)
                 drag.button = 1;
                 entry.remove_prefix(1);
             }
+            // A "+" after the last frame keeps the button down from then on.
+            if (!entry.empty() && entry.back() == '+')
+            {
+                drag.held = true;
+                entry.remove_suffix(1);
+            }
             const size_t first = entry.find('@');
             const size_t last = entry.rfind('@');
             if (first == std::string_view::npos || last == first ||
@@ -400,7 +406,8 @@ std::vector<SFrameInput> ScheduleFrameInput(const std::vector<SFrameDrag>& drags
                 moveTo(frame, {int(std::lround(a.x + (b.x - a.x) * part)), int(std::lround(a.y + (b.y - a.y) * part))});
             }
         }
-        add(drag.to, SFrameInput::Kind::Release, at);
+        if (!drag.held)
+            add(drag.to, SFrameInput::Kind::Release, at);
     }
     std::stable_sort(steps.begin(), steps.end(),
                      [](const SStep& a, const SStep& b)

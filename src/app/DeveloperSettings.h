@@ -75,6 +75,7 @@ struct SFrameDrag
     uint64_t to = 0;
     int button = 0; // 0 left, 1 right
     std::vector<SPoint> points;
+    bool held = false; // the button stays down after the last frame, up to the run's end
 
     bool operator==(const SFrameDrag&) const = default;
 };
@@ -168,9 +169,10 @@ bool ParseKeyList(std::string_view text, std::vector<SFrameKey>& keys);
 // Drags separated by ";", each "[R]from@x,y>x,y>...@to": "R" for the right
 // button (the left one without it), the first frame as ParseFrameCount reads
 // it, 1 to kMaxDragPoints points joined by ">" (x and y as in a click), the
-// last frame after the first and at most kMaxDragFrames after it; at most
-// kMaxFrameDrags of them, ordered by first frame (drags of one frame keep
-// their order). False for anything else.
+// last frame after the first and at most kMaxDragFrames after it, with a "+"
+// after it for a drag whose button stays down once the last point is reached
+// (let go only by the run's end); at most kMaxFrameDrags of them, ordered by
+// first frame (drags of one frame keep their order). False for anything else.
 bool ParseDragList(std::string_view text, std::vector<SFrameDrag>& drags);
 
 // Held keys separated by ";", each "from@key@to": the key as ParseKeyList
@@ -188,7 +190,8 @@ bool ParseHoldList(std::string_view text, std::vector<SFrameHold>& holds);
 // to its last the pointer stands where the time since the press has brought
 // it along the way at an even speed, having passed each point it went by on
 // the way there (no step repeats the place before it); after its last frame
-// it reaches the last point and lets go there. A held key goes down after
+// it reaches the last point and lets go there (a held drag does not let
+// go). A held key goes down after
 // its first frame and up after its last.
 std::vector<SFrameInput> ScheduleFrameInput(const std::vector<SFrameDrag>& drags,
                                             const std::vector<SFrameHold>& holds);

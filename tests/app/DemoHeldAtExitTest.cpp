@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,13 +58,12 @@ constexpr uint64_t kHold = 40;
 // A SIGTERM run's (or a window close's) frame limit after the frame the
 // signal waits for: far beyond the signal, which ends the run.
 constexpr uint64_t kSignalMargin = 64 * 600;
-// A drag held at the exit: the drag reaches its end in the solution's
-// frames (kDragFrames) and the pointer stays about there, to and fro by a
-// few pixels (a drag has at most 32 points), the button down, up to these
-// frames from the press (SIGTERM, the window's close: far beyond the exit,
-// which comes a few frames after the end is reached) or these (Escape's
-// menu, which lets go of the drag at once).
-constexpr uint64_t kHeldDragFrames = kDragFrames + 100;
+// A drag held at the exit reaches its end in the solution's frames
+// (kDragFrames). For SIGTERM and the window's close the button stays down
+// there until the run ends, however late the exit comes. Escape's menu lets
+// go of the drag at once: there the pointer stays about at the end, to and fro
+// by a few pixels (a drag has at most 32 points), the button down, up to
+// these frames from the press, after the menu is open.
 constexpr uint64_t kHeldDragFramesAtQuit = kDragFrames + 20;
 constexpr double kWiggle = 4.0;
 constexpr int kMaxWiggles = 30;
@@ -150,8 +150,9 @@ struct SChainStart
 
 // The solution's drag ("drag x,y>x,y... [frames]") made from the frame and
 // held at its end: the points, then to and fro by kWiggle pixels from the
-// end for the rest of the hold, let go after the given frames.
-std::string HeldDrag(const std::string& input, uint64_t from, uint64_t frames, std::string& fault)
+// end for the rest of the hold, let go after the given frames; with no
+// frames, kept down at the end once it is reached, up to the run's end.
+std::string HeldDrag(const std::string& input, uint64_t from, std::optional<uint64_t> hold, std::string& fault)
 {
     std::istringstream words(input);
     std::string verb;
@@ -175,6 +176,9 @@ std::string HeldDrag(const std::string& input, uint64_t from, uint64_t frames, s
         fault = "\"" + input + "\" is no drag to hold";
         return "";
     }
+    if (!hold)
+        return std::to_string(from) + "@" + points + "@" + std::to_string(from + kDragFrames) + "+";
+    const uint64_t frames = *hold;
     double length = 0.0;
     for (size_t i = 1; i < way.size(); ++i)
         length += std::hypot(way[i].first - way[i - 1].first, way[i].second - way[i - 1].second);
@@ -412,7 +416,8 @@ void HeldAtExit(const std::string& place, EExit exit)
             // A look just before the press, the drag held, the exit once
             // its end is reached (Escape's menu lets go of it at once).
             std::string fault;
-            const uint64_t frames = exit == EExit::Quit ? kHeldDragFramesAtQuit : kHeldDragFrames;
+            const std::optional<uint64_t> frames =
+                exit == EExit::Quit ? std::optional<uint64_t>(kHeldDragFramesAtQuit) : std::nullopt;
             SRun::Add(run.drags, HeldDrag(solution.inputs[held->take], run.frame, frames, fault));
             if (!fault.empty())
                 run.faults.push_back(What(solution) + ": " + fault);
@@ -420,7 +425,7 @@ void HeldAtExit(const std::string& place, EExit exit)
             cut.exitAt = run.frame + kDragFrames + kHold / 8;
             if (exit == EExit::Quit)
             {
-                cut.quitAt = run.frame + frames + 10;
+                cut.quitAt = run.frame + *frames + 10;
                 cut.menuLookAt = cut.exitAt + 2;
             }
         }

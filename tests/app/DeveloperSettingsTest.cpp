@@ -244,8 +244,8 @@ TEST(DeveloperSettings, KeyListsAreReadOrRefusedWhole)
     EXPECT_TRUE(log.Contains(problems[0]));
 }
 
-// Drags: "[R]from@x,y>x,y>...@to" entries separated by ";", ordered by their
-// first frame; anything else is refused whole.
+// Drags: "[R]from@x,y>x,y>...@to[+]" entries separated by ";", ordered by
+// their first frame; anything else is refused whole.
 TEST(DeveloperSettings, DragListsAreReadOrRefusedWhole)
 {
     using Drags = std::vector<SFrameDrag>;
@@ -261,6 +261,10 @@ TEST(DeveloperSettings, DragListsAreReadOrRefusedWhole)
          true,
          {{3, 4, 1, {{2, 2}, {3, 3}}}, {9, 10, 0, {{1, 1}}}, {9, 12, 0, {{5, 5}}}}},
         {"1@0,0@3601", true, {{1, 3601, 0, {{0, 0}}}}},
+        {"R5@1,2>3,4@6+", true, {{5, 6, 1, {{1, 2}, {3, 4}}, true}}}, // kept down after frame 6
+        {"5@1,2@6++", false, {}},            // one "+" only
+        {"5@1,2@+", false, {}},              // a "+" is no last frame
+        {"5@1,2+@6", false, {}},             // the "+" follows the last frame
         {"", false, {}},
         {"100@400,300", false, {}},          // no last frame
         {"100@400,300@100", false, {}},      // let go in the frame it was pressed
@@ -385,6 +389,10 @@ TEST(DeveloperSettings, DragsMoveAtAnEvenSpeedThroughEveryPoint)
     ASSERT_TRUE(ParseDragList("R1@0,0>2,0@5", drags));
     EXPECT_EQ(describe(ScheduleFrameInput(drags, {})),
               (Lines{"1 move R 0,0", "1 press R 0,0", "2 move R 1,0", "4 move R 2,0", "5 release R 2,0"}));
+    // The same drag kept down: its way, and no release.
+    ASSERT_TRUE(ParseDragList("R1@0,0>2,0@5+", drags));
+    EXPECT_EQ(describe(ScheduleFrameInput(drags, {})),
+              (Lines{"1 move R 0,0", "1 press R 0,0", "2 move R 1,0", "4 move R 2,0"}));
     // A drag that stays where it was pressed, with Shift held over it and a key
     // held from its last frame on; a second drag at the same time keeps its place
     // after the first within each frame.
