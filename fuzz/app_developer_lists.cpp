@@ -6,10 +6,12 @@
 // clicks, keys, drags and held keys ordered by frame, no list longer than its
 // limit, positions within 100000, drags and held keys that end after they
 // begin. The steps scheduled from drags and held keys come in frame order,
-// each press let go at the end of its drag, within the drag's frames.
+// each press let go at the end of its drag (a held drag's never), within the
+// drag's frames.
 #include "FuzzSupport.h"
 #include "app/DeveloperSettings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
@@ -111,7 +113,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             downs += input.kind == SFrameInput::Kind::KeyDown ? 1 : 0;
             ups += input.kind == SFrameInput::Kind::KeyUp ? 1 : 0;
         }
-        Check(presses == drags.size() && releases == drags.size());
+        const size_t held =
+            size_t(std::count_if(drags.begin(), drags.end(), [](const SFrameDrag& d) { return d.held; }));
+        Check(presses == drags.size() && releases == drags.size() - held);
         Check(downs == holds.size() && ups == holds.size());
     }
     return 0;
