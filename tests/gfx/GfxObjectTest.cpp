@@ -32,8 +32,12 @@ public:
         ++reloads;
         return true;
     }
+    void ReleaseDeviceResources() override { ++releases; }
+    void RestoreDeviceResources() override { ++restores; }
     int loads = 0;
     int reloads = 0;
+    int releases = 0;
+    int restores = 0;
 };
 
 matrix4 TranslationMatrix(float x, float y)
@@ -102,6 +106,15 @@ TEST(GfxObjectTest, TheGlobalTransformFollowsTheOwnerUnlessAbsolute)
     object.SetTransform(TranslationMatrix(3, 4));
     EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 503.0f);
 
+    // The local transform comes first, then the owner's: an owner scaled by 2
+    // doubles the local offset.
+    owner->world = matrix4();
+    owner->world.m[0][0] = 2.0f;
+    owner->world.m[1][1] = 2.0f;
+    EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 6.0f);
+    EXPECT_EQ(object.GetGlobalTransform()->m[3][1], 8.0f);
+    EXPECT_EQ(object.GetGlobalTransform()->m[0][0], 2.0f);
+
     owner.reset();
     EXPECT_EQ(object.GetParent(), nullptr);
     EXPECT_EQ(object.GetGlobalTransform()->m[3][0], 3.0f);
@@ -144,6 +157,14 @@ TEST(GfxObjectTest, ReloadingVisitsLoadedDrawablesOnly)
                   1u);
         EXPECT_EQ(loaded.reloads, 1);
         EXPECT_EQ(idle.reloads, 0);
+
+        // Device loss and its return reach the loaded drawables alone.
+        CGfxObject::ReleaseAllDeviceResources();
+        CGfxObject::RestoreAllDeviceResources();
+        EXPECT_EQ(loaded.releases, 1);
+        EXPECT_EQ(loaded.restores, 1);
+        EXPECT_EQ(idle.releases, 0);
+        EXPECT_EQ(idle.restores, 0);
     }
     EXPECT_EQ(CGfxObject::GetRegistrySize(), before);
 }

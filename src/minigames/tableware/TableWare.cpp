@@ -37,7 +37,10 @@ IActiveWidgetsFilter* TableWareInputFilter()
 
 // A piece shows its image: its own visible flag is set and it has a texture.
 // The table's state is its pieces' own: a table inside a close-up that is
-// not open keeps its state.
+// not open keeps its state. Asked for their visibility on screen instead,
+// the pieces of a table put out of sight while it plays would break every
+// laid setting, and showing the table again would fire each setting's event
+// a second time.
 bool TableWareShows(const std::shared_ptr<CMinigameObject>& piece)
 {
     return piece && piece->GetVisibleFlag() && !piece->HasNoImage();

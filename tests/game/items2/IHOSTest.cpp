@@ -297,6 +297,15 @@ TEST_F(IHOSTest, EnteringStartsTheSearchWithTwoSlotsWaitingForTheFirstListedItem
     m_figPickup->OnWidgetClicked(m_figPickup->GetItemWidget());
     Frames(10);
     EXPECT_EQ(m_figPickup->GetItemInstance(), fig) << "a click leaves it in its pickup";
+
+    // A pick of an item no slot wants is refused before its "OnPick" runs.
+    const std::shared_ptr<CFlowRecordingAction> figPicked = Recorder("OnPick_note", m_figPickup);
+    const std::shared_ptr<CFlowRecordingAction> applePicked = Recorder("OnPick_note", m_applePickup);
+    EXPECT_FALSE(m_figPickup->Pick());
+    EXPECT_EQ(figPicked->firings, 0);
+    EXPECT_EQ(m_figPickup->GetItemInstance(), fig);
+    m_applePickup->Pick();
+    EXPECT_EQ(applePicked->firings, 1);
 }
 
 // A found item flies into its slot; its help picture goes when it lands and

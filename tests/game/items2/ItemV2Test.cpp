@@ -521,6 +521,34 @@ TEST_F(ItemV2Test, ThePickupsPictureFollowsItsTextureNameVisibilityAndSize)
     EXPECT_TRUE(size().Equals(vec2(64.0f, 30.0f), 0.001f)) << "another field leaves the size";
 }
 
+// A pickup read from a file shows its picture at its own size, with the
+// texture it names.
+TEST_F(ItemV2Test, ALoadedPickupsPictureTakesItsTextureAndItsSize)
+{
+    Start(false);
+    const auto pickup = std::dynamic_pointer_cast<CItemV2Pickup>(
+        m_scene->CreateObject("Pictured", "CItemV2Pickup", m_scene->FindObjectByPath("Screen")));
+    ASSERT_NE(pickup, nullptr);
+    ASSERT_TRUE(pickup->FindProperty("Texture Name", "")->SetFromString("shelf.png"));
+    pickup->SetWidth(64.0f);
+    pickup->SetHeight(30.0f);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(m_scene->SaveBinary(std::make_shared<CMemoryStreamWriter>(bytes)));
+    const std::shared_ptr<CHierarchy> reloaded = CHierarchy::Create(false);
+    ASSERT_TRUE(reloaded->LoadBinary(std::make_shared<CMemoryStreamReader>(&bytes, "saved"), true));
+    m_scene->Finalize();
+    m_scene = reloaded;
+
+    const auto back = Find<CItemV2Pickup>("Pictured");
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(back, pickup);
+    const std::shared_ptr<IGfxImage2D> picture = back->GetPicture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetTextureName(), "shelf.png");
+    EXPECT_FLOAT_EQ(picture->GetWidth(), 64.0f);
+    EXPECT_FLOAT_EQ(picture->GetHeight(), 30.0f);
+}
+
 // ---- Owners
 
 TEST_F(ItemV2Test, OwnersTakeGiveAndSwapItemsByTheirRules)

@@ -396,6 +396,165 @@ TEST_F(TableWareTest, AHiddenTableKeepsItsPiecesState)
     EXPECT_TRUE(Table()->IsSetComplete(0));
 }
 
+struct SLaidCase
+{
+    const char* name;
+    // Applied to the laid table (both places, every good fork shown).
+    std::function<void(TableWareTest&)> change;
+    bool solved;
+    bool set1; // the place setting of Plate1, Bowl1 and ForkGood1
+};
+
+void PrintTo(const SLaidCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class TableWareLaidTest : public TableWareTest, public testing::WithParamInterface<SLaidCase>
+{
+protected:
+    // Every place with its image, every good fork shown and every wrong one
+    // hidden, set directly so that no frame finishes the table meanwhile.
+    void Lay()
+    {
+        for (const char* name : {"Plate1", "Plate2", "Bowl1", "Bowl2", "ForkGood1", "ForkGood2", "ForkGood3"})
+        {
+            Piece(name)->RestoreTexture();
+            Piece(name)->Show();
+        }
+        for (const char* name : {"ForkWrong1", "ForkWrong2", "ForkWrong3"})
+            Piece(name)->Hide();
+    }
+};
+
+// What the whole table and one place setting need to show: a place counts by
+// its image alone, a good piece by its image and its being shown; a place
+// without its plate still belongs to the setting its kept picture names.
+TEST_P(TableWareLaidTest, DecidesWhetherTheTableAndItsFirstSettingAreLaid)
+{
+    const SLaidCase& c = GetParam();
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    Lay();
+    c.change(*this);
+    EXPECT_EQ(Table()->IsSolved(), c.solved);
+    EXPECT_EQ(Table()->IsSetComplete(0), c.set1);
+    EXPECT_TRUE(Table()->IsSetComplete(3)) << "a setting without pieces is complete";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, TableWareLaidTest,
+    testing::Values(
+        SLaidCase{"Laid", [](TableWareTest&) {}, true, true},
+        SLaidCase{"HiddenGoodFork", [](TableWareTest& t) { t.Find<CMinigameObject>(TablePath("ForkGood1"))->Hide(); },
+                  false, false},
+        SLaidCase{"GoodForkWithoutImage",
+                  [](TableWareTest& t) { t.Find<CMinigameObject>(TablePath("ForkGood1"))->ClearTexture(); }, false,
+                  false},
+        SLaidCase{"PlateTakenAway",
+                  [](TableWareTest& t) { t.Find<CMinigameObject>(TablePath("Plate1"))->ClearTexture(); }, false, false},
+        // The table asks the places for their images only; the setting asks
+        // whether they are shown.
+        SLaidCase{"HiddenBowlWithItsImage",
+                  [](TableWareTest& t) { t.Find<CMinigameObject>(TablePath("Bowl1"))->Hide(); }, true, false},
+        SLaidCase{"OtherSettingBroken",
+                  [](TableWareTest& t)
+                  {
+                      t.Find<CMinigameObject>(TablePath("ForkGood2"))->Hide();
+                      t.Find<CMinigameObject>(TablePath("ForkWrong2"))->Show();
+                  },
+                  false, true},
+        SLaidCase{"WrongForkShownBesideTheGoodOne",
+                  [](TableWareTest& t) { t.Find<CMinigameObject>(TablePath("ForkWrong1"))->Show(); }, true, true}),
+    [](const testing::TestParamInfo<SLaidCase>& info) { return std::string(info.param.name); });
+
+// A plate place beyond the last bowl place has no partner, and it keeps the
+// table from being laid until it holds its plate. Pieces of other lists, or
+// none, pair with nothing.
+TEST_F(TableWareTest, APlatePlaceBeyondTheBowlsHasNoPartner)
+{
+    Shutdown();
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string after = "<OBJECT NAME=\"Bowls\"";
+            const size_t at = text.find(after);
+            ASSERT_NE(at, std::string::npos);
+            // Closes the plates' node and opens it again with a third place.
+            const size_t close = text.rfind("</OBJECT>", at);
+            ASSERT_NE(close, std::string::npos);
+            text.insert(close, "<OBJECT NAME=\"Plate3\" CLASSNAME=\"CMinigameObject\" "
+                               "GUID=\"4952:313:0:0:0:0:0:0:0:23:0\"><SCHEMA><PROPERTY "
+                               "NAME=\"Transformation.Position\">150:400</PROPERTY><PROPERTY "
+                               "NAME=\"Width\">120</PROPERTY><PROPERTY NAME=\"Height\">120</PROPERTY><PROPERTY "
+                               "NAME=\"Texture Name\"></PROPERTY><PROPERTY NAME=\"Texture "
+                               "copy\">plate3.png</PROPERTY></SCHEMA></OBJECT>\n");
+        });
+    Boot("tableware.kelmmap", 1);
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto plate3 = Find<CMinigameObject>(kTable + ".Plates.Plate3");
+    ASSERT_NE(plate3, nullptr);
+    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Plate1")), Piece("Bowl1"));
+    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Plate2")), Piece("Bowl2"));
+    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("Bowl2")), Piece("Plate2"));
+    EXPECT_EQ(Table()->GetBowlOfPlate(plate3), nullptr);
+    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Bowl1")), nullptr) << "a bowl place is no plate place";
+    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("Plate1")), nullptr) << "a plate place is no bowl place";
+    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("ForkGood2")), nullptr);
+    EXPECT_EQ(Table()->GetBowlOfPlate(nullptr), nullptr);
+
+    for (const std::string& click : kLaying)
+        ClickTablePiece(*this, click);
+    ClickTablePiece(*this, "ForkWrong1");
+    Frames(2);
+    EXPECT_FALSE(Table()->IsSolved());
+    EXPECT_EQ(Tags("finished"), 0) << "the third place is still empty";
+    plate3->RestoreTexture();
+    Frames(2);
+    EXPECT_EQ(Tags("finished"), 1);
+}
+
+// The finish takes the hand off the piles and the places; the cutlery keeps
+// its own.
+TEST_F(TableWareTest, TheFinishTakesTheOverCursorOffThePilesAndPlacesOnly)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    const char* const offAtFinish[] = {"PlatePile1", "PlatePile2", "BowlPile1", "BowlPile2",
+                                       "Plate1",     "Plate2",     "Bowl1",     "Bowl2"};
+    const char* const kept[] = {"ForkWrong1", "ForkWrong2", "ForkGood1", "ForkGood2"};
+    for (const char* name : offAtFinish)
+        ASSERT_EQ(Piece(name)->GetOverCursor(), CMinigameObject::kHandCursor) << name;
+    for (const char* name : kept)
+        ASSERT_EQ(Piece(name)->GetOverCursor(), CMinigameObject::kHandCursor) << name;
+    Table()->FinishGame();
+    EXPECT_TRUE(Table()->IsFinished());
+    for (const char* name : offAtFinish)
+        EXPECT_EQ(Piece(name)->GetOverCursor(), 0) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(Piece(name)->GetOverCursor(), CMinigameObject::kHandCursor) << name;
+}
+
+// A table put out of sight while it plays (a close-up closed over it) keeps
+// its laid settings: showing it again fires no setting's event a second time.
+TEST_F(TableWareTest, ASettingLaidBeforeTheTableIsHiddenFiresOnce)
+{
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    for (const char* click : {"PlatesPileButton", "Plate2", "BowlsPileButton", "Plate2"})
+        ClickTablePiece(*this, click);
+    Frames(1);
+    ASSERT_EQ(Tags("set 2"), 1);
+    Table()->SetVisible(false);
+    Frames(2);
+    ASSERT_TRUE(Table()->IsActive());
+    Table()->SetVisible(true);
+    Frames(2);
+    EXPECT_EQ(Tags("set 2"), 1);
+    EXPECT_EQ(Tags("set 4"), 1);
+}
+
 // Breaking a complete set and completing it again fires its event again.
 TEST_F(TableWareTest, ASetBrokenAndCompletedAgainFiresAgain)
 {
