@@ -211,6 +211,34 @@ TEST_F(GraphTest, CostsAndDirectionsFollowPositionsScalesAndSettings)
     EXPECT_EQ(Text(*Make<CGraphConnection>("Fresh", "CGraphConnection"), "Animation"), "10");
 }
 
+// Walking a connection the other way turns each of the eight directions
+// round; every other value, known or not, stays as it is.
+TEST_F(GraphTest, TheOppositeAnimationTurnsTheEightDirectionsAndKeepsEveryOtherValue)
+{
+    using A = EGraphCharacterAnimation;
+    const struct
+    {
+        uint32_t given, opposite;
+    } rows[] = {
+        {A::Forward, A::Backward},
+        {A::Backward, A::Forward},
+        {A::Left, A::Right},
+        {A::Right, A::Left},
+        {A::ForwardLeft, A::BackwardRight},
+        {A::ForwardRight, A::BackwardLeft},
+        {A::BackwardLeft, A::ForwardRight},
+        {A::BackwardRight, A::ForwardLeft},
+        {A::None, A::None},
+        {A::Idle, A::Idle},
+        {A::Auto, A::Auto},
+        {A::Custom, A::Custom},
+        {12u, 12u},
+        {0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(OppositeAnimation(row.given), row.opposite) << row.given;
+}
+
 // Path costs add up in 64 bits: two legs of 3,000,000,000 would wrap to a
 // negative sum in 32 bits and win.
 TEST_F(GraphTest, LargeCustomDistancesAddUpWithoutWrapping)
