@@ -390,6 +390,9 @@ void CAchievementContainer::RegisterAchievement(const std::shared_ptr<CAchieveme
 {
     if (!achievement)
         return;
+    // Listed once however often it registers (initialised again, it registers
+    // again): listed twice it would hear and count every event twice, and an
+    // unregistration would leave the other entry notifying a gone one.
     if (std::find(m_registered.begin(), m_registered.end(), achievement) == m_registered.end())
         m_registered.push_back(achievement);
     if (achievement->IsInitialized() && std::find(m_active.begin(), m_active.end(), achievement) == m_active.end())

@@ -77,7 +77,7 @@ void AddGraphEvent(const std::shared_ptr<CClassTypeInfo>& type, const char* name
 }
 } // namespace
 
-uint32_t GetOppositeAnimation(uint32_t animation)
+uint32_t OppositeAnimation(uint32_t animation)
 {
     switch (animation)
     {
@@ -247,7 +247,7 @@ uint32_t CGraphConnection::GetForwardAnimation()
 uint32_t CGraphConnection::GetBackwardAnimation()
 {
     if (m_animation != EGraphCharacterAnimation::Auto)
-        return GetOppositeAnimation(m_animation);
+        return OppositeAnimation(m_animation);
     const std::shared_ptr<CGraphNode> start = GetStartNode();
     const std::shared_ptr<CGraphNode> end = GetEndNode();
     if (!start || !end)

@@ -204,7 +204,9 @@ void CItemFlight::PrepareLeg()
     }
     if (m_minLegTime * m_speed > pathLength)
         pathLength = m_speed * m_minLegTime;
-    // A leg without length or speed takes no time: it arrives at the next update.
+    // A leg without length or speed takes no time: it arrives at the next
+    // update (a rate of speed / length there would stall or run backwards,
+    // and the item would never land).
     m_rate = m_speed > 0.0f && pathLength > 0.0f ? m_speed / pathLength : 0.0f;
     m_startRotation = GetGlobalRotation();
     m_active = true;

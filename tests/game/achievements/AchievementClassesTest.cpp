@@ -10,6 +10,7 @@
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
+#include "reflection/Function.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 
@@ -147,6 +148,43 @@ TEST_F(AchievementClassesTest, EachClassRegistersItsFieldsWithTheirKindsAndDefau
     }
     EXPECT_NE(CRTTISystem::Get().FindType("CAchievementContainer")->FindFunction("PresentNextAchievementEnd"), nullptr);
     EXPECT_NE(CRTTISystem::Get().FindType("CAchievementItemPanel")->FindFunction("GenerateList"), nullptr);
+}
+
+// The container's script functions, in the order an editor lists them and
+// without arguments, and the help an editor shows for its switches and
+// targets (the templates have none).
+TEST_F(AchievementClassesTest, TheContainerOffersItsScriptFunctionsInOrderAndDescribesItsSwitches)
+{
+    const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType("CAchievementContainer");
+    ASSERT_NE(type, nullptr);
+    const size_t inherited = type->GetBaseClass()->GetFunctionCount();
+    std::vector<std::string> functions;
+    for (size_t i = inherited; i < type->GetFunctionCount(); ++i)
+    {
+        functions.push_back(type->GetFunction(i)->GetName());
+        EXPECT_EQ(type->GetFunction(i)->GetArgumentCount(), 0) << functions.back();
+    }
+    EXPECT_EQ(functions, (std::vector<std::string>{"PresentNextAchievement", "PresentNextAchievementEnd",
+                                                   "DebugPresentFirstAchievement"}));
+    const std::pair<const char*, const char*> descriptions[] = {
+        {"Enabled", "If set, achievements will be tracked."},
+        {"Enabled In Extras", "If set, achievements will be collected in extra game content."},
+        {"Scenario Target", "Reference to widget under whom scenario should be played."},
+        {"Secondary Scenario Target",
+         "Reference to widget under whom scenario should be played if and only if \"Scenario Target\" is not valid."},
+        {"Scenario", ""},
+        {"Title Label", ""},
+        {"Description Label", ""},
+        {"Completed Description Label", ""},
+        {"Icon", ""},
+        {"Completed Icon", ""},
+    };
+    for (const auto& [field, description] : descriptions)
+    {
+        const std::shared_ptr<CClassField> found = type->FindField(field, "");
+        ASSERT_NE(found, nullptr) << field;
+        EXPECT_EQ(found->GetDescription(), description) << field;
+    }
 }
 
 // Values other than the defaults; references point at the objects named.

@@ -165,6 +165,35 @@ TEST_F(AchievementContainerTest, ADestroyedContainerLeavesTheNodeAndPresentsNoth
     EXPECT_TRUE(m_log.Contains("Achievements: Context is set, but container is invalid. Event was missed."));
 }
 
+// A container that goes while completed achievements wait for their banner
+// lets go of them: none is kept alive by its queue, and none is shown.
+TEST_F(AchievementContainerTest, ADestroyedContainerReleasesItsQueuedAchievementsUnshown)
+{
+    Start();
+    const auto container = Container();
+    const auto elsewhere = Make<CHierarchyObject>("Elsewhere", "CWidget", AchievementsScene()->GetRoot());
+    Refer(*container, "Scenario Target", elsewhere);
+    std::vector<std::weak_ptr<CAchievement>> queued;
+    for (const char* name : {"A", "B"})
+    {
+        const auto a = Counter(name);
+        SetText(*a, "Count", "1");
+        queued.push_back(a);
+    }
+    Post(Event::Collect, 0, Category::Item, "Gem");
+    Frames(3);
+    ASSERT_EQ(container->GetPresentationQueue().size(), 2u) << "waiting for the target's scene";
+
+    AchievementsScene()->DestroyObject(container);
+    EXPECT_TRUE(container->GetPresentationQueue().empty());
+    for (const auto& a : queued)
+        EXPECT_TRUE(a.expired());
+    Refer(*container, "Scenario Target", Room("Hud"));
+    container->PresentNextAchievement();
+    Frames(3);
+    EXPECT_TRUE(BannerTitles().empty());
+}
+
 TEST_F(AchievementContainerTest, CollectingAnEventAchievementPostsOneEventThatCompletesItAtTheNextBroadcast)
 {
     Start();

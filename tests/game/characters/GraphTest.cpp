@@ -4,6 +4,7 @@
 #include "GraphTestSupport.h"
 #include "PlainRouteSearch.h"
 #include "core/KelmEnums.h"
+#include "game/ClassTables.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
@@ -12,6 +13,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/TriggerImpl.h"
 #include "scene/GuidText.h"
 #include "scene/Hierarchy.h"
 #include "support/FileSystem.h"
@@ -209,6 +211,83 @@ TEST_F(GraphTest, CostsAndDirectionsFollowPositionsScalesAndSettings)
     EXPECT_EQ(GetOppositeAnimation(A::ForwardLeft), uint32_t(A::BackwardRight));
     EXPECT_EQ(GetOppositeAnimation(A::Idle), uint32_t(A::Idle));
     EXPECT_EQ(Text(*Make<CGraphConnection>("Fresh", "CGraphConnection"), "Animation"), "10");
+}
+
+// Walking a connection the other way turns each of the eight directions
+// round; every other value, known or not, stays as it is.
+TEST_F(GraphTest, TheOppositeAnimationTurnsTheEightDirectionsAndKeepsEveryOtherValue)
+{
+    using A = EGraphCharacterAnimation;
+    const struct
+    {
+        uint32_t given, opposite;
+    } rows[] = {
+        {A::Forward, A::Backward},
+        {A::Backward, A::Forward},
+        {A::Left, A::Right},
+        {A::Right, A::Left},
+        {A::ForwardLeft, A::BackwardRight},
+        {A::ForwardRight, A::BackwardLeft},
+        {A::BackwardLeft, A::ForwardRight},
+        {A::BackwardRight, A::ForwardLeft},
+        {A::None, A::None},
+        {A::Idle, A::Idle},
+        {A::Auto, A::Auto},
+        {A::Custom, A::Custom},
+        {12u, 12u},
+        {0xFFFFFFFFu, 0xFFFFFFFFu},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(OppositeAnimation(row.given), row.opposite) << row.given;
+}
+
+// What scenes rely on when they name the graph's classes: each class's own
+// fields in order with their kinds and defaults, and the node's two events
+// as triggers without arguments.
+TEST_F(GraphTest, TheGraphClassesRegisterTheirFieldsInOrderWithTheirKindsAndDefaults)
+{
+    constexpr uint32_t kList = 0xA0; // event lists: 0x80, with the 0x20 the reflection layer adds
+    constexpr uint32_t kEnumerated = 0x40;
+    const std::vector<RegisteredClass> family = {
+        {"CGraph", "CHierarchyObject", 0, {}},
+        {"CGraphNode",
+         "CWidget",
+         0,
+         {{"Active", "bool", 0, "1"},
+          {"Character Scale", "float", 0, "1"},
+          {"OnEnter", "", kList, "", "Events", "Events"},
+          {"OnLeave", "", kList, "", "Events", "Events"}}},
+        {"CGraphConnection",
+         "CHierarchyObject",
+         0,
+         {{"Start Node", "-> CGraphNode", 0, ""},
+          {"End Node", "-> CGraphNode", 0, ""},
+          {"Active", "bool", 0, "1"},
+          {"Bidirectional", "bool", 0, "1"},
+          {"Custom Distance", "uint32", 0, "0"},
+          {"Animation", "uint32", kEnumerated, "10"},
+          {"Custom Animation", "string", 0, ""}}},
+    };
+    ExpectRegistered(family,
+                     [&](const std::string& className) { return Make<CRttiClass>("Fresh" + className, className); });
+    const std::shared_ptr<CClassTypeInfo> node = CRTTISystem::Get().FindType("CGraphNode");
+    ASSERT_NE(node, nullptr);
+    const size_t inherited = node->GetBaseClass()->GetTriggerCount();
+    ASSERT_EQ(node->GetTriggerCount(), inherited + 2u);
+    const char* const events[] = {"OnEnter", "OnLeave"};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const std::shared_ptr<CTriggerDef> trigger = node->GetTrigger(inherited + i);
+        ASSERT_NE(trigger, nullptr) << events[i];
+        EXPECT_EQ(trigger->GetName(), events[i]);
+        EXPECT_TRUE(trigger->GetSignatureType()->IsSame(GetSignatureFunctionType<void()>().get())) << events[i];
+    }
+    for (const char* className : {"CGraph", "CGraphConnection"})
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+        ASSERT_NE(type, nullptr) << className;
+        EXPECT_EQ(type->GetTriggerCount(), type->GetBaseClass()->GetTriggerCount()) << className;
+    }
 }
 
 // Path costs add up in 64 bits: two legs of 3,000,000,000 would wrap to a
