@@ -51,11 +51,6 @@ class CGraph;
 // Forward Left and Backward Right, Forward Right and Backward Left); every
 // other value is its own opposite.
 uint32_t OppositeAnimation(uint32_t animation);
-// The same, under the name the route search's callers know it by.
-inline uint32_t GetOppositeAnimation(uint32_t animation)
-{
-    return OppositeAnimation(animation);
-}
 
 class CGraphNode : public CWidget
 {

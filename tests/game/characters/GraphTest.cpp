@@ -208,8 +208,8 @@ TEST_F(GraphTest, CostsAndDirectionsFollowPositionsScalesAndSettings)
         EXPECT_EQ(connection->GetForwardAnimation(), c.forward) << c.label;
         EXPECT_EQ(connection->GetBackwardAnimation(), c.backward) << c.label;
     }
-    EXPECT_EQ(GetOppositeAnimation(A::ForwardLeft), uint32_t(A::BackwardRight));
-    EXPECT_EQ(GetOppositeAnimation(A::Idle), uint32_t(A::Idle));
+    EXPECT_EQ(OppositeAnimation(A::ForwardLeft), uint32_t(A::BackwardRight));
+    EXPECT_EQ(OppositeAnimation(A::Idle), uint32_t(A::Idle));
     EXPECT_EQ(Text(*Make<CGraphConnection>("Fresh", "CGraphConnection"), "Animation"), "10");
 }
 
