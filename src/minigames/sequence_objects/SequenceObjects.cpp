@@ -14,6 +14,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cstdio>
+#include <limits>
 #include <type_traits>
 
 namespace Tarvo
@@ -193,7 +194,11 @@ void CSequenceObject::OnSymbolPressed(const SEventCallInfo& info)
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
         return;
     const bool good = m_currentSymbol >= 0 && IsExpected(size_t(m_currentSymbol), info);
-    ++m_currentSymbol;
+    // A stored index of the largest int stays there: one more overflowed.
+    if (m_currentSymbol < std::numeric_limits<int>::max())
+        ++m_currentSymbol;
+    // At or past the count, not only at it: an index stored past it, or a
+    // count of 0 or below, else let hidden mistakes count on without end.
     const bool last = m_currentSymbol >= m_symbolCount;
     if (good)
     {

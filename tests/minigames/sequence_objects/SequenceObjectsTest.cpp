@@ -10,8 +10,12 @@
 #include "game/services/CommentService.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
+#include "widgets/Widget.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -170,6 +174,34 @@ TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNever
     EXPECT_EQ(Count("tag", "marked reset"), 1);
     EXPECT_EQ(marked->GetCurrentSymbol(), 0);
     EXPECT_FALSE(marked->IsResolved());
+}
+
+// A stored index at or past the "Symbol count" (up to the largest int), or a
+// count of 0 or below, makes the next press the last one of the attempt: with
+// the mistake hidden it starts over at once instead of counting on.
+TEST_F(SequenceObjectsTest, APressAtOrPastTheCountStartsOverAtOnce)
+{
+    const struct
+    {
+        int count;
+        int current;
+    } cases[] = {{3, std::numeric_limits<int>::max()}, {3, 3}, {3, 7}, {0, 0}, {-4, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", current " << c.current);
+        Shutdown();
+        Boot("sequence_objects.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto door = Find<CSequenceObject>(kDoor);
+        ASSERT_NE(door, nullptr);
+        ASSERT_TRUE(door->FindProperty("Symbol count", "")->SetValue(c.count));
+        ASSERT_TRUE(door->FindProperty("current_symbol", "")->SetValue(c.current));
+        Press("S", {0});
+        EXPECT_EQ(Tags(), std::vector<std::string>{"door reset"});
+        EXPECT_EQ(door->GetCurrentSymbol(), 0);
+        EXPECT_FALSE(door->HasFailed());
+        EXPECT_FALSE(door->IsResolved());
+    }
 }
 
 TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
