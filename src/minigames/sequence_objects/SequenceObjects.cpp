@@ -98,8 +98,6 @@ void CSequenceObjectCommon::Place()
 void CSequenceObjectCommon::ExecuteFastForwardAction(const std::shared_ptr<CItem>& item)
 {
     CGameObject::ExecuteFastForwardAction(item);
-    if (m_resolved)
-        return;
     if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
         symbol->Click(ClickLeft, symbol->GetGlobalPosition());
 }

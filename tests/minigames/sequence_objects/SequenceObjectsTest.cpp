@@ -204,6 +204,24 @@ TEST_F(SequenceObjectsTest, APressAtOrPastTheCountStartsOverAtOnce)
     }
 }
 
+// The fast-forward action clicks the symbol at the stored index whenever it
+// lies inside the sequence, as for any other object: the click reaches what
+// else listens to the symbol, though the solved object judges nothing.
+TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolOfASolvedObjectToo)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto symbol = Find<CWidget>("Screen.S1");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_TRUE(door->FindProperty("resolved", "")->SetValue(true));
+    ASSERT_TRUE(door->FindProperty("current_symbol", "")->SetValue(1));
+    // "Row" hears S1's clicks: a press it judges wrong.
+    symbol->ConnectUniqueTriggerTo("OnClick", Object(kRow), "OnSymbolPressed");
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(Tags(), std::vector<std::string>{"row reset"});
+    EXPECT_EQ(door->GetCurrentSymbol(), 1);
+}
+
 TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
 {
     ASSERT_TRUE(Call(kDoor, "SetCanShowHint"));
