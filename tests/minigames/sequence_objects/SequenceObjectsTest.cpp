@@ -310,6 +310,68 @@ TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
     EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);
     EXPECT_EQ(CSequenceObject2::GetStaticTypeInfo()->FindField("Failed", ""), nullptr);
 }
+
+// Stored scenes name the fields; the editor lists them, the functions and the
+// events in this order.
+TEST(SequenceObjectClasses, RegisterTheirFieldsFunctionsAndEventsInOrder)
+{
+    StartMinigameClasses();
+    using Names = std::vector<std::string>;
+    const Names events = {"OnSequenceSolved", "OnCorrectSymbolPressed", "OnSequenceReset"};
+    const auto namesOf = [](const auto& list)
+    {
+        Names names;
+        for (const auto& entry : list)
+            names.push_back(entry->GetName());
+        return names;
+    };
+    const auto functionsOf = [](const std::shared_ptr<CClassTypeInfo>& type)
+    {
+        Names names;
+        for (size_t i = 0; i < type->GetFunctionCount(); ++i)
+            names.push_back(type->GetFunction(i)->GetName());
+        return names;
+    };
+    Names door;
+    for (int slot = 0; slot < 10; ++slot)
+        door.push_back("Symbol " + std::to_string(slot));
+    const Names doorTail = {"Symbol count", "Reset After Mistake", "current_symbol", "resolved",
+                            "Failed",       "Can show hint",       "Hint text",      "Hint target"};
+    door.insert(door.end(), doorTail.begin(), doorTail.end());
+    door.insert(door.end(), events.begin(), events.end());
+    const auto& doorType = CSequenceObject::GetStaticTypeInfo();
+    EXPECT_EQ(namesOf(doorType->GetOwnFields()), door);
+    Names row = {"symbols", "current_symbol", "resolved", "Can show hint", "Hint text", "Hint target"};
+    row.insert(row.end(), events.begin(), events.end());
+    const auto& rowType = CSequenceObject2::GetStaticTypeInfo();
+    EXPECT_EQ(namesOf(rowType->GetOwnFields()), row);
+
+    const Names doorFunctions = functionsOf(doorType);
+    const Names rowFunctions = functionsOf(rowType);
+    const Names doorOwn(doorFunctions.end() - 3, doorFunctions.end());
+    const Names rowOwn(rowFunctions.end() - 2, rowFunctions.end());
+    EXPECT_EQ(doorOwn, (Names{"OnSymbolPressed", "SetCanShowHint", "ResetSequence"}));
+    EXPECT_EQ(rowOwn, (Names{"OnSymbolPressed", "SetCanShowHint"}));
+}
+
+// A new object expects all ten slots in order and starts over at the first
+// mistake; it offers no hint until content asks it to.
+TEST(SequenceObjectClasses, StartWithTheirDefaults)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CRttiClass> door = CSequenceObject::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "door");
+    ASSERT_NE(door, nullptr);
+    const auto value = [&door](const char* name)
+    {
+        const std::shared_ptr<IProperty> property = door->FindProperty(name, "");
+        return property ? property->GetValueAsString() : std::string("(none)");
+    };
+    const std::vector<std::pair<const char*, std::string>> defaults = {
+        {"Symbol count", "10"}, {"Reset After Mistake", "1"}, {"current_symbol", "0"}, {"resolved", "0"},
+        {"Failed", "0"},        {"Can show hint", "0"},       {"Hint text", ""}};
+    for (const auto& [name, expected] : defaults)
+        EXPECT_EQ(value(name), expected) << name;
+}
 } // namespace SequenceObjectsTests
 
 Tarvo::Test::SMinigameRow SequenceObjectRow()
