@@ -156,6 +156,11 @@ const std::array<reference_ptr<CWidget> CSequenceObject::*, CSequenceObject::kSl
 CSequenceObject::CSequenceObject() = default;
 CSequenceObject::~CSequenceObject() = default;
 
+std::shared_ptr<CSequenceObject> CSequenceObject::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceObject>(GetSharedSelf());
+}
+
 size_t CSequenceObject::SequenceLength() const
 {
     return m_symbolCount < 0 ? 0 : size_t(m_symbolCount);
@@ -245,6 +250,11 @@ bool CSequenceObject2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 
 CSequenceObject2::CSequenceObject2() = default;
 CSequenceObject2::~CSequenceObject2() = default;
+
+std::shared_ptr<CSequenceObject2> CSequenceObject2::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceObject2>(GetSharedSelf());
+}
 
 std::shared_ptr<CWidget> CSequenceObject2::SymbolAt(size_t index)
 {

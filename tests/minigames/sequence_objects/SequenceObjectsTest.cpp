@@ -118,6 +118,22 @@ TEST_F(SequenceObjectsTest, APressWhileTheCursorHoldsAnItemChangesNothing)
     EXPECT_EQ(Count("tag", "door correct"), 1);
 }
 
+// Each kind hands out a shared pointer of its own class to itself; one made
+// without a shared pointer has none to hand out.
+TEST_F(SequenceObjectsTest, EachKindHandsOutItselfAsItsOwnClass)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto row = Find<CSequenceObject2>(kRow);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(row, nullptr);
+    const std::shared_ptr<CSequenceObject> doorSelf = door->GetSelf();
+    const std::shared_ptr<CSequenceObject2> rowSelf = row->GetSelf();
+    EXPECT_EQ(doorSelf, door);
+    EXPECT_EQ(rowSelf, row);
+    CSequenceObject loose;
+    EXPECT_EQ(loose.GetSelf(), nullptr);
+}
+
 TEST_F(SequenceObjectsTest, TheListObjectResetsAtAnyWrongClick)
 {
     Press("T", {0, 1, 2, 0});
