@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -14,9 +15,18 @@ constexpr float kTwoPi = 2.0f * kPi;
 // The third wave's speed: the float nearest 0.33333, not one third.
 constexpr float kThirdSpeed = 0.33333f;
 
+// Saturated at the ends of the int range: a converted "Offset" beyond it was
+// undefined (and landed on the smallest int whichever way it pointed).
 int TruncateHalfUp(float value)
 {
-    return int(value + 0.5f);
+    const float shifted = value + 0.5f;
+    if (std::isnan(shifted))
+        return 0;
+    if (shifted >= 2147483648.0f)
+        return std::numeric_limits<int>::max();
+    if (shifted <= -2147483648.0f)
+        return std::numeric_limits<int>::min();
+    return int(shifted);
 }
 } // namespace
 

@@ -1046,6 +1046,29 @@ TEST_F(BuildSettingsTest, AGroupOfAnotherPlatformIsReportedToTheEditor)
     CKelm::GetCurrent()->RemoveEditorModeListener(listener);
 }
 
+// A platform number no device type has is "UNKNOWN" in the editor's warning
+// and in the validation; a change of another field tells the editor nothing.
+TEST_F(BuildSettingsTest, AnUnknownGroupPlatformIsNamedInTheWarningAndTheValidation)
+{
+    auto listener = std::make_shared<MessageListener>();
+    CKelm::GetCurrent()->AddEditorModeListener(listener);
+    auto hierarchy = NewHierarchy();
+    auto odd = Group(hierarchy, BuildPlatform::Windows, {"all"});
+    odd->SetTargetPlatform(7);
+    auto build = Build(hierarchy, nullptr);
+    build->SetName("b7");
+    ASSERT_TRUE(build->FindProperty(CBuildSettings_Build::kResourcesSetsGroupField, "")->SetValue(odd->GetGUID()));
+    ASSERT_TRUE(build->FindProperty("Platform", "")->SetValue(3));
+    EXPECT_EQ(listener->messages,
+              Strings{"1|Wrong Resources Sets Group|Resources Sets Group added to build defines different platform "
+                      "(UNKNOWN) than build (Windows)"});
+    auto reporter = std::make_shared<RecordingReporter>();
+    EXPECT_FALSE(build->Validate(reporter));
+    EXPECT_EQ(reporter->reports, Strings{"Build errors|Build Settings for build b7 have different platform (Android) "
+                                         "than resources sets group (UNKNOWN)|0"});
+    CKelm::GetCurrent()->RemoveEditorModeListener(listener);
+}
+
 TEST_F(BuildSettingsTest, ResourcesLocationAndDeploymentFieldsAndDefaults)
 {
     struct Case

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace Tarvo;
 
@@ -61,6 +62,32 @@ TEST(FrameGeometry, DecoratorsSitAtCornersOrAlongEdges)
     };
     for (const SCase& c : cases)
         EXPECT_EQ(ComputeDecoratorPoint(c.positioning, c.offset, c.frame), c.point) << c.positioning;
+}
+
+// An "Offset" whose whole pixels lie beyond the int range goes as far as the
+// int range reaches, the way it points: converted as it was, it landed on the
+// smallest int whichever way it pointed.
+TEST(FrameGeometry, AnOffsetBeyondTheIntRangeStopsAtItsEnd)
+{
+    struct SCase
+    {
+        int positioning;
+        float offset;
+        vec2 point;
+    };
+    const float most = float(std::numeric_limits<int>::max());
+    const float least = float(std::numeric_limits<int>::min());
+    const std::vector<SCase> cases = {
+        {33, 1e10f, {most, 0}},                  // top edge from left
+        {34, 1e10f, {100 + least, 0}},           // top edge from right
+        {34, -1e10f, {100 + most, 0}},           // from the right, backwards
+        {19, 3e9f, {0, 50 + least}},             // left edge from bottom
+        {289, 3e38f, {most, 0}},                 // percent: the product passes the float range
+        {17, 2147483520.0f, {0, 2147483520.0f}}, // the largest float below the end is kept
+    };
+    for (const SCase& c : cases)
+        EXPECT_EQ(ComputeDecoratorPoint(c.positioning, c.offset, vec2(100, 50)), c.point)
+            << c.positioning << " " << c.offset;
 }
 
 TEST(FaderWaves, WithoutRandomnessTheAlphaIsTheScaledSine)

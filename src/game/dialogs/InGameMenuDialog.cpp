@@ -72,8 +72,8 @@ void CInGameMenuDialog::OnQuitClick()
     const std::shared_ptr<CDialog> question = FindDialogType("CQuestionBackToMenuDialog");
     if (!question)
         return;
-    // A unique connection: asking, saying no and asking again must not make
-    // one yes close the menu twice.
+    // A unique connection: with one more per refused ask they piled up, and
+    // one yes closed the menu once but fired its "OnDialogHide" once per ask.
     question->ConnectUniqueTriggerTo("OnAccept", GetSharedSelf(), kQuitToMenu);
     ShowDialogOver(question, *this, kDialogButtonFade);
 }

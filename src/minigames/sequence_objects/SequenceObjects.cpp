@@ -14,6 +14,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cstdio>
+#include <limits>
 #include <type_traits>
 
 namespace Tarvo
@@ -97,8 +98,6 @@ void CSequenceObjectCommon::Place()
 void CSequenceObjectCommon::ExecuteFastForwardAction(const std::shared_ptr<CItem>& item)
 {
     CGameObject::ExecuteFastForwardAction(item);
-    if (m_resolved)
-        return;
     if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
         symbol->Click(ClickLeft, symbol->GetGlobalPosition());
 }
@@ -157,6 +156,11 @@ const std::array<reference_ptr<CWidget> CSequenceObject::*, CSequenceObject::kSl
 CSequenceObject::CSequenceObject() = default;
 CSequenceObject::~CSequenceObject() = default;
 
+std::shared_ptr<CSequenceObject> CSequenceObject::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceObject>(GetSharedSelf());
+}
+
 size_t CSequenceObject::SequenceLength() const
 {
     return m_symbolCount < 0 ? 0 : size_t(m_symbolCount);
@@ -193,7 +197,11 @@ void CSequenceObject::OnSymbolPressed(const SEventCallInfo& info)
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
         return;
     const bool good = m_currentSymbol >= 0 && IsExpected(size_t(m_currentSymbol), info);
-    ++m_currentSymbol;
+    // A stored index of the largest int stays there: one more overflowed.
+    if (m_currentSymbol < std::numeric_limits<int>::max())
+        ++m_currentSymbol;
+    // At or past the count, not only at it: an index stored past it, or a
+    // count of 0 or below, else let hidden mistakes count on without end.
     const bool last = m_currentSymbol >= m_symbolCount;
     if (good)
     {
@@ -242,6 +250,11 @@ bool CSequenceObject2::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
 
 CSequenceObject2::CSequenceObject2() = default;
 CSequenceObject2::~CSequenceObject2() = default;
+
+std::shared_ptr<CSequenceObject2> CSequenceObject2::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceObject2>(GetSharedSelf());
+}
 
 std::shared_ptr<CWidget> CSequenceObject2::SymbolAt(size_t index)
 {

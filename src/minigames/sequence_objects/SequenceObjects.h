@@ -89,6 +89,9 @@ public:
     CSequenceObject();
     ~CSequenceObject() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSequenceObject> GetSelf();
+
     void OnSymbolPressed(const SEventCallInfo& info) override;
     void ResetSequence();
     int GetCurrentSymbol() const { return m_currentSymbol; }
@@ -121,6 +124,9 @@ class CSequenceObject2 : public CSequenceObjectCommon
 public:
     CSequenceObject2();
     ~CSequenceObject2() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSequenceObject2> GetSelf();
 
     void OnSymbolPressed(const SEventCallInfo& info) override;
     unsigned GetCurrentSymbol() const { return m_currentSymbol; }

@@ -10,8 +10,12 @@
 #include "game/services/CommentService.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
 #include "reflection/ClassTypeInfo.h"
+#include "reflection/Function.h"
+#include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
+#include "widgets/Widget.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -114,6 +118,22 @@ TEST_F(SequenceObjectsTest, APressWhileTheCursorHoldsAnItemChangesNothing)
     EXPECT_EQ(Count("tag", "door correct"), 1);
 }
 
+// Each kind hands out a shared pointer of its own class to itself; one made
+// without a shared pointer has none to hand out.
+TEST_F(SequenceObjectsTest, EachKindHandsOutItselfAsItsOwnClass)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto row = Find<CSequenceObject2>(kRow);
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(row, nullptr);
+    const std::shared_ptr<CSequenceObject> doorSelf = door->GetSelf();
+    const std::shared_ptr<CSequenceObject2> rowSelf = row->GetSelf();
+    EXPECT_EQ(doorSelf, door);
+    EXPECT_EQ(rowSelf, row);
+    CSequenceObject loose;
+    EXPECT_EQ(loose.GetSelf(), nullptr);
+}
+
 TEST_F(SequenceObjectsTest, TheListObjectResetsAtAnyWrongClick)
 {
     Press("T", {0, 1, 2, 0});
@@ -170,6 +190,52 @@ TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNever
     EXPECT_EQ(Count("tag", "marked reset"), 1);
     EXPECT_EQ(marked->GetCurrentSymbol(), 0);
     EXPECT_FALSE(marked->IsResolved());
+}
+
+// A stored index at or past the "Symbol count" (up to the largest int), or a
+// count of 0 or below, makes the next press the last one of the attempt: with
+// the mistake hidden it starts over at once instead of counting on.
+TEST_F(SequenceObjectsTest, APressAtOrPastTheCountStartsOverAtOnce)
+{
+    const struct
+    {
+        int count;
+        int current;
+    } cases[] = {{3, std::numeric_limits<int>::max()}, {3, 3}, {3, 7}, {0, 0}, {-4, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << ", current " << c.current);
+        Shutdown();
+        Boot("sequence_objects.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto door = Find<CSequenceObject>(kDoor);
+        ASSERT_NE(door, nullptr);
+        ASSERT_TRUE(door->FindProperty("Symbol count", "")->SetValue(c.count));
+        ASSERT_TRUE(door->FindProperty("current_symbol", "")->SetValue(c.current));
+        Press("S", {0});
+        EXPECT_EQ(Tags(), std::vector<std::string>{"door reset"});
+        EXPECT_EQ(door->GetCurrentSymbol(), 0);
+        EXPECT_FALSE(door->HasFailed());
+        EXPECT_FALSE(door->IsResolved());
+    }
+}
+
+// The fast-forward action clicks the symbol at the stored index whenever it
+// lies inside the sequence, as for any other object: the click reaches what
+// else listens to the symbol, though the solved object judges nothing.
+TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolOfASolvedObjectToo)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto symbol = Find<CWidget>("Screen.S1");
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(symbol, nullptr);
+    ASSERT_TRUE(door->FindProperty("resolved", "")->SetValue(true));
+    ASSERT_TRUE(door->FindProperty("current_symbol", "")->SetValue(1));
+    // "Row" hears S1's clicks: a press it judges wrong.
+    symbol->ConnectUniqueTriggerTo("OnClick", Object(kRow), "OnSymbolPressed");
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(Tags(), std::vector<std::string>{"row reset"});
+    EXPECT_EQ(door->GetCurrentSymbol(), 1);
 }
 
 TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
@@ -259,6 +325,68 @@ TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
     EXPECT_EQ(door->FindField("Symbol 10", ""), nullptr);
     EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);
     EXPECT_EQ(CSequenceObject2::GetStaticTypeInfo()->FindField("Failed", ""), nullptr);
+}
+
+// Stored scenes name the fields; the editor lists them, the functions and the
+// events in this order.
+TEST(SequenceObjectClasses, RegisterTheirFieldsFunctionsAndEventsInOrder)
+{
+    StartMinigameClasses();
+    using Names = std::vector<std::string>;
+    const Names events = {"OnSequenceSolved", "OnCorrectSymbolPressed", "OnSequenceReset"};
+    const auto namesOf = [](const auto& list)
+    {
+        Names names;
+        for (const auto& entry : list)
+            names.push_back(entry->GetName());
+        return names;
+    };
+    const auto functionsOf = [](const std::shared_ptr<CClassTypeInfo>& type)
+    {
+        Names names;
+        for (size_t i = 0; i < type->GetFunctionCount(); ++i)
+            names.push_back(type->GetFunction(i)->GetName());
+        return names;
+    };
+    Names door;
+    for (int slot = 0; slot < 10; ++slot)
+        door.push_back("Symbol " + std::to_string(slot));
+    const Names doorTail = {"Symbol count", "Reset After Mistake", "current_symbol", "resolved",
+                            "Failed",       "Can show hint",       "Hint text",      "Hint target"};
+    door.insert(door.end(), doorTail.begin(), doorTail.end());
+    door.insert(door.end(), events.begin(), events.end());
+    const auto& doorType = CSequenceObject::GetStaticTypeInfo();
+    EXPECT_EQ(namesOf(doorType->GetOwnFields()), door);
+    Names row = {"symbols", "current_symbol", "resolved", "Can show hint", "Hint text", "Hint target"};
+    row.insert(row.end(), events.begin(), events.end());
+    const auto& rowType = CSequenceObject2::GetStaticTypeInfo();
+    EXPECT_EQ(namesOf(rowType->GetOwnFields()), row);
+
+    const Names doorFunctions = functionsOf(doorType);
+    const Names rowFunctions = functionsOf(rowType);
+    const Names doorOwn(doorFunctions.end() - 3, doorFunctions.end());
+    const Names rowOwn(rowFunctions.end() - 2, rowFunctions.end());
+    EXPECT_EQ(doorOwn, (Names{"OnSymbolPressed", "SetCanShowHint", "ResetSequence"}));
+    EXPECT_EQ(rowOwn, (Names{"OnSymbolPressed", "SetCanShowHint"}));
+}
+
+// A new object expects all ten slots in order and starts over at the first
+// mistake; it offers no hint until content asks it to.
+TEST(SequenceObjectClasses, StartWithTheirDefaults)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CRttiClass> door = CSequenceObject::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "door");
+    ASSERT_NE(door, nullptr);
+    const auto value = [&door](const char* name)
+    {
+        const std::shared_ptr<IProperty> property = door->FindProperty(name, "");
+        return property ? property->GetValueAsString() : std::string("(none)");
+    };
+    const std::vector<std::pair<const char*, std::string>> defaults = {
+        {"Symbol count", "10"}, {"Reset After Mistake", "1"}, {"current_symbol", "0"}, {"resolved", "0"},
+        {"Failed", "0"},        {"Can show hint", "0"},       {"Hint text", ""}};
+    for (const auto& [name, expected] : defaults)
+        EXPECT_EQ(value(name), expected) << name;
 }
 } // namespace SequenceObjectsTests
 
