@@ -54,6 +54,9 @@ int CStreamReader::Read(void* buffer, uint32_t count)
     return read > 0 ? int(read) : 0;
 }
 
+// Skip and Seek keep the position within the file, as the memory and package
+// readers do: a position past the end made GetSize() - GetPosition() wrap to
+// nearly 4 GiB for a caller that sizes a buffer by it.
 void CStreamReader::Skip(int32_t count)
 {
     const int64_t target = std::clamp<int64_t>(int64_t(GetPosition()) + count, 0, m_size);
@@ -71,6 +74,9 @@ uint32_t CStreamReader::GetPosition()
     return uint32_t(std::clamp<int64_t>(position, 0, kMaxFileStreamSize));
 }
 
+// By the position, not by the file's end-of-file flag: that flag is set only
+// by a read that runs past the end, so after the last byte had been read a
+// loop reading until IsEOF took one more, empty record.
 bool CStreamReader::IsEOF()
 {
     return m_file.IsOpen() && GetPosition() >= m_size;

@@ -152,8 +152,8 @@ CMemoryStreamWriter::CMemoryStreamWriter() : m_bytes(&m_owned)
 
 CMemoryStreamWriter::CMemoryStreamWriter(std::vector<uint8_t>& bytes) : m_bytes(&bytes)
 {
-    // The caller's vector grows with the writes: writers over a small or
-    // empty block (custom data of every object) stay small.
+    if (bytes.empty())
+        bytes.reserve(kReserve);
 }
 
 CMemoryStreamWriter::~CMemoryStreamWriter() = default;

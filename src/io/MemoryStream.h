@@ -49,9 +49,10 @@ private:
 class CMemoryStreamWriter : public IStreamWriter
 {
 public:
-    // Writes a vector of its own.
+    // Writes a vector of its own, with room for 4 KiB made up front.
     CMemoryStreamWriter();
-    // Appends to the caller's vector, which the caller keeps alive.
+    // Appends to the caller's vector, which the caller keeps alive; an empty
+    // one gets the same 4 KiB of room.
     explicit CMemoryStreamWriter(std::vector<uint8_t>& bytes);
     ~CMemoryStreamWriter() override;
     CMemoryStreamWriter(const CMemoryStreamWriter&) = delete;

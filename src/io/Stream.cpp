@@ -112,6 +112,8 @@ int IStreamReader::ReadString(std::string& value)
         value.clear();
         return 4;
     }
+    // Only the bytes present are taken: a damaged count made a string of up
+    // to 4 GiB, most of it bytes that were never read.
     const uint32_t remaining = GetRemaining();
     if (count > remaining)
     {

@@ -91,7 +91,10 @@ std::shared_ptr<SImageHeader> LoadHeader(const std::shared_ptr<IStreamReader>& s
 namespace JPG
 {
 // 3 bytes per pixel. A PNG stream decodes too (its alpha dropped; format still
-// "JPEG"). On failure logs "Failed to load JPG image with error: %s".
+// "JPEG"). Other kinds are refused: the readers that would take them include
+// one for a format without a signature (TGA), which takes many a file that is
+// no picture at all for one. On failure logs "Failed to load JPG image with
+// error: %s".
 std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream);
 
 // The decoding of Load for bytes in memory, without logging: for a caller

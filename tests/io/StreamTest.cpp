@@ -176,6 +176,23 @@ TEST(StreamWriter, MemoryWriterAppendsToCallersVector)
     EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()), (std::vector<uint8_t>{7, 8, 9, 10}));
 }
 
+// A writer over a caller's empty vector makes room for a small object's save
+// at once, as a writer over its own vector does, so the small writes that
+// follow do not move the bytes.
+TEST(StreamWriter, MemoryWriterReservesAnEmptyVector)
+{
+    CMemoryStreamWriter own;
+    EXPECT_GE(own.GetBytes().capacity(), 4096u);
+    std::vector<uint8_t> bytes;
+    CMemoryStreamWriter writer(bytes);
+    EXPECT_GE(bytes.capacity(), 4096u);
+    const uint8_t* start = bytes.data();
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(writer.WriteU32(uint32_t(i)), 4);
+    EXPECT_EQ(bytes.data(), start) << "4000 bytes fit in the room made up front";
+    EXPECT_EQ(writer.GetPosition(), 4000u);
+}
+
 TEST(StreamWriter, OverwritingOutsideTheWrittenBytesIsRefused)
 {
     Tarvo::Test::LogCapture log;

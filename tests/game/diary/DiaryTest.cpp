@@ -6,6 +6,7 @@
 // button walks its states in 0.05 s steps; the diary actions refuse an
 // unresolved target.
 #include "game/actions/ActionTestSupport.h"
+#include "game/ClassTables.h"
 #include "core/Kelm.h"
 #include "game/diary/Diary.h"
 #include "game/diary/DiaryActions.h"
@@ -27,6 +28,8 @@
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
 #include "objects/Scenario.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "scene2d/Scene2DGameState.h"
 #include "support/LogCapture.h"
@@ -379,6 +382,105 @@ TEST_F(DiaryTest, AnEmptyTabsLabelsCountOneSpread)
     EXPECT_FALSE(tab->ShowPageAt(-1));
     EXPECT_FALSE(tab->ShowPageAt(0));
     EXPECT_FALSE(tab->ShowPage(Page(1))) << "a page of another tab";
+}
+
+// The label's fields as content names them, with their defaults: the type is
+// picked from a named list and stored as its number.
+TEST_F(DiaryTest, ThePageNumberLabelsFieldsAndDefaults)
+{
+    ExpectRegistered({{"CDiaryPageNumber",
+                       "CLabel",
+                       0,
+                       {{"Page number type", "int32", kFieldEnumerated, "0"},
+                        {"Display Page Count", "bool", 0, "0"},
+                        {"Divider String", "string", 0, " / "}}}},
+                     [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
+    const std::shared_ptr<CClassTypeInfo> type = CDiaryPageNumber::GetStaticTypeInfo();
+    const std::shared_ptr<CClassField> kind = type->FindField("Page number type", "");
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->GetIntOption(), 0u);
+    EXPECT_EQ(kind->GetDescription(), "Select a the type of the page number.");
+    const std::shared_ptr<CClassField> count = type->FindField("Display Page Count", "");
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->GetDescription(), "If set to true, label will add page count to displayed information. "
+                                       "\nFormat: PageNumber / PageCount");
+    const std::shared_ptr<CClassField> divider = type->FindField("Divider String", "");
+    ASSERT_NE(divider, nullptr);
+    EXPECT_EQ(divider->GetDescription(), "Custom divider string used when displaying PageCount.\n Default: ' / '  ");
+}
+
+struct SLabelTextCase
+{
+    const char* type;
+    const char* count;
+    const char* divider;
+    const char* left;
+    const char* right;
+    const char* spread;
+};
+
+class DiaryLabelTextTest : public DiaryTest, public testing::WithParamInterface<SLabelTextCase>
+{
+};
+
+// Spread 2 of 3: the number, then the divider and the total when the count
+// is shown; a type without a name shows the spread index and the spread count.
+TEST_P(DiaryLabelTextTest, TheTextFollowsTheTypeTheCountAndTheDivider)
+{
+    const SLabelTextCase& c = GetParam();
+    for (const int i : {1, 2, 3})
+        Content(i)->Unlock();
+    ASSERT_TRUE(SetPropertyValue(*J(), "current_page", 2));
+    for (const char* name : {"Left", "Right", "Spread"})
+    {
+        const auto label = At<CDiaryPageNumber>(std::string("Diary.J.") + name);
+        ASSERT_NE(label, nullptr);
+        SetText(*label, "Display Page Count", c.count);
+        SetText(*label, "Divider String", c.divider);
+        if (c.type[0] != '\0')
+            SetText(*label, "Page number type", c.type);
+    }
+    Diary()->RefreshPageNumbers();
+    EXPECT_EQ(LabelText("Diary.J.Left"), c.left);
+    EXPECT_EQ(LabelText("Diary.J.Right"), c.right);
+    EXPECT_EQ(LabelText("Diary.J.Spread"), c.spread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiaryLabelTextTest,
+                         testing::Values(SLabelTextCase{"", "1", " / ", "5 / 6", "6 / 6", "3 / 3"},
+                                         SLabelTextCase{"", "0", " / ", "5", "6", "3"},
+                                         SLabelTextCase{"", "1", "", "56", "66", "33"},
+                                         SLabelTextCase{"", "1", " of ", "5 of 6", "6 of 6", "3 of 3"},
+                                         SLabelTextCase{"3", "1", "-", "2-3", "2-3", "2-3"},
+                                         SLabelTextCase{"-1", "0", " / ", "2", "2", "2"}));
+
+// A label that no tab holds keeps its text, also after it is asked to update.
+TEST_F(DiaryTest, ALabelOutsideAnyTabKeepsItsText)
+{
+    const auto loose = Make<CDiaryPageNumber>("Loose", "CDiaryPageNumber", Diary());
+    ASSERT_NE(loose, nullptr);
+    loose->SetText("kept");
+    loose->UpdateText();
+    EXPECT_EQ(loose->GetText(), "kept");
+    Diary()->RefreshPageNumbers();
+    EXPECT_EQ(loose->GetText(), "kept");
+}
+
+// The glyphs a label can show are preloaded: the digits, blank and slash, and
+// its own divider, after what the label itself gathers.
+TEST_F(DiaryTest, ALabelPreloadsTheDigitsAndItsDivider)
+{
+    const auto label = At<CDiaryPageNumber>("Diary.J.Left");
+    ASSERT_NE(label, nullptr);
+    SetText(*label, "Divider String", " of ");
+    std::vector<std::pair<std::string, std::string>> own;
+    label->CLabel::GatherFontTexts(own);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    label->GatherFontTexts(pairs);
+    ASSERT_EQ(pairs.size(), own.size() + 2);
+    EXPECT_TRUE(std::equal(own.begin(), own.end(), pairs.begin()));
+    EXPECT_EQ(pairs[own.size()], std::make_pair(label->GetFontName(), std::string("0123456789 /")));
+    EXPECT_EQ(pairs[own.size() + 1], std::make_pair(label->GetFontName(), std::string(" of ")));
 }
 
 // The button: a click opens the diary (its "OnDiaryShow" actions, the
