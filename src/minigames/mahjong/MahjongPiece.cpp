@@ -113,6 +113,7 @@ void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
     if (effect)
     {
         effect->SetGlobalPosition(GetGlobalPosition());
+        effect->SetAutoDelete(true);
         effect->Play();
     }
 }
