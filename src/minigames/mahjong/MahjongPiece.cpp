@@ -329,7 +329,8 @@ void CMahjongPiece::FastForward()
 void CMahjongPiece::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (const std::shared_ptr<CPanel> panel = m_lock.lock(); panel && !m_locked && panel->GetVisibleFlag() && !panel->IsPlaying())
+    if (const std::shared_ptr<CPanel> panel = m_lock.lock();
+        panel && !m_locked && panel->IsVisible() && !panel->IsPlaying())
         panel->SetVisible(false);
     m_idleTimer -= timeStep;
     if (m_idleTimer < 0.0f)
