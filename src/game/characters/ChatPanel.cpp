@@ -131,7 +131,9 @@ void CChatPanel::ShowState(const std::shared_ptr<CChatState>& state)
         {
             DisableOptionInput();
             FadeOutLabels(kFadeTime, false);
-            // Nothing is left to refill or enable once the panel closes.
+            // Nothing is left to refill or enable once the panel closes: an
+            // input step still due would give the closing labels input, and a
+            // click on one would end the chat a second time.
             m_pendingStep = kStepNone;
             m_countdown = 0.0f;
             m_closing = true;

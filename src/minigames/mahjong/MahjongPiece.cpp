@@ -112,7 +112,10 @@ void CMahjongPiece::SetLocked(bool locked, const std::string& lockTexture,
         panel->Play();
     if (effect)
     {
+        // Put on the piece: a copy made under it keeps the offset its original
+        // had from its own parent, and would be drawn away from the tile.
         effect->SetGlobalPosition(GetGlobalPosition());
+        effect->SetAutoDelete(true);
         effect->Play();
     }
 }
@@ -150,7 +153,8 @@ bool CMahjongPiece::EnsureSelectionOverlay()
     m_overlay->SetTextureName(GetTextureName());
     m_overlay->SetSize(GetWidth(), GetHeight());
     m_overlay->SetColor(color(0.0f, 0.0f, 0.0f, 0.0f));
-    // Shown exactly when the piece is (a hidden board's tiles make theirs too).
+    // Shown exactly when the piece is: one made visible on a hidden tile (a
+    // hidden board's tiles make theirs too) would be drawn while it is not.
     m_overlay->SetVisible(IsVisible());
     return true;
 }
@@ -255,6 +259,7 @@ void CMahjongPiece::StartCollect(const std::shared_ptr<CScenario>& scenario,
         m_duration = -1.0f;
         if (effect)
         {
+            // Put on the piece, as an unlock effect is.
             effect->SetGlobalPosition(GetGlobalPosition());
             effect->Play();
             m_collectEffect = effect;
@@ -328,7 +333,8 @@ void CMahjongPiece::FastForward()
 void CMahjongPiece::Update(float timeStep)
 {
     CPanel::Update(timeStep);
-    if (const std::shared_ptr<CPanel> panel = m_lock.lock(); panel && !m_locked && panel->GetVisibleFlag() && !panel->IsPlaying())
+    if (const std::shared_ptr<CPanel> panel = m_lock.lock();
+        panel && !m_locked && panel->IsVisible() && !panel->IsPlaying())
         panel->SetVisible(false);
     m_idleTimer -= timeStep;
     if (m_idleTimer < 0.0f)
@@ -339,7 +345,10 @@ void CMahjongPiece::Update(float timeStep)
     }
     if (m_state == kCollecting)
     {
-        // Collected: put away at the end of its fade or flight.
+        // Collected: put away, hidden, at the end of its fade or flight. Not
+        // an alpha test: a flight whose track fades the tile out before it
+        // ends would never finish its effect, and a tile left shown at alpha
+        // 0 comes back from a load, which sets its colour anew.
         if (!GetVisibleFlag())
             return;
         if (m_duration > 0.0f)
@@ -438,7 +447,11 @@ void CMahjongPiece::ApplyDrawOrder(bool changed)
 void CMahjongPiece::ApplyColorToGfx()
 {
     CPanel::ApplyColorToGfx();
-    // The pass gave the overlay the piece's colour; it gets its own back.
+    // The pass gave the overlay the piece's colour; it gets its own back,
+    // also on a selected piece (Highlight and Unhighlight leave a selected
+    // piece's overlay alone, so it would keep the full colour, and they set
+    // the piece's own colour from within its colour pass when the mode is
+    // off).
     if (!m_overlay)
         return;
     if (m_selected || m_hovered)

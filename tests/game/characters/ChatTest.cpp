@@ -319,6 +319,27 @@ TEST_F(ChatTest, AClickPastTheShownOptionsIsIgnored)
     EXPECT_EQ(TakeFirings(), (Strings{"OnEnd_C", "OnEndChat_Panel"}));
 }
 
+// A start without a chat or without a state answers false and leaves the
+// panel as it was: hidden, with no chat, no texts and no event.
+TEST_F(ChatTest, AStartWithoutChatOrStateAnswersFalseAndChangesNothing)
+{
+    const auto chat = Get<CChat>(kChat);
+    const auto state = State(kS1);
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(state, nullptr);
+    for (const bool withChat : {false, true})
+    {
+        EXPECT_FALSE(Panel()->StartChat(withChat ? chat : nullptr, withChat ? nullptr : state)) << withChat;
+        EXPECT_TRUE(TakeFirings().empty()) << withChat;
+        EXPECT_EQ(Panel()->GetCurrentChat(), nullptr) << withChat;
+        EXPECT_EQ(Panel()->GetCurrentState(), nullptr) << withChat;
+        EXPECT_FALSE(state->IsReached()) << withChat;
+        Step(64);
+        EXPECT_FALSE(Panel()->IsVisible()) << withChat;
+        EXPECT_EQ(Texts(), (Strings{"", "", ""})) << withChat;
+    }
+}
+
 // A chat started while the panel fades out after an end opens it anew with
 // the new chat's texts, instead of vanishing with the fade.
 TEST_F(ChatTest, AChatStartedWhileThePanelClosesShows)

@@ -614,6 +614,52 @@ TEST_F(MahjongTest, TheSpecialFinalPairIsLockedUntilItIsAllThatIsLeft)
         EXPECT_FALSE(piece->IsLocked());
 }
 
+// An unlocked piece starts the effect it is given and leaves it to remove
+// itself once it stops, whoever made it.
+TEST_F(MahjongTest, TheEffectOfAnUnlockedPieceRemovesItselfOnceStopped)
+{
+    LoadBoard({"XX"}, Types(1, false), 1, PuzzleObject("Opening", "CParticleEffect2D", 810));
+    ASSERT_FALSE(HasFatalFailure());
+    const auto opening = Find<CParticleEffect2D>("Puzzle.Lock.Opening");
+    ASSERT_NE(opening, nullptr);
+    ASSERT_EQ(opening->GetObjectFlags() & CParticleEffect2D::kAutoDeleteFlag, 0u);
+    const Piece piece = m_board->GetPieceAt(0, 0, 0);
+    ASSERT_NE(piece, nullptr);
+    piece->SetLocked(true, "Tiles/Lock.png", nullptr);
+    piece->SetLocked(false, std::string(), opening);
+    EXPECT_FALSE(piece->IsLocked());
+    EXPECT_TRUE(opening->IsPlaying());
+    EXPECT_NE(opening->GetObjectFlags() & CParticleEffect2D::kAutoDeleteFlag, 0u);
+    opening->Stop();
+    EXPECT_TRUE(Find<CParticleEffect2D>("Puzzle.Lock.Opening") == nullptr) << "stopped, it is gone";
+}
+
+// The lock image of an unlocked piece goes once its animation has played and
+// it is shown; while the board is hidden it is left as it is.
+TEST_F(MahjongTest, AnUnlockedPiecesLockImageGoesOnceShownAndPlayed)
+{
+    LoadBoard({"XX"}, Types(1, false));
+    ASSERT_FALSE(HasFatalFailure());
+    const Piece piece = m_board->GetPieceAt(0, 0, 0);
+    ASSERT_NE(piece, nullptr);
+    piece->SetLocked(true, "Tiles/Lock.png", nullptr);
+    const auto lock =
+        std::dynamic_pointer_cast<CPanel>(m_scene->FindObjectByPath("Puzzle.Lock.Board." + piece->GetName() + ".lock"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(lock->GetNoInput());
+    Step(2);
+    EXPECT_TRUE(lock->GetVisibleFlag()) << "a locked piece keeps its lock image";
+    const auto parent = Find<CWidget>("Puzzle.Lock.Board");
+    ASSERT_NE(parent, nullptr);
+    parent->SetVisible(false);
+    piece->SetLocked(false, std::string(), nullptr);
+    Step(2);
+    EXPECT_TRUE(lock->GetVisibleFlag()) << "not shown, the lock image is left as it is";
+    parent->SetVisible(true);
+    Step(1);
+    EXPECT_FALSE(lock->GetVisibleFlag());
+}
+
 // The pool holds one pair per HO item left (the special final pair counting
 // as one) and ordinary pairs for the rest of the board; with the special
 // final type and no item left that is one ordinary pair more than the board
