@@ -20,8 +20,10 @@
 #include "values/MathTypes.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Tarvo
 {
@@ -331,8 +333,11 @@ void CCipherSlideField2::Solve()
     m_autoSpin = true;
     const int32_t count = GetSymbolCount();
     // Taken round the cycle in 64 bits: a symbol kept below 0 as written
-    // overflowed the difference at the bottom of the int range.
-    int32_t d = int32_t((int64_t(m_valid.front()) - m_current) % count);
+    // overflowed the difference at the bottom of the int range. A wheel
+    // without symbols has no cycle to take it round (a division by zero).
+    int64_t d = int64_t(m_valid.front()) - m_current;
+    if (count != 0)
+        d %= count;
     if (std::abs(d) > count / 2)
         d = (d > 0 ? 1 : -1) * (std::abs(d) - count);
     if (d > 0)
@@ -364,9 +369,11 @@ bool CCipherSlideField2::IsFastForwardPending() const
     return InRewindPass() && !m_valid.empty() && !IsSolved();
 }
 
+// A wheel without a strip (no symbols, or no size) has nothing that could come
+// to rest: its speed never runs out, and a fast forward waiting for it stalled.
 bool CCipherSlideField2::IsSpinning() const
 {
-    return !m_pressed && m_velocity != 0.0f;
+    return !m_pressed && m_velocity != 0.0f && GetStripLength() != 0.0f;
 }
 
 bool CCipherSlideField2::IsBusy() const

@@ -625,6 +625,32 @@ TEST_F(CipherTest, AWheelWithoutValidPositionsOrTexturesLogsNamingItself)
     }
 }
 
+// A wheel whose "Symbol Textures" are empty has no strip: a solve or a spin
+// sets a speed that no symbol boundary ever takes away, but the wheel neither
+// breaks on the way round nor holds a fast forward (a save's) that waits for
+// it to come to rest.
+TEST_F(CipherTest, AWheelWithoutSymbolsTakesASolveOrASpinAndHoldsNoFastForward)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    {
+        const LogCapture log;
+        ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString(""));
+    }
+    for (const char* function : {"Solve", "SlideOneDown"})
+    {
+        SCOPED_TRACE(function);
+        const LogCapture log;
+        ASSERT_TRUE(Call(kWheel, function));
+        EXPECT_GT(wheel->GetVelocity(), 0.0f);
+        ASSERT_FALSE(wheel->IsBusy());
+        Root()->GetHierarchy()->FastForward(0);
+        EXPECT_EQ(log.Count("is still busy"), 0u);
+        Frames(2);
+        EXPECT_EQ(wheel->GetCurrentPosition(), 0);
+        EXPECT_FALSE(wheel->IsBusy());
+    }
+}
+
 // ---- Root
 
 TEST_F(CipherTest, OnSolveFiresOnceTheLastFieldIsSolvedAndAgainAfterLeavingAndComingBack)
