@@ -101,9 +101,11 @@ vec2 CCipherSlideField2::GetCellSize() const
     const float h = GetHeight();
     if (m_stretch)
     {
-        // The images share the length along the axis and fill the breadth.
-        const float n = m_images.empty() ? 1.0f : float(m_images.size());
-        return vec2(axis.x != 0.0f ? w / n : w, axis.y != 0.0f ? h / n : h);
+        // The images share the length along the axis and fill the breadth;
+        // without images there is no length to share.
+        const float n = float(m_images.size());
+        const auto share = [n](float length) { return n == 0.0f ? 0.0f : length / n; };
+        return vec2(axis.x != 0.0f ? share(w) : w, axis.y != 0.0f ? share(h) : h);
     }
     IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
     const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;

@@ -651,6 +651,36 @@ TEST_F(CipherTest, AWheelWithoutSymbolsTakesASolveOrASpinAndHoldsNoFastForward)
     }
 }
 
+// Stretched images share the wheel's length: a wheel that has no images yet
+// (its loaded fields set, its load hook still to come) has no length along
+// its axis to give a symbol, and a spin gives it no speed.
+TEST_F(CipherTest, AStretchedWheelWithoutImagesHasNoExtentAlongItsAxis)
+{
+    struct SCase
+    {
+        bool horizontal;
+        vec2 cell;
+    };
+    for (const SCase& c : {SCase{false, vec2(100.0f, 0.0f)}, SCase{true, vec2(0.0f, 300.0f)}})
+    {
+        SCOPED_TRACE(c.horizontal);
+        const auto wheel = std::dynamic_pointer_cast<CCipherSlideField2>(
+            CCipherSlideField2::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Wheel"));
+        ASSERT_NE(wheel, nullptr);
+        wheel->SetWidth(100.0f);
+        wheel->SetHeight(300.0f);
+        const std::shared_ptr<CClassTypeInfo> type = wheel->GetClassTypeInfo();
+        ASSERT_TRUE(type->FindField("Stretch Images", "")->SetFromString(wheel.get(), "1", 0));
+        ASSERT_TRUE(type->FindField("Is Horizontal", "")->SetFromString(wheel.get(), c.horizontal ? "1" : "0", 0));
+        ASSERT_TRUE(wheel->GetImages().empty());
+        EXPECT_EQ(wheel->GetCellSize().x, c.cell.x);
+        EXPECT_EQ(wheel->GetCellSize().y, c.cell.y);
+        EXPECT_EQ(wheel->GetSymbolExtent(), 0.0f);
+        wheel->SlideOneDown();
+        EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+    }
+}
+
 // ---- Root
 
 TEST_F(CipherTest, OnSolveFiresOnceTheLastFieldIsSolvedAndAgainAfterLeavingAndComingBack)
