@@ -437,7 +437,6 @@ void CCipherSlideField2::EnterLocation()
         if (IsInPlayedHierarchy(*this))
             m_placed = true;
     }
-    m_velocity = 0.0f;
     PlaceOn(m_current);
 }
 

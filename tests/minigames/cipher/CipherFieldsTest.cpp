@@ -625,6 +625,23 @@ TEST_F(CipherTest, AWheelWithoutValidPositionsOrTexturesLogsNamingItself)
     }
 }
 
+// Entering the wheel's location puts the strip on its symbol; a spin under
+// way goes on from there and still ends one symbol further.
+TEST_F(CipherTest, EnteringTheLocationDuringASpinLetsItEndOneSymbolFurther)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    ASSERT_TRUE(SetPropertyValue(*wheel, "Initial Position", 3));
+    ASSERT_TRUE(Call(kWheel, "SlideOneDown"));
+    Frames(1);
+    ASSERT_EQ(wheel->GetCurrentPosition(), 3);
+    wheel->EnterLocation();
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 300.0f);
+    EXPECT_GT(wheel->GetVelocity(), 0.0f);
+    WaitForWheel();
+    EXPECT_EQ(wheel->GetCurrentPosition(), 4);
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 400.0f);
+}
+
 // A wheel whose "Symbol Textures" are empty has no strip: a solve or a spin
 // sets a speed that no symbol boundary ever takes away, but the wheel neither
 // breaks on the way round nor holds a fast forward (a save's) that waits for
