@@ -48,6 +48,18 @@ constexpr const char* kCurrentPositionPrefix = "Current position.";
 // Drag samples closer than this are ignored.
 constexpr float kWheelMinSampleGap = 0.01f;
 
+// Past this a speed only says "many times round in a frame". A spin of some
+// hundreds of symbols asked for more than a float holds: at infinity the
+// strip stood at no place and never came to rest.
+constexpr float kWheelMaxSpeed = 1e30f;
+
+float BoundedSpeed(float speed)
+{
+    if (std::isnan(speed))
+        return 0.0f;
+    return std::clamp(speed, -kWheelMaxSpeed, kWheelMaxSpeed);
+}
+
 int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 {
     int32_t d = a > b ? a - b : b - a;
@@ -274,6 +286,10 @@ void CCipherSlideField2::Update(float timeStep)
     if (count != 0 && length != 0.0f)
     {
         const int32_t shown = GetIndexAtOffset(m_offset);
+        // An offset many strips away is brought near first: a float that
+        // large did not move by one strip, and the loops never ended.
+        if (std::fabs(m_offset) >= 2.0f * length)
+            m_offset = std::fmod(m_offset, length);
         while (m_offset < 0.0f)
             m_offset += length;
         while (m_offset >= length)
@@ -310,7 +326,7 @@ void CCipherSlideField2::SpinBackward(uint32_t steps)
         m_autoSpin = true;
         c = std::pow(0.8f, float(steps));
     }
-    m_velocity = -(GetSymbolExtent() * float(steps) * 2.0f) / c;
+    m_velocity = BoundedSpeed(-(GetSymbolExtent() * float(steps) * 2.0f) / c);
 }
 
 void CCipherSlideField2::SpinForward(uint32_t steps)
@@ -318,7 +334,7 @@ void CCipherSlideField2::SpinForward(uint32_t steps)
     m_lastSample = SceneTime();
     if (steps > 1)
         m_autoSpin = true;
-    m_velocity = (GetSymbolExtent() * float(steps) * 2.0f) / std::pow(0.9f, float(steps));
+    m_velocity = BoundedSpeed((GetSymbolExtent() * float(steps) * 2.0f) / std::pow(0.9f, float(steps)));
 }
 
 void CCipherSlideField2::Solve()

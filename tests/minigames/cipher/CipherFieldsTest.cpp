@@ -668,6 +668,28 @@ TEST_F(CipherTest, AWheelWithoutSymbolsTakesASolveOrASpinAndHoldsNoFastForward)
     }
 }
 
+// A long way round (Solve on a wheel of a thousand symbols goes 400 back)
+// asks for a speed past what a float holds: the wheel still turns, comes to
+// rest on a symbol of its own and lets a fast forward pass.
+TEST_F(CipherTest, ASolveTheLongWayRoundAThousandSymbolsComesToRestOnASymbol)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    std::string names;
+    for (int i = 0; i < 1000; ++i)
+        names += (i ? "|sigil_" : "sigil_") + std::to_string(i % 10) + ".png";
+    ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString(names));
+    ASSERT_TRUE(SetPropertyValue(*wheel, "Initial Position", 0));
+    ASSERT_TRUE(wheel->FindProperty("Valid Positions", "")->SetElementValue(0, "600"));
+    ASSERT_TRUE(Call(kWheel, "Solve"));
+    EXPECT_TRUE(std::isfinite(wheel->GetVelocity()));
+    WaitForWheel();
+    EXPECT_FALSE(wheel->IsAutomaticSpin());
+    EXPECT_GE(wheel->GetCurrentPosition(), 0);
+    EXPECT_LT(wheel->GetCurrentPosition(), 1000);
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 100.0f * float(wheel->GetCurrentPosition()));
+    EXPECT_FALSE(wheel->IsBusy());
+}
+
 // Stretched images share the wheel's length: a wheel that has no images yet
 // (its loaded fields set, its load hook still to come) has no length along
 // its axis to give a symbol, and a spin gives it no speed.
