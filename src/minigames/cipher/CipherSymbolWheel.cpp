@@ -421,6 +421,7 @@ void CCipherSlideField2::FastForward()
     if (m_current != m_valid.front())
         PlayChangeSound();
     m_current = m_valid.front();
+    // Put at rest: a wheel still turning left its solution in the next frame.
     m_velocity = 0.0f;
     PlaceOn(m_current);
     m_pressed = false;
@@ -438,6 +439,8 @@ void CCipherSlideField2::FastForward()
 void CCipherSlideField2::OnLoad()
 {
     CGameObject::OnLoad();
+    // A stored position outside the symbols stands for its symbol round the
+    // cycle: the strip's float arithmetic lost it at the ends of the int range.
     if (GetSymbolCount() > 0)
         m_current = WrapCipherSymbol(m_current, GetSymbolCount());
     RebuildImages();
@@ -446,7 +449,9 @@ void CCipherSlideField2::OnLoad()
 void CCipherSlideField2::EnterLocation()
 {
     CGameObject::EnterLocation();
-    // The first stay starts on "Initial Position"; a restored game keeps its symbol.
+    // The first stay starts on "Initial Position"; a restored game keeps its
+    // symbol (putting it back at every entry lost the symbol the player left
+    // and the one a save restored).
     if (!m_placed)
     {
         m_current = m_initial;
