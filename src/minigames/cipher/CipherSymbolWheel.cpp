@@ -20,8 +20,10 @@
 #include "values/MathTypes.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 namespace Tarvo
 {
@@ -45,6 +47,18 @@ constexpr float kWheelIndexSlack = 1e-3f;
 constexpr const char* kCurrentPositionPrefix = "Current position.";
 // Drag samples closer than this are ignored.
 constexpr float kWheelMinSampleGap = 0.01f;
+
+// Past this a speed only says "many times round in a frame". A spin of some
+// hundreds of symbols asked for more than a float holds: at infinity the
+// strip stood at no place and never came to rest.
+constexpr float kWheelMaxSpeed = 1e30f;
+
+float BoundedSpeed(float speed)
+{
+    if (std::isnan(speed))
+        return 0.0f;
+    return std::clamp(speed, -kWheelMaxSpeed, kWheelMaxSpeed);
+}
 
 int32_t CycleDistance(int32_t a, int32_t b, int32_t count)
 {
@@ -99,9 +113,11 @@ vec2 CCipherSlideField2::GetCellSize() const
     const float h = GetHeight();
     if (m_stretch)
     {
-        // The images share the length along the axis and fill the breadth.
-        const float n = m_images.empty() ? 1.0f : float(m_images.size());
-        return vec2(axis.x != 0.0f ? w / n : w, axis.y != 0.0f ? h / n : h);
+        // The images share the length along the axis and fill the breadth;
+        // without images there is no length to share.
+        const float n = float(m_images.size());
+        const auto share = [n](float length) { return n == 0.0f ? 0.0f : length / n; };
+        return vec2(axis.x != 0.0f ? share(w) : w, axis.y != 0.0f ? share(h) : h);
     }
     IKelm* const kelm = TarvoMinigamesObjectsLibrary::GetKelm();
     const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
@@ -270,6 +286,10 @@ void CCipherSlideField2::Update(float timeStep)
     if (count != 0 && length != 0.0f)
     {
         const int32_t shown = GetIndexAtOffset(m_offset);
+        // An offset many strips away is brought near first: a float that
+        // large did not move by one strip, and the loops never ended.
+        if (std::fabs(m_offset) >= 2.0f * length)
+            m_offset = std::fmod(m_offset, length);
         while (m_offset < 0.0f)
             m_offset += length;
         while (m_offset >= length)
@@ -306,7 +326,7 @@ void CCipherSlideField2::SpinBackward(uint32_t steps)
         m_autoSpin = true;
         c = std::pow(0.8f, float(steps));
     }
-    m_velocity = -(GetSymbolExtent() * float(steps) * 2.0f) / c;
+    m_velocity = BoundedSpeed(-(GetSymbolExtent() * float(steps) * 2.0f) / c);
 }
 
 void CCipherSlideField2::SpinForward(uint32_t steps)
@@ -314,7 +334,7 @@ void CCipherSlideField2::SpinForward(uint32_t steps)
     m_lastSample = SceneTime();
     if (steps > 1)
         m_autoSpin = true;
-    m_velocity = (GetSymbolExtent() * float(steps) * 2.0f) / std::pow(0.9f, float(steps));
+    m_velocity = BoundedSpeed((GetSymbolExtent() * float(steps) * 2.0f) / std::pow(0.9f, float(steps)));
 }
 
 void CCipherSlideField2::Solve()
@@ -331,8 +351,11 @@ void CCipherSlideField2::Solve()
     m_autoSpin = true;
     const int32_t count = GetSymbolCount();
     // Taken round the cycle in 64 bits: a symbol kept below 0 as written
-    // overflowed the difference at the bottom of the int range.
-    int32_t d = int32_t((int64_t(m_valid.front()) - m_current) % count);
+    // overflowed the difference at the bottom of the int range. A wheel
+    // without symbols has no cycle to take it round (a division by zero).
+    int64_t d = int64_t(m_valid.front()) - m_current;
+    if (count != 0)
+        d %= count;
     if (std::abs(d) > count / 2)
         d = (d > 0 ? 1 : -1) * (std::abs(d) - count);
     if (d > 0)
@@ -364,9 +387,11 @@ bool CCipherSlideField2::IsFastForwardPending() const
     return InRewindPass() && !m_valid.empty() && !IsSolved();
 }
 
+// A wheel without a strip (no symbols, or no size) has nothing that could come
+// to rest: its speed never runs out, and a fast forward waiting for it stalled.
 bool CCipherSlideField2::IsSpinning() const
 {
-    return !m_pressed && m_velocity != 0.0f;
+    return !m_pressed && m_velocity != 0.0f && GetStripLength() != 0.0f;
 }
 
 bool CCipherSlideField2::IsBusy() const
@@ -396,6 +421,7 @@ void CCipherSlideField2::FastForward()
     if (m_current != m_valid.front())
         PlayChangeSound();
     m_current = m_valid.front();
+    // Put at rest: a wheel still turning left its solution in the next frame.
     m_velocity = 0.0f;
     PlaceOn(m_current);
     m_pressed = false;
@@ -413,6 +439,8 @@ void CCipherSlideField2::FastForward()
 void CCipherSlideField2::OnLoad()
 {
     CGameObject::OnLoad();
+    // A stored position outside the symbols stands for its symbol round the
+    // cycle: the strip's float arithmetic lost it at the ends of the int range.
     if (GetSymbolCount() > 0)
         m_current = WrapCipherSymbol(m_current, GetSymbolCount());
     RebuildImages();
@@ -421,14 +449,15 @@ void CCipherSlideField2::OnLoad()
 void CCipherSlideField2::EnterLocation()
 {
     CGameObject::EnterLocation();
-    // The first stay starts on "Initial Position"; a restored game keeps its symbol.
+    // The first stay starts on "Initial Position"; a restored game keeps its
+    // symbol (putting it back at every entry lost the symbol the player left
+    // and the one a save restored).
     if (!m_placed)
     {
         m_current = m_initial;
         if (IsInPlayedHierarchy(*this))
             m_placed = true;
     }
-    m_velocity = 0.0f;
     PlaceOn(m_current);
 }
 

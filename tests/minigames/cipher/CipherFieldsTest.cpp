@@ -625,6 +625,101 @@ TEST_F(CipherTest, AWheelWithoutValidPositionsOrTexturesLogsNamingItself)
     }
 }
 
+// Entering the wheel's location puts the strip on its symbol; a spin under
+// way goes on from there and still ends one symbol further.
+TEST_F(CipherTest, EnteringTheLocationDuringASpinLetsItEndOneSymbolFurther)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    ASSERT_TRUE(SetPropertyValue(*wheel, "Initial Position", 3));
+    ASSERT_TRUE(Call(kWheel, "SlideOneDown"));
+    Frames(1);
+    ASSERT_EQ(wheel->GetCurrentPosition(), 3);
+    wheel->EnterLocation();
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 300.0f);
+    EXPECT_GT(wheel->GetVelocity(), 0.0f);
+    WaitForWheel();
+    EXPECT_EQ(wheel->GetCurrentPosition(), 4);
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 400.0f);
+}
+
+// A wheel whose "Symbol Textures" are empty has no strip: a solve or a spin
+// sets a speed that no symbol boundary ever takes away, but the wheel neither
+// breaks on the way round nor holds a fast forward (a save's) that waits for
+// it to come to rest.
+TEST_F(CipherTest, AWheelWithoutSymbolsTakesASolveOrASpinAndHoldsNoFastForward)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    {
+        const LogCapture log;
+        ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString(""));
+    }
+    for (const char* function : {"Solve", "SlideOneDown"})
+    {
+        SCOPED_TRACE(function);
+        const LogCapture log;
+        ASSERT_TRUE(Call(kWheel, function));
+        EXPECT_GT(wheel->GetVelocity(), 0.0f);
+        ASSERT_FALSE(wheel->IsBusy());
+        Root()->GetHierarchy()->FastForward(0);
+        EXPECT_EQ(log.Count("is still busy"), 0u);
+        Frames(2);
+        EXPECT_EQ(wheel->GetCurrentPosition(), 0);
+        EXPECT_FALSE(wheel->IsBusy());
+    }
+}
+
+// A long way round (Solve on a wheel of a thousand symbols goes 400 back)
+// asks for a speed past what a float holds: the wheel still turns, comes to
+// rest on a symbol of its own and lets a fast forward pass.
+TEST_F(CipherTest, ASolveTheLongWayRoundAThousandSymbolsComesToRestOnASymbol)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    std::string names;
+    for (int i = 0; i < 1000; ++i)
+        names += (i ? "|sigil_" : "sigil_") + std::to_string(i % 10) + ".png";
+    ASSERT_TRUE(wheel->FindProperty("Symbol Textures", "")->SetFromString(names));
+    ASSERT_TRUE(SetPropertyValue(*wheel, "Initial Position", 0));
+    ASSERT_TRUE(wheel->FindProperty("Valid Positions", "")->SetElementValue(0, "600"));
+    ASSERT_TRUE(Call(kWheel, "Solve"));
+    EXPECT_TRUE(std::isfinite(wheel->GetVelocity()));
+    WaitForWheel();
+    EXPECT_FALSE(wheel->IsAutomaticSpin());
+    EXPECT_GE(wheel->GetCurrentPosition(), 0);
+    EXPECT_LT(wheel->GetCurrentPosition(), 1000);
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 100.0f * float(wheel->GetCurrentPosition()));
+    EXPECT_FALSE(wheel->IsBusy());
+}
+
+// Stretched images share the wheel's length: a wheel that has no images yet
+// (its loaded fields set, its load hook still to come) has no length along
+// its axis to give a symbol, and a spin gives it no speed.
+TEST_F(CipherTest, AStretchedWheelWithoutImagesHasNoExtentAlongItsAxis)
+{
+    struct SCase
+    {
+        bool horizontal;
+        vec2 cell;
+    };
+    for (const SCase& c : {SCase{false, vec2(100.0f, 0.0f)}, SCase{true, vec2(0.0f, 300.0f)}})
+    {
+        SCOPED_TRACE(c.horizontal);
+        const auto wheel = std::dynamic_pointer_cast<CCipherSlideField2>(
+            CCipherSlideField2::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Wheel"));
+        ASSERT_NE(wheel, nullptr);
+        wheel->SetWidth(100.0f);
+        wheel->SetHeight(300.0f);
+        const std::shared_ptr<CClassTypeInfo> type = wheel->GetClassTypeInfo();
+        ASSERT_TRUE(type->FindField("Stretch Images", "")->SetFromString(wheel.get(), "1", 0));
+        ASSERT_TRUE(type->FindField("Is Horizontal", "")->SetFromString(wheel.get(), c.horizontal ? "1" : "0", 0));
+        ASSERT_TRUE(wheel->GetImages().empty());
+        EXPECT_EQ(wheel->GetCellSize().x, c.cell.x);
+        EXPECT_EQ(wheel->GetCellSize().y, c.cell.y);
+        EXPECT_EQ(wheel->GetSymbolExtent(), 0.0f);
+        wheel->SlideOneDown();
+        EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+    }
+}
+
 // ---- Root
 
 TEST_F(CipherTest, OnSolveFiresOnceTheLastFieldIsSolvedAndAgainAfterLeavingAndComingBack)
