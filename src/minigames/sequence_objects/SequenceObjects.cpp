@@ -10,6 +10,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -193,7 +194,8 @@ void CSequenceObject::OnSymbolPressed(const SEventCallInfo& info)
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
         return;
     const bool good = m_currentSymbol >= 0 && IsExpected(size_t(m_currentSymbol), info);
-    ++m_currentSymbol;
+    // Held at the largest int, past every symbol: its increment overflowed.
+    m_currentSymbol = AddWithinInt(m_currentSymbol, 1);
     const bool last = m_currentSymbol >= m_symbolCount;
     if (good)
     {
