@@ -7,6 +7,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -134,7 +135,9 @@ void CTimer::Update(float timeStep)
             m_active = true;
         else if (m_repeatLeft != 0)
         {
-            --m_repeatLeft;
+            // A count below 0 re-arms without end, held at the smallest int:
+            // its decrement overflowed.
+            m_repeatLeft = AddWithinInt(m_repeatLeft, -1);
             m_active = true;
         }
     }

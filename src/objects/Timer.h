@@ -1,8 +1,9 @@
 #pragma once
 // CTimer: an invisible scene object that counts seconds down while it is
 // active and fires "OnTimer" when the count runs out. It can re-arm itself
-// ("Looped": for ever, or "Repeat Count" more times), draw each period at
-// random from ["Timer", "Timer" + "Interval Var"), be paused and resumed, and
+// ("Looped": for ever, or "Repeat Count" more times; a count below 0 is for
+// ever too), draw each period at random from ["Timer", "Timer" + "Interval
+// Var"), be paused and resumed, and
 // it takes part in the scene's fast-forward: a running one-shot timer counts
 // as busy (unless "Use Fast Forward" is off) and is fired at once; a looped
 // timer never holds the fast-forward up.

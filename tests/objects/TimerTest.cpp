@@ -15,6 +15,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Tarvo::Test
 {
 namespace
@@ -404,5 +406,38 @@ TEST_F(TimerTest, ActionsWhoseTimerDoesNotResolveReportFalse)
     EXPECT_FALSE(timer->IsActive());
     EXPECT_TRUE(journal.empty());
 }
+
+// A looped timer resumed from a save with its "Repeat Left": a count below 0
+// re-arms it without end, and one of the smallest int stays there.
+struct SRepeatLeftCase
+{
+    int count, left;
+    bool rearmed;
+    int leftAfter;
+};
+
+class TimerRepeatLeftTest : public TimerTest, public testing::WithParamInterface<SRepeatLeftCase>
+{
+};
+
+TEST_P(TimerRepeatLeftTest, AnExpiryCountsTheStoredRepeatsLeftWithinTheIntRange)
+{
+    const SRepeatLeftCase& c = GetParam();
+    auto timer = MakeTimer("T", 1.0f, true, c.count);
+    ASSERT_NE(timer, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*timer, "Active", true));
+    ASSERT_TRUE(SetPropertyValue(*timer, "Repeat Left", c.left));
+    ASSERT_TRUE(SetPropertyValue(*timer, "TimeLeft", 0.5f));
+    Step(32);
+    EXPECT_THAT(FramesOf("OnTimer"), ElementsAre(32));
+    EXPECT_EQ(timer->IsActive(), c.rearmed);
+    EXPECT_EQ(timer->GetRepeatLeft(), c.leftAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, TimerRepeatLeftTest,
+    testing::Values(SRepeatLeftCase{3, 1, true, 0}, SRepeatLeftCase{3, 0, false, 0}, SRepeatLeftCase{-1, -1, true, -2},
+                    SRepeatLeftCase{-1, std::numeric_limits<int>::min(), true, std::numeric_limits<int>::min()},
+                    SRepeatLeftCase{2, std::numeric_limits<int>::max(), true, std::numeric_limits<int>::max() - 1}));
 } // namespace
 } // namespace Tarvo::Test

@@ -18,6 +18,7 @@
 #include "reflection/Property.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/PropertyGroups.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
@@ -298,8 +299,9 @@ void CItem::OnFlightEnd()
 {
     if (m_pending > 0)
     {
-        ++m_instancesCollected;
-        --m_instancesLeft;
+        // Held at the ends of the int range: stored counts there overflowed.
+        m_instancesCollected = AddWithinInt(m_instancesCollected, 1);
+        m_instancesLeft = AddWithinInt(m_instancesLeft, -1);
         --m_pending;
     }
     if (m_objectState >= 1)
@@ -333,7 +335,7 @@ int CItem::ConsumeInstance()
         m_instancesCollected = 0;
         return 0;
     }
-    --m_instancesCollected;
+    m_instancesCollected = AddWithinInt(m_instancesCollected, -1);
     if (m_instancesCollected < 1 && m_pending < 1)
     {
         SetSlot(nullptr);
@@ -361,7 +363,8 @@ void CItem::OnReturnedToMap()
 
 void CItem::DecrementCounter()
 {
-    --m_itemCounter;
+    // Held at the smallest int, whose decrement overflowed.
+    m_itemCounter = AddWithinInt(m_itemCounter, -1);
     if (m_itemCounter > 0)
         FireActionsOfProperty("OnItemCounterChange");
     else if (m_itemCounter == 0)
@@ -379,7 +382,9 @@ void CItem::AutoCollect()
         return;
     if (m_type == kPartial && m_instancesCollected >= m_partsNeeded)
         return;
-    if (m_type == kPartial && m_partsNeeded - m_instancesCollected > 1)
+    // The parts missing counted in 64 bits: stored counts at the ends of the
+    // int range overflowed the difference.
+    if (m_type == kPartial && int64_t(m_partsNeeded) - m_instancesCollected > 1)
     {
         m_instancesCollected = m_partsNeeded - 1;
         m_instancesLeft = 0;
@@ -444,11 +449,15 @@ template <class F> bool CItem::SaveLanded(F save)
     const int pending = m_pending;
     if (pending <= 0)
         return save();
-    m_instancesCollected += pending;
-    m_instancesLeft -= pending;
+    // Written within the int range and put back as they were: counted on and
+    // back, stored counts at the ends of the range overflowed.
+    const int collected = m_instancesCollected;
+    const int left = m_instancesLeft;
+    m_instancesCollected = AddWithinInt(collected, pending);
+    m_instancesLeft = AddWithinInt(left, -int64_t(pending));
     const bool saved = save();
-    m_instancesCollected -= pending;
-    m_instancesLeft += pending;
+    m_instancesCollected = collected;
+    m_instancesLeft = left;
     return saved;
 }
 

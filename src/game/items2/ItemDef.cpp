@@ -12,6 +12,7 @@
 #include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
 #include "values/Guid.h"
+#include "values/IntRange.h"
 #include "values/ValueText.h"
 
 namespace Tarvo
@@ -103,7 +104,8 @@ std::shared_ptr<CItemV2Instance> CItemV2Def::CreateInstance()
     instance->Rename(InstanceNameFor(instance->GetGUID()));
     if (instance->AttachToDefinition(std::dynamic_pointer_cast<CItemV2Def>(GetSelf())))
     {
-        ++m_createdInstances;
+        // Held at the largest int, whose increment overflowed.
+        m_createdInstances = AddWithinInt(m_createdInstances, 1);
         return instance;
     }
     if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())

@@ -56,7 +56,9 @@ float BlocksDistanceSquared(const vec2& a, const vec2& b)
 // Whole degrees of a rotation in radians, in 0 .. 359.
 int32_t BlocksWholeDegrees(float radians)
 {
-    int32_t degrees = int32_t(std::floor(radians / kBlocksDegree + 0.5f));
+    // Within a few turns first: a stored rotation of countless turns, or one
+    // that is not a number, converted to an int it did not fit.
+    int32_t degrees = int32_t(std::floor(ReduceTurns(radians, 360.0f * kBlocksDegree) / kBlocksDegree + 0.5f));
     degrees %= 360;
     return degrees < 0 ? degrees + 360 : degrees;
 }
@@ -374,6 +376,10 @@ void CBlocksRotator::Update(float timeStep)
         return;
     if (BlocksTurnStep(*this, m_angleToRotate, timeStep, m_counterclockwise) > 0.0f)
         return;
+    // A rotation that is not a number (or infinite) ends facing the top: the
+    // table was drawn nowhere.
+    if (!std::isfinite(GetRotation()))
+        SetRotation(0.0f);
     m_angle = int32_t(std::floor(ReduceTurns(GetRotation(), 360.0f * kBlocksDegree) / kBlocksDegree + 0.5f));
     while (m_angle < 0)
         m_angle += 360;
@@ -395,6 +401,15 @@ void CBlocksRotator::OnLoad()
     {
         m_angle = 0;
         SetRotation(0.0f);
+    }
+    else if (m_angle < 0 || m_angle >= 360)
+    {
+        // The stop of the angle within one turn: beyond it, the next stop's
+        // angle overflowed at the ends of the int range.
+        const int within = (m_angle % 360 + 360) % 360;
+        TARVO_LOG_ERROR(1, "Blocks rotator '%s': \"Rotator Angle\" %d lies beyond one turn; it faces %d",
+                        GetFullName().c_str(), m_angle, within);
+        m_angle = within;
     }
 }
 

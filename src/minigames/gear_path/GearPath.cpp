@@ -9,6 +9,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene/ObjectCollection.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -93,11 +94,14 @@ void CGear::Turn(int change, float angle)
 {
     if (m_rotating)
         return;
-    m_setting += change;
-    if (change > 0 && m_setting >= 360)
-        m_setting -= 360;
-    else if (change < 0 && m_setting < 0)
-        m_setting += 360;
+    // Turned in 64 bits and wrapped once, which brings a stored setting at
+    // the ends of the int range back within it: the sum overflowed.
+    int64_t setting = int64_t(m_setting) + change;
+    if (change > 0 && setting >= 360)
+        setting -= 360;
+    else if (change < 0 && setting < 0)
+        setting += 360;
+    m_setting = ClampToInt(setting);
     m_turnAngle = angle;
     m_elapsed = 0.0f;
     m_rotating = true;
@@ -114,7 +118,7 @@ void CGear::CheckSolution()
 
 void CGear::SnapToSolution()
 {
-    SetRotation(GetRotation() - float(m_solution1 - m_setting) * std::numbers::pi_v<float> / 180.0f);
+    SetRotation(GetRotation() - float(double(m_solution1) - m_setting) * std::numbers::pi_v<float> / 180.0f);
     m_setting = m_solution1;
     FireActionsOfProperty("On solved");
 }

@@ -7,6 +7,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <numbers>
@@ -227,11 +228,14 @@ void CGearsLabyrinthGear::Turn(const STurn& row)
     }
     if (m_rotating)
         return;
-    m_setting += row.change;
-    if (row.change < 0 && m_setting < 0)
-        m_setting += 360;
-    else if (row.change > 0 && m_setting > 359)
-        m_setting -= 360;
+    // Turned in 64 bits and wrapped once, which brings a stored setting at
+    // the ends of the int range back within it: the sum overflowed.
+    int64_t setting = int64_t(m_setting) + row.change;
+    if (row.change < 0 && setting < 0)
+        setting += 360;
+    else if (row.change > 0 && setting > 359)
+        setting -= 360;
+    m_setting = ClampToInt(setting);
     m_turnDelta = row.delta;
     m_turnTime = 0.0f;
     m_rotating = true;

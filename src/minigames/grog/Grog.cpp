@@ -20,6 +20,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -419,7 +420,8 @@ void CGrogMinigame::Update(float timeStep)
     case EGrogState::FadingOut:
         if (m_phaseTimer > m_fadeTime + m_switchDelay)
         {
-            ++m_completed;
+            // Held at the largest int, whose increment overflowed.
+            m_completed = AddWithinInt(m_completed, 1);
             m_state = int(EGrogState::FadingIn);
             if (m_completed >= GetSymbolsToGenerate())
             {

@@ -388,7 +388,9 @@ void CJigsawMinigame::OnMGRotationEnded(const SEventCallInfo& info)
 {
     if (!m_held || info.sender != m_held)
         return;
-    const float r = m_held->GetRotation();
+    // Within a few turns first: a stored rotation of countless turns, or one
+    // that is not a number, converted to an int it did not fit.
+    const float r = ReduceTurns(m_held->GetRotation(), kJigsawTwoPi);
     const float shifted = r > 0.0f ? r + kJigsawEighthTurn : r - kJigsawEighthTurn;
     const int turns = int(std::trunc(shifted / kQuarterTurn)) % 4;
     m_held->SetRotation(float(turns) * kQuarterTurn);

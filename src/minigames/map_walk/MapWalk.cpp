@@ -12,6 +12,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
 #include "scene/PropertyGroups.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -171,7 +172,11 @@ vec2 CMapMinigame::GetFieldAt(const vec2& local) const
 
 int CMapMinigame::MapStepDistance(const vec2& a, const vec2& b)
 {
-    return int(std::fabs(TruncateMapValue(b.x - a.x)) + std::fabs(TruncateMapValue(b.y - a.y)));
+    // Within the int range, and none for a field that is not a number: a
+    // stored field far off the grid converted to an int it does not fit.
+    const double steps =
+        std::fabs(double(TruncateMapValue(b.x - a.x))) + std::fabs(double(TruncateMapValue(b.y - a.y)));
+    return FloatToIntWithin(steps, 0, std::numeric_limits<int>::max(), 0);
 }
 
 float CMapMinigame::FootprintAngle(float dx, float dy)
@@ -208,6 +213,17 @@ void CMapMinigame::CollectDestinations(bool report)
             TARVO_LOG_ERROR(1, "Map minigame '%s': '%s' in \"Destinations\" is no CMapMGDestination; left out",
                             GetFullName().c_str(), member->GetFullName().c_str());
     }
+}
+
+void CMapMinigame::BoundDestinationNumber()
+{
+    const int count = int(m_destinations.size());
+    if (m_destNum >= 0 && m_destNum <= count)
+        return;
+    const int bound = std::clamp(m_destNum, 0, count);
+    TARVO_LOG_ERROR(1, "Map minigame '%s': \"Dest Num\" %d is outside 0 .. %d destinations; it is %d",
+                    GetFullName().c_str(), m_destNum, count, bound);
+    m_destNum = bound;
 }
 
 std::shared_ptr<CMapMGDestination> CMapMinigame::Destination(int index) const
@@ -273,8 +289,10 @@ void CMapMinigame::RefreshFootprints()
 
 void CMapMinigame::ShowMoveTiles(bool show)
 {
-    const int x = int(TruncateMapValue(m_curPos.x));
-    const int y = int(TruncateMapValue(m_curPos.y));
+    // A stored field far off the grid (or not a number) stays off it: as an
+    // int it did not fit, and its neighbours overflowed.
+    const int x = FloatToIntWithin(m_curPos.x, -2, kMaxFieldsPerSide + 1, -2);
+    const int y = FloatToIntWithin(m_curPos.y, -2, kMaxFieldsPerSide + 1, -2);
     ShowMoveTile(show, x - 1, y, kTileLeft);
     ShowMoveTile(show, x, y - 1, kTileUp);
     ShowMoveTile(show, x + 1, y, kTileRight);
@@ -381,6 +399,7 @@ void CMapMinigame::OnLoad()
     ComputeFieldSize();
     EnsureDrawables();
     CollectDestinations(true);
+    BoundDestinationNumber();
     RefreshFootprints();
     if (IsActive() && !m_moving)
         ShowMoveTiles(true);
@@ -489,7 +508,7 @@ void CMapMinigame::Click(int kind, const vec2& position)
     const float dy = std::fabs(TruncateMapValue(m_curPos.y) - field.y);
     if (dx > 1.0f || dy > 1.0f || dx == dy)
         return;
-    --m_stepsLeft;
+    m_stepsLeft = AddWithinInt(m_stepsLeft, -1);
     m_moveDest = GetCellCenter(field);
     m_moving = true;
     m_lastSteps.push_back(m_curPos);

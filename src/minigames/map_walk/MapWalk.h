@@ -146,6 +146,8 @@ private:
     void ComputeFieldSize();
     // The field counts within kMaxFieldsPerSide, each one past it logged.
     void BoundFieldCounts();
+    // A loaded "Dest Num" within 0 .. the destinations, one outside logged.
+    void BoundDestinationNumber();
     void EnsureDrawables();
     void PlaceToken();
     // The token on the start field, the first leg prepared.

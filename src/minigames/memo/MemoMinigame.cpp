@@ -13,6 +13,7 @@
 #include "scene/PropertyGroups.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "scene2d/Object2DFlight.h"
+#include "values/IntRange.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -238,7 +239,8 @@ void CMemoMinigame::CheckSelected()
                 scenario->RemoveTrigger(kOnEnd);
                 scenario->ConnectUniqueTriggerTo(kOnEnd, GetSharedSelf(), "DoCollectEffect");
             }
-        --m_pairs;
+        // Held at the smallest int, whose decrement overflowed.
+        m_pairs = AddWithinInt(m_pairs, -1);
         TARVO_LOG_INFO(1, "PAIR");
         PlaySoundNamed(m_properSelectSound);
         FireTrigger(kOnPairCollected);

@@ -630,7 +630,8 @@ void CPicrossMinigame::FinishGame()
     // framework holds back (during the launch, or while the game is saved)
     // comes again later, so the stage moves on only when this one finished.
     const int stage = m_activeStage;
-    m_activeStage = (m_activeStage + 1) % kStageCount;
+    // In 64 bits: a stored stage of the largest int overflowed the next one.
+    m_activeStage = int((int64_t(m_activeStage) + 1) % kStageCount);
     CBaseMinigame::FinishGame();
     if (!IsFinished())
         m_activeStage = stage;

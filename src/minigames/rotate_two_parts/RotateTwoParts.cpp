@@ -1,6 +1,7 @@
 #include "minigames/rotate_two_parts/RotateTwoParts.h"
 
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/MinigameLookup.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -109,7 +110,9 @@ void CRotatingPart::AdvanceRotation(float step)
 void CRotatingPart::OnRotationFinished()
 {
     m_remaining = 0.0f;
-    const int degrees = int(std::floor(GetRotation() * 180.0f / kTwoPartsPi + 0.5f));
+    // Within a few turns first: a stored rotation of countless turns, or one
+    // that is not a number, converted to an int it did not fit.
+    const int degrees = int(std::floor(ReduceTurns(GetRotation(), 2.0f * kTwoPartsPi) * 180.0f / kTwoPartsPi + 0.5f));
     m_currentAngle = ((degrees % 360) + 360) % 360;
     if (const std::shared_ptr<CRotateTwoPartsMinigame> owner = GetMinigame())
         owner->CheckSolution();

@@ -10,6 +10,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -197,9 +198,8 @@ void CSequenceObject::OnSymbolPressed(const SEventCallInfo& info)
     if (const std::shared_ptr<CInventory> inventory = CInventory::GetInstance(); inventory && inventory->GetPickedItem())
         return;
     const bool good = m_currentSymbol >= 0 && IsExpected(size_t(m_currentSymbol), info);
-    // A stored index of the largest int stays there: one more overflowed.
-    if (m_currentSymbol < std::numeric_limits<int>::max())
-        ++m_currentSymbol;
+    // Held at the largest int, past every symbol: its increment overflowed.
+    m_currentSymbol = AddWithinInt(m_currentSymbol, 1);
     // At or past the count, not only at it: an index stored past it, or a
     // count of 0 or below, else let hidden mistakes count on without end.
     const bool last = m_currentSymbol >= m_symbolCount;

@@ -13,6 +13,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -30,6 +31,9 @@ constexpr const char* kOnBlockPickUp = "OnBlockPickUp";
 constexpr const char* kOnBlockDrop = "OnBlockDrop";
 constexpr float kSavedPositionTolerance = 4.0f;
 constexpr float kSkipFlightSeconds = 1.0f;
+
+// A cell beyond every board, a million cells off.
+constexpr int kFarCell = 1 << 20;
 
 bool IsUnplacedEntry(const vec2& entry)
 {
@@ -374,10 +378,13 @@ bool CShapesFitMinigame::TryPlaceBlock(const std::shared_ptr<CMinigameObject>& b
     const int gy = SnapToCell(q.y, cellH);
     const SBlockShape& shape = m_blockShapes[index];
     bool fits = CheckShapeCells(shape, m_boardShape, gx, gy, true);
+    // A stored place far off the board (or not a number) stays far off it:
+    // converted to an int it did not fit, and the offset overflowed.
+    const auto storedCell = [](float at) { return FloatToIntWithin(at, -kFarCell, kFarCell, kFarCell); };
     for (size_t j = 0; fits && j < m_blockShapes.size() && j < m_blockPositions.size(); ++j)
         if (j != index && !IsUnplacedEntry(m_blockPositions[j]))
-            fits = CheckShapeCells(shape, m_blockShapes[j], gx - int(m_blockPositions[j].x),
-                                   gy - int(m_blockPositions[j].y), false);
+            fits = CheckShapeCells(shape, m_blockShapes[j], gx - storedCell(m_blockPositions[j].x),
+                                   gy - storedCell(m_blockPositions[j].y), false);
     if (!fits)
     {
         MoveKeepingPlace(block, unplaced);

@@ -9,6 +9,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 namespace Tarvo
@@ -325,7 +326,8 @@ void CShootingRangeMinigame::ResetShootingArea()
 
 void CShootingRangeMinigame::UseBullet()
 {
-    --m_bulletsLeft;
+    // Both counts held at the smallest int, whose decrement overflowed.
+    m_bulletsLeft = AddWithinInt(m_bulletsLeft, -1);
     ShowBullets();
     if (m_bulletsLeft == 0 && m_cowboysLeft > 0)
         FireActionsOfProperty(kNoBulletsLeftEvent);
@@ -336,7 +338,7 @@ void CShootingRangeMinigame::OnCowboyKilled()
     const std::shared_ptr<CPanel> counter = m_counterPanel.lock();
     if (!counter)
         return;
-    --m_cowboysLeft;
+    m_cowboysLeft = AddWithinInt(m_cowboysLeft, -1);
     if (m_cowboysLeft == 0)
         FinishGame();
     if (m_cowboysLeft >= 0 && size_t(m_cowboysLeft) < m_counterTextures.size())

@@ -26,10 +26,12 @@
 #include "support/LogCapture.h"
 #include "values/Guid.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <mutex>
 
 namespace Tarvo::Test
@@ -187,6 +189,22 @@ TEST_F(ItemV2Test, TheDefinitionsLimitRefusesTheFourthCreationAndANegativeLimitA
     for (int i = 0; i < 5; ++i)
         EXPECT_NE(Make(gem), nullptr);
     EXPECT_EQ(gem->GetCreatedInstances(), 5);
+}
+
+// A stored count of the largest int: without a limit the definition still
+// makes instances and its count stays there; at a limit of the largest int
+// it refuses.
+TEST_F(ItemV2Test, ADefinitionWithAStoredCountOfTheLargestIntCountsNoFurther)
+{
+    Start(false);
+    const auto gem = Gem();
+    gem->SetMaxInstances(0);
+    ASSERT_TRUE(SetPropertyValue(*gem, "Created Instances", std::numeric_limits<int>::max()));
+    EXPECT_NE(Make(gem), nullptr);
+    EXPECT_EQ(gem->GetCreatedInstances(), std::numeric_limits<int>::max());
+    gem->SetMaxInstances(std::numeric_limits<int>::max());
+    EXPECT_EQ(Make(gem), nullptr);
+    EXPECT_EQ(gem->GetCreatedInstances(), std::numeric_limits<int>::max());
 }
 
 TEST_F(ItemV2Test, AnInstanceKeepsItsFirstDefinitionAndLosesItsNameWithIt)

@@ -13,6 +13,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -300,6 +301,59 @@ TEST_F(BlocksTest, AStartAngleThatIsNoQuarterTurnLoadsAsZero)
     EXPECT_EQ(odd->GetRotation(), 0.0f);
 }
 
+// A loaded quarter-turn angle beyond one turn names the stop of the angle
+// within a turn, logged with the table's name; a table turned to a rotation
+// that is not a number ends its turn facing the top.
+struct SStoredAngleCase
+{
+    int stored;
+    int loaded;
+    size_t errors;
+};
+
+class BlocksStoredAngleTest : public BlocksTest, public testing::WithParamInterface<SStoredAngleCase>
+{
+};
+
+TEST_P(BlocksStoredAngleTest, ALoadedAngleAtTheEndsOfTheIntRangeFacesItsStopAndTurns)
+{
+    const SStoredAngleCase& c = GetParam();
+    const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");
+    ASSERT_TRUE(SetPropertyValue(*odd, "Rotator Angle", c.stored));
+    const LogCapture log;
+    odd->OnLoad();
+    EXPECT_EQ(odd->GetRotatorAngle(), c.loaded);
+    EXPECT_EQ(log.Count("\"Rotator Angle\""), c.errors) << testing::PrintToString(log.Lines());
+    Click(kBlocks + ".Odd");
+    EXPECT_TRUE(odd->IsTurning());
+    Seconds(2.1f);
+    EXPECT_FALSE(odd->IsTurning());
+    EXPECT_EQ(odd->GetRotatorAngle() % 90, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, BlocksStoredAngleTest,
+                         testing::Values(SStoredAngleCase{270, 270, 0},
+                                         SStoredAngleCase{std::numeric_limits<int>::max() - 37, 90, 1},
+                                         SStoredAngleCase{std::numeric_limits<int>::min() + 38, 270, 1}));
+
+TEST_F(BlocksTest, ATableTurnedToARotationThatIsNotANumberEndsFacingTheTop)
+{
+    const auto odd = Find<CBlocksRotator>(kBlocks + ".Odd");
+    // The turn itself runs with the rotation it was given.
+    CollectFrameFaults(true);
+    for (const float rotation : {std::nanf(""), std::numeric_limits<float>::infinity()})
+    {
+        odd->SetRotation(rotation);
+        // Such a table takes no pointer: the click goes to it directly.
+        odd->Click(0, odd->GetGlobalPosition());
+        ASSERT_TRUE(odd->IsTurning());
+        Seconds(2.1f);
+        ASSERT_FALSE(odd->IsTurning());
+        EXPECT_EQ(odd->GetRotatorAngle(), 0) << rotation;
+        EXPECT_EQ(odd->GetRotation(), 0.0f) << rotation;
+    }
+}
+
 // The solved test runs at a drag's end: the solving turn alone does not
 // finish, the next drag end does.
 TEST_F(BlocksTest, TheSolvedTestRunsWhenADragEnds)
@@ -336,6 +390,14 @@ TEST_F(BlocksTest, ABlockIsCorrectOnItsPointAtItsRotationInWholeDegrees)
         ASSERT_TRUE(SetPropertyValue(*a, "Correct rotation", c.correct));
         a->SetRotation(c.degrees * kHalfTurn / 180.0f);
         EXPECT_EQ(a->IsCorrect(), c.expected) << c.degrees << " against " << c.correct;
+    }
+    // Countless whole turns either way stand at 0.
+    const float turn = 360.0f * (kHalfTurn / 180.0f);
+    ASSERT_TRUE(SetPropertyValue(*a, "Correct rotation", 0));
+    for (const float rotation : {turn * 33554432.0f, -turn * 33554432.0f})
+    {
+        a->SetRotation(rotation);
+        EXPECT_TRUE(a->IsCorrect()) << rotation;
     }
     a->SetRotation(kHalfTurn);
     ASSERT_TRUE(SetPropertyValue(*a, "Correct rotation", 180));

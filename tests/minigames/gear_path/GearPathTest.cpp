@@ -13,8 +13,10 @@
 #include "support/LogCapture.h"
 #include "support/NullInput.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace GearPathTests
@@ -134,6 +136,35 @@ TEST_F(GearPathTest, TurnsChangeTheSettingTheOppositeWayToTheLabyrinthGear)
     // Each turn: "On not solved" at its start, then the check at its end.
     EXPECT_EQ(Notes("K solved"), 2u);
     EXPECT_EQ(Notes("K not solved"), 4u + 2u);
+}
+
+// Stored settings at the ends of the int range turn wrapped once, within
+// the range, and the skip snaps from one end to a "Solution 1" at the other.
+TEST_F(GearPathTest, StoredSettingsAtTheEndsOfTheIntRangeTurnAndSnapWithinIt)
+{
+    Start();
+    const std::shared_ptr<CGear> gear = Gear();
+    const struct
+    {
+        int from;
+        void (CGear::*turn)();
+        int to;
+    } cases[] = {{std::numeric_limits<int>::max(), &CGear::RotateLeft90, std::numeric_limits<int>::max() - 270},
+                 {std::numeric_limits<int>::min(), &CGear::RotateRight90, std::numeric_limits<int>::min() + 270}};
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE(SetPropertyValue(*gear, "gear_current_setting", c.from));
+        ((*gear).*c.turn)();
+        EXPECT_EQ(gear->GetSetting(), c.to) << c.from;
+        Step(33);
+        EXPECT_FALSE(gear->IsRotating());
+    }
+    ASSERT_TRUE(SetPropertyValue(*gear, "gear_current_setting", std::numeric_limits<int>::min()));
+    ASSERT_TRUE(SetPropertyValue(*gear, "Solution 1", std::numeric_limits<int>::max()));
+    gear->SetRotation(0.0f);
+    m_base->AutoSolve();
+    EXPECT_EQ(gear->GetSetting(), std::numeric_limits<int>::max());
+    EXPECT_TRUE(std::isfinite(gear->GetRotation()));
 }
 
 TEST_F(GearPathTest, TheBallWaitsAtTheTurningGearsPointThenTurnsToTheEndAndFinishes)

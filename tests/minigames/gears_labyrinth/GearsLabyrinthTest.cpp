@@ -18,6 +18,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <set>
 
@@ -291,7 +292,12 @@ TEST_F(GearsLabyrinthTest, TurnsChangeTheSettingAndWrapOnce)
                            {270, &CGearsLabyrinthGear::RotateRight90, 0, q},
                            {400, &CGearsLabyrinthGear::RotateRight90, 130, q},
                            {-100, &CGearsLabyrinthGear::RotateLeft90, 170, -q},
-                           {90, &CGearsLabyrinthGear::RotateLeft45, 45, -e}};
+                           {90, &CGearsLabyrinthGear::RotateLeft45, 45, -e},
+                           // Stored at the ends of the int range: wrapped once, within it.
+                           {std::numeric_limits<int>::max(), &CGearsLabyrinthGear::RotateRight90,
+                            std::numeric_limits<int>::max() - 270, q},
+                           {std::numeric_limits<int>::min(), &CGearsLabyrinthGear::RotateLeft90,
+                            std::numeric_limits<int>::min() + 270, -q}};
     const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
     for (const SCase& c : cases)
     {

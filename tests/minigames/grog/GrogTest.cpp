@@ -235,6 +235,19 @@ TEST_F(GrogTest, TracingOneSymbolWaitsFadesAndBringsTheOtherThenTheSecondFinishe
     EXPECT_EQ(FinishReports(*m_project, false), 1) << "a game finished by play is reported solved";
 }
 
+// A stored "completed" of the largest int: the next traced symbol finishes
+// the game at the end of its fade-out, and the count stays there.
+TEST_F(GrogTest, ASymbolTracedWithAStoredCountOfTheLargestIntFinishes)
+{
+    Start();
+    ASSERT_TRUE(SetPropertyValue(*Grog(), "completed", std::numeric_limits<int>::max()));
+    Trace({0, 1, 2}, false);
+    ASSERT_EQ(Grog()->GetState(), EGrogState::SymbolCompleted);
+    Step(128);
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(Grog()->GetCompleted(), std::numeric_limits<int>::max());
+}
+
 TEST_F(GrogTest, PiecesEnteredWhileACompletedSymbolWaitsAreIgnored)
 {
     Start({.pieces = 3, .symbolsToGenerate = 2, .ladle = false, .oneSymbol = true});

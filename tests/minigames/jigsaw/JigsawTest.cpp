@@ -189,9 +189,11 @@ TEST_F(JigsawRigTest, ARotationGestureSnapsTheHeldPieceToTheNearestQuarterTurn)
         float ended;
         float snapped;
     };
-    for (const SCase& row : {SCase{0.78f, 0.0f}, SCase{0.79f, kPi / 2}, SCase{-0.7f, 0.0f}, SCase{-0.8f, -kPi / 2},
-                             SCase{1.6f * kPi, 1.5f * kPi}, SCase{2.3f * kPi, kPi / 2}, SCase{7.0f, 0.0f},
-                             SCase{-5.0f, -1.5f * kPi}})
+    for (const SCase& row :
+         {SCase{0.78f, 0.0f}, SCase{0.79f, kPi / 2}, SCase{-0.7f, 0.0f}, SCase{-0.8f, -kPi / 2},
+          SCase{1.6f * kPi, 1.5f * kPi}, SCase{2.3f * kPi, kPi / 2}, SCase{7.0f, 0.0f}, SCase{-5.0f, -1.5f * kPi},
+          // Countless turns and a quarter, and no number at all.
+          SCase{4000006400.0f, kPi / 2}, SCase{std::nanf(""), 0.0f}})
     {
         b->SetRotation(row.ended);
         Game()->OnMGRotationEnded(info);

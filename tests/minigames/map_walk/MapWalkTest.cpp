@@ -18,6 +18,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace MapWalkTests
 {
@@ -400,6 +401,66 @@ TEST_F(MapWalkTest, AStepSavedHalfwayGoesOnAfterTheLoad)
     EXPECT_EQ(Map()->GetLastSteps().size(), 1u);
 }
 
+// A doctored save's play state at the ends of the range: "Steps Left" of
+// the smallest int takes a step and walks back, a "Dest Num" outside the
+// destinations comes back within them with an error naming the map, and one
+// within is kept.
+struct SMapStateCase
+{
+    const char* field;
+    int value;
+    int stepsLeft, destNum;
+    size_t errors;
+    bool walksBack;
+};
+
+class MapStoredStateTest : public MapWalkTest, public testing::WithParamInterface<SMapStateCase>
+{
+};
+
+TEST_P(MapStoredStateTest, AStoredStateAtTheEndsOfTheIntRangeGivesASoundStep)
+{
+    const SMapStateCase& c = GetParam();
+    Start();
+    ASSERT_TRUE(SetPropertyValue(*Map(), c.field, c.value));
+    const LogCapture log;
+    SaveAndReload();
+    ASSERT_TRUE(Map());
+    EXPECT_EQ(log.Count("\"Dest Num\""), c.errors) << testing::PrintToString(log.Lines());
+    EXPECT_EQ(Map()->GetDestinationNumber(), c.destNum);
+    ClickField(2, 1);
+    EXPECT_EQ(Map()->GetStepsLeft(), c.stepsLeft);
+    FramesToStand();
+    EXPECT_EQ(Map()->GetCurrentField(), c.walksBack ? vec2(1.0f, 1.0f) : vec2(2.0f, 1.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, MapStoredStateTest,
+                         testing::Values(SMapStateCase{"Steps Left", std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::min(), 0, 0, true},
+                                         SMapStateCase{"Steps Left", std::numeric_limits<int>::max(),
+                                                       std::numeric_limits<int>::max() - 1, 0, 0, false},
+                                         SMapStateCase{"Dest Num", 1, 1, 1, 0, false},
+                                         SMapStateCase{"Dest Num", 2, 1, 2, 0, false},
+                                         SMapStateCase{"Dest Num", std::numeric_limits<int>::max(), 1, 2, 1, false},
+                                         SMapStateCase{"Dest Num", std::numeric_limits<int>::min(), 1, 0, 1, false}));
+
+// A stored field far off the grid or not a number shows no move tile and
+// measures a sound number of steps.
+TEST_F(MapWalkTest, AStoredFieldFarOffTheGridOrNotANumberShowsNoMoveTile)
+{
+    Start();
+    for (const vec2& field : {vec2(1e30f, 1.0f), vec2(1.0f, -std::numeric_limits<float>::infinity()),
+                              vec2(std::nanf(""), 1.0f), vec2(4096.0f, 1.0f)})
+    {
+        const std::shared_ptr<IProperty> property = Map()->FindProperty("Cur Pos", "");
+        ASSERT_TRUE(property && property->SetValue(field));
+        SaveAndReload();
+        ASSERT_TRUE(Map());
+        for (int tile = 0; tile < 4; ++tile)
+            EXPECT_FALSE(Map()->IsMoveTileShown(tile)) << field.x << ":" << field.y << " tile " << tile;
+    }
+}
+
 TEST(MapWalkRules, StepAnglesAndDistances)
 {
     // (dx, dy) is the old cell minus the new one.
@@ -408,6 +469,11 @@ TEST(MapWalkRules, StepAnglesAndDistances)
     EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(0, -1), kPi) << "down";
     EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(1, 0), 3 * kPi / 2) << "left";
     EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(1, 1), vec2(4, -1)), 5);
+    // Far apart, infinitely or not a number: within the int range.
+    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(-3e9f, 0), vec2(3e9f, 0)), std::numeric_limits<int>::max());
+    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(0, 0), vec2(0, std::numeric_limits<float>::infinity())),
+              std::numeric_limits<int>::max());
+    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(std::nanf(""), 0), vec2(2, 0)), 0);
 }
 // With the rig's renderer (map_walk.kelmmap: a 400 x 300 map at (100, 100)
 // of 80 x 60 fields, start (1, 1), destinations (3, 1) and (3, 3)).

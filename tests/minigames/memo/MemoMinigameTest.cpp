@@ -8,7 +8,9 @@
 #include "objects/Scenario.h"
 #include "support/LogCapture.h"
 #include "widgets/Panel.h"
+#include "widgets/WidgetSupport.h"
 
+#include <limits>
 #include <map>
 
 namespace MemoMinigameTests
@@ -281,6 +283,17 @@ TEST_F(MemoTest, ASkipFinishesWithPairsLeftAndAResetIsRefused)
     EXPECT_TRUE(Memo()->IsFinished());
     EXPECT_EQ(Memo()->GetPairs(), 2);
     EXPECT_EQ(Count("trigger", "Minigame skipped Memo"), 1);
+}
+
+// A stored "Pairs" of the smallest int: the pair collected finishes the
+// game, and the count stays where it is.
+TEST_F(MemoTest, APairCollectedWithStoredPairsOfTheSmallestIntFinishes)
+{
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Memo(), "Pairs", std::numeric_limits<int>::min()));
+    ClickPair(PiecesTagged(*this, "Type 0"));
+    EXPECT_EQ(Count("trigger", "Minigame finished Memo"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Memo()->GetPairs(), std::numeric_limits<int>::min());
 }
 
 // Leaving the location with one card turned keeps it face up and selected:

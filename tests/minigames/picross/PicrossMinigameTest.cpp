@@ -13,6 +13,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 namespace PicrossMinigameTests
@@ -454,6 +455,26 @@ TEST_F(PicrossTest, EachFinishMovesTheStageOnOnce)
     ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
     EXPECT_EQ(Picross()->GetActiveStage(), 1);
 }
+
+// A stored stage at the ends of the int range moves on by one as a 64-bit
+// count would: the largest int to the stage after it.
+class PicrossStoredStageTest : public PicrossTest, public testing::WithParamInterface<std::pair<int, int>>
+{
+};
+
+TEST_P(PicrossStoredStageTest, AFinishMovesAStoredStageAtTheEndsOfTheIntRangeOnByOne)
+{
+    Launch();
+    ASSERT_TRUE(SetPropertyValue(*Picross(), "Active Stage No", GetParam().first));
+    Skip();
+    Frames(24);
+    ASSERT_EQ(Count("trigger", "Minigame finished Picross"), 1) << testing::PrintToString(Journal());
+    EXPECT_EQ(Picross()->GetActiveStage(), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PicrossStoredStageTest,
+                         testing::Values(std::pair{1, 2}, std::pair{std::numeric_limits<int>::max(), 2},
+                                         std::pair{std::numeric_limits<int>::min(), -1}));
 
 // A board without rows (or without columns) counts as solved: the launched
 // minigame finishes on its next update. A board one row high is not built

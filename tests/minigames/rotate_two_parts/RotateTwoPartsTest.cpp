@@ -102,6 +102,24 @@ TEST_F(RotateTwoPartsTest, AStepTakesAQuarterPiSecondsAndIsBusyMeanwhile)
     EXPECT_EQ(Part("Left Blue")->GetCurrentAngle(), 225);
 }
 
+// A part turned from a stored rotation of countless whole turns, or from one
+// that is not a number, ends its step at an angle of the dial.
+TEST_F(RotateTwoPartsTest, AStepFromARotationOfCountlessTurnsOrNotANumberEndsOnTheDial)
+{
+    Launch();
+    // The part turns with the rotation it was given.
+    CollectFrameFaults(true);
+    for (const float rotation : {8.0f * CRotatingPart::kStep * 33554432.0f, std::nanf("")})
+    {
+        Part("Left Blue")->SetRotation(rotation);
+        ASSERT_TRUE(Call(kMinigame, "RotateLeftPart"));
+        Seconds(1.0f);
+        ASSERT_FALSE(Part("Left Blue")->IsRotating());
+        const int angle = Part("Left Blue")->GetCurrentAngle();
+        EXPECT_TRUE(angle >= 0 && angle < 360 && angle % 45 == 0) << rotation << ": " << angle;
+    }
+}
+
 TEST_F(RotateTwoPartsTest, AFastForwardEndsTheStepAndChecks)
 {
     Launch();

@@ -14,6 +14,7 @@
 #include "reflection/Property.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/Widget.h"
+#include "widgets/WidgetSupport.h"
 
 #include <limits>
 #include <string>
@@ -71,6 +72,38 @@ TEST_F(SequenceObjectsTest, TheDoorJudgesTheWholeOrderAndResetsOnlyAtTheEndOfAFa
         EXPECT_EQ(door->HasFailed(), row.failed) << testing::PrintToString(row.order);
     }
 }
+
+// A stored "current_symbol" at the ends of the int range: past the last
+// symbol a press ends the attempt and starts over; below the first it is a
+// mistake the door lets pass.
+struct SStoredSymbolCase
+{
+    int stored;
+    std::vector<std::string> tags;
+    int after;
+};
+
+class SequenceStoredSymbolTest : public SequenceObjectsTest, public testing::WithParamInterface<SStoredSymbolCase>
+{
+};
+
+TEST_P(SequenceStoredSymbolTest, APressFromAStoredSymbolAtTheEndsOfTheIntRangeIsJudged)
+{
+    const SStoredSymbolCase& c = GetParam();
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    ASSERT_TRUE(SetPropertyValue(*door, "current_symbol", c.stored));
+    Press("S", {0});
+    EXPECT_EQ(Tags(), c.tags);
+    EXPECT_EQ(door->GetCurrentSymbol(), c.after);
+    EXPECT_FALSE(door->IsResolved());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, SequenceStoredSymbolTest,
+                         testing::Values(SStoredSymbolCase{std::numeric_limits<int>::max(), {"door reset"}, 0},
+                                         SStoredSymbolCase{std::numeric_limits<int>::min(),
+                                                           {"door correct"},
+                                                           std::numeric_limits<int>::min() + 1}));
 
 TEST_F(SequenceObjectsTest, ASolvedDoorIgnoresFurtherPressesAndResets)
 {

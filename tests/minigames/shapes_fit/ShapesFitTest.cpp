@@ -9,6 +9,7 @@
 #include "minigames/core/MinigameObject.h"
 #include "minigames/shapes_fit/BlockShape.h"
 #include "minigames/shapes_fit/ShapesFit.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 
 #include <tuple>
@@ -285,6 +286,20 @@ TEST_F(ShapesFitTest, PlacingEveryBlockFinishesAndSetsFireAsTheyBecomeValid)
     EXPECT_EQ(Finishes(), 1);
     EXPECT_EQ(Count("tag", "valid 2"), 1);
     EXPECT_FALSE(Block("A")->IsDragEnabled());
+}
+
+// A stored place of a block far off the board, past the int range either
+// way, stands in no other block's way.
+TEST_F(ShapesFitTest, AStoredPlaceFarOffTheBoardStandsInNoBlocksWay)
+{
+    const std::shared_ptr<IProperty> places = Game()->FindProperty("Block positions", "");
+    ASSERT_NE(places, nullptr);
+    ASSERT_TRUE(places->SetElementValue(1, "100000000000:100000000000"));
+    PutOnCell(*this, "A", 0, 0);
+    EXPECT_EQ(Game()->GetBlockPositions()[0], vec2(0.0f, 0.0f));
+    ASSERT_TRUE(places->SetElementValue(1, "-100000000000:-100000000000"));
+    PutOnCell(*this, "C", 0, 1);
+    EXPECT_EQ(Game()->GetBlockPositions()[2], vec2(0.0f, 1.0f));
 }
 
 TEST_F(ShapesFitTest, ABlockOverAnotherIsRefusedAndStaysHeldUntilAnotherIsPickedUp)

@@ -10,6 +10,7 @@
 #include "minigames/shooting_range/ShootingRange.h"
 #include "widgets/WidgetSupport.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,36 @@ TEST_F(ShootingRangeTest, WithoutBulletsNoCowboyDiesAndTheEventFiresOnce)
     EXPECT_EQ(Count("tag", "no bullets"), 1);
     EXPECT_EQ(Finishes(), 0);
 }
+
+// Stored counts of the smallest int: a miss and a kill count no further
+// down, and neither finishes the range.
+struct SStoredCountCase
+{
+    const char* field;
+    bool shoot;
+    int bulletsAfter, cowboysAfter;
+};
+
+class ShootingRangeStoredCountTest : public ShootingRangeTest, public testing::WithParamInterface<SStoredCountCase>
+{
+};
+
+TEST_P(ShootingRangeStoredCountTest, AShotFromAStoredCountOfTheSmallestIntCountsNoFurther)
+{
+    const SStoredCountCase& c = GetParam();
+    ASSERT_TRUE(SetPropertyValue(*Range(), c.field, std::numeric_limits<int>::min()));
+    if (c.shoot)
+        Shoot(*this, 1, 4);
+    else
+        Miss(*this);
+    EXPECT_EQ(Range()->GetBulletsLeft(), c.bulletsAfter);
+    EXPECT_EQ(Range()->GetCowboysLeft(), c.cowboysAfter);
+    EXPECT_EQ(Finishes(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, ShootingRangeStoredCountTest,
+                         testing::Values(SStoredCountCase{"Bullets left", false, std::numeric_limits<int>::min(), 9},
+                                         SStoredCountCase{"Cowboys left", true, 3, std::numeric_limits<int>::min()}));
 
 // Seven scrolls, each after the last move ended: shifts 1 .. 6 and 0, the
 // row 100 units further left each time and back at the start after the
