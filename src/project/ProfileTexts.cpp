@@ -1,5 +1,7 @@
 #include "project/ProfileTexts.h"
 
+#include "values/IntRange.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -31,8 +33,7 @@ int32_t ParseInt(const char* text)
             value = int64_t(std::numeric_limits<int32_t>::max()) + 1;
     }
     value = negative ? -value : value;
-    return int32_t(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                       std::numeric_limits<int32_t>::max()));
+    return ClampToInt(value);
 }
 
 // The C atof reading of the leading number (0 when there is none), whatever

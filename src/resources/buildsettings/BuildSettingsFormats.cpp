@@ -2,6 +2,7 @@
 
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cstring>
@@ -52,9 +53,8 @@ bool SAtlasFormatInfo::FitWithFrame(int32_t width, int32_t height, int32_t& outW
             h += (frameSize - height % frameSize) % frameSize;
         }
     }
-    const auto narrow = [](int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); };
-    outWidth = narrow(w);
-    outHeight = narrow(h);
+    outWidth = ClampToInt(w);
+    outHeight = ClampToInt(h);
     if (w > maxSize)
     {
         if (width > maxSize)
