@@ -110,6 +110,49 @@ TEST_F(DecorTest, DecoratorsPinTheirTargetToTheFrame)
     EXPECT_EQ(other->GetPosition(), vec2(7, 7)) << "no frame above: nothing moves";
 }
 
+// A decorator places its target itself when one of its fields changes, and
+// the frame's helper update places it again after the target was moved.
+TEST_F(DecorTest, ADecoratorPlacesItsTargetWhenItsFieldsChangeAndAtTheFramesHelperUpdate)
+{
+    auto frame = Make<CFrame>("CFrame", "frame");
+    ASSERT_NE(frame, nullptr);
+    frame->SetWidth(300.0f);
+    frame->SetHeight(80.0f);
+    auto target = Make<CWidget>("CWidget", "badge", frame);
+    auto group = Make<CHierarchyObject>("CHierarchyObject", "Frame Decorators", frame);
+    auto decorator = Make<CFrameDecorator>("CFrameDecorator", "pin", group);
+    ASSERT_NE(decorator, nullptr);
+    target->SetPosition(vec2(7, 7));
+    decorator->SetTarget(target);
+    ASSERT_TRUE(SetPropertyValue(*decorator, "Positioning", 0x14));
+    EXPECT_EQ(target->GetPosition(), vec2(300, 80)) << "bottom right, no offset yet";
+    ASSERT_TRUE(SetPropertyValue(*decorator, "Offset", 5.0f));
+    EXPECT_EQ(target->GetPosition(), vec2(300, 76)) << "up the right edge: trunc(-5 + 0.5) = -4";
+
+    target->SetPosition(vec2(7, 7));
+    frame->UpdateHelpers();
+    EXPECT_EQ(target->GetPosition(), vec2(300, 76));
+}
+
+// The background is drawn below the pieces, and the pieces in their order.
+TEST_F(DecorTest, TheBackgroundTakesTheFirstDrawOrderAndThePiecesFollowInTheirOrder)
+{
+    auto frame = Make<CFrame>("CFrame", "frame");
+    ASSERT_NE(frame, nullptr);
+    for (int piece = 0; piece < kFramePieceCount; ++piece)
+        ASSERT_TRUE(SetPropertyValue(*frame, std::string(GetFramePieceName(piece)) + " Texture",
+                                     std::string(GetFramePieceName(piece)) + ".png"));
+    ASSERT_TRUE(SetPropertyValue(*frame, "Background Texture", std::string("back.png")));
+    frame->ApplyDrawOrder(true);
+    uint32_t below = frame->GetBackgroundImage()->GetDrawOrder();
+    for (int piece = 0; piece < kFramePieceCount; ++piece)
+    {
+        const uint32_t order = frame->GetPieceImage(piece)->GetDrawOrder();
+        EXPECT_GT(order, below) << GetFramePieceName(piece);
+        below = order;
+    }
+}
+
 TEST_F(DecorTest, ANewPieceTextureFitsThePieceAndALoadKeepsTheStoredSize)
 {
     std::vector<uint8_t> rgba(size_t(24) * 10 * 4, 255);

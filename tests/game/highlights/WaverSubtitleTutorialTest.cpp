@@ -21,6 +21,8 @@
 #include "reflection/RttiSystem.h"
 #include "reflection/Trigger.h"
 #include "scene/Hierarchy.h"
+#include "scene2d/BaseScene2D.h"
+#include "scene2d/ZoomingRectangle.h"
 #include "support/LogCapture.h"
 #include "support/NullInput.h"
 #include "support/QuietSoundManager.h"
@@ -58,6 +60,22 @@ bool CFastForwardDriver::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
     return true;
 }
+
+// A widget whose clicks another object takes.
+class CDelegatingTestWidget : public CWidget
+{
+    TARVO_DECLARE_CLASS(CDelegatingTestWidget, CWidget)
+
+public:
+    bool HasClickDelegate() const override { return true; }
+    std::shared_ptr<IHierarchyObject> GetClickDelegate() const override { return delegate.lock(); }
+    std::weak_ptr<IHierarchyObject> delegate;
+};
+TARVO_IMPLEMENT_CLASS(CDelegatingTestWidget, 0)
+bool CDelegatingTestWidget::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
 } // namespace Tarvo
 
 using namespace Tarvo;
@@ -87,6 +105,7 @@ protected:
         static const bool registered = []
         {
             CFastForwardDriver::GetStaticTypeInfo();
+            CDelegatingTestWidget::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -844,6 +863,85 @@ TEST_F(HighlightObjectsTest, TheSkipButtonIsConnectedByItsKind)
             EXPECT_FALSE(other->IsConnectedTo(tutorial, "SkipTutorial"));
         }
     }
+}
+
+// A target with a click delegate is represented by the delegate: the
+// delegate's click is connected and counts, the target's own does not; the
+// close takes the delegate's link away again.
+TEST_F(HighlightObjectsTest, ATargetsClickDelegateStandsForIt)
+{
+    const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject");
+    tutorial->Hide();
+    SetText(*tutorial, "Compulsory", "1");
+    const auto delegating = Make<CDelegatingTestWidget>("Delegating", "CDelegatingTestWidget");
+    const auto stand = Make<CWidget>("Stand", "CWidget");
+    const auto plain = Make<CWidget>("Plain", "CWidget");
+    ASSERT_TRUE(delegating && stand && plain);
+    delegating->delegate = stand;
+    SetText(*tutorial, "Targets", GuidToString(delegating->GetGUID()) + "|" + GuidToString(plain->GetGUID()));
+    Recorder("OnClickTarget1_1", tutorial);
+    Recorder("OnClickTarget2_1", tutorial);
+    const auto linked = [&tutorial](const std::shared_ptr<CWidget>& widget)
+    {
+        const std::shared_ptr<CTrigger> trigger = widget->FindTrigger("OnClick");
+        return trigger && trigger->IsConnectedTo(tutorial, "TargetClicked");
+    };
+    tutorial->ShowTutorial();
+    ASSERT_TRUE(tutorial->IsVisible());
+    EXPECT_TRUE(linked(stand));
+    EXPECT_FALSE(linked(delegating));
+    EXPECT_TRUE(linked(plain));
+    TakeFlowJournal();
+    const auto click = [&tutorial](const std::shared_ptr<CWidget>& sender)
+    {
+        SEventCallInfo info;
+        info.sender = sender;
+        tutorial->TargetClicked(info);
+        return TakeFlowJournal();
+    };
+    EXPECT_EQ(click(stand), std::vector<std::string>{"fire OnClickTarget1_1"});
+    EXPECT_TRUE(click(delegating).empty());
+    EXPECT_EQ(click(plain), std::vector<std::string>{"fire OnClickTarget2_1"});
+    tutorial->CloseTutorial(false);
+    EXPECT_FALSE(linked(stand));
+    EXPECT_FALSE(linked(plain));
+    tutorial->Destroy();
+}
+
+// The zooming rectangle of a shown tutorial is its scene's while it is shown
+// and is given back when the tutorial finishes; leaving the location takes
+// the tutorial out of effect and entering it again puts it back.
+TEST_F(HighlightObjectsTest, AShownTutorialZoomsItsSceneAndFollowsItsLocation)
+{
+    const auto scene = Make<CBaseScene2D>("Scene", "CBaseScene2D");
+    ASSERT_NE(scene, nullptr);
+    const auto rectangle = Make<CZoomingRectangle>("Area", "CZoomingRectangle", scene);
+    const auto tutorial = Make<CTutorialObject>("Tutorial", "CTutorialObject", scene);
+    const auto target = Make<CWidget>("Target", "CWidget", scene);
+    ASSERT_TRUE(rectangle && tutorial && target);
+    tutorial->Hide();
+    SetText(*tutorial, "Compulsory", "1");
+    Refer(*tutorial, "ZoomingRectangle for tutorial", rectangle);
+    SetText(*tutorial, "Targets", GuidToString(target->GetGUID()));
+    tutorial->ShowTutorial();
+    EXPECT_EQ(scene->GetZoomingRectangle(), rectangle);
+    EXPECT_TRUE(CTutorialObject::HasCurrentTutorial());
+
+    const auto linked = [&]
+    {
+        const std::shared_ptr<CTrigger> trigger = target->FindTrigger("OnClick");
+        return trigger && trigger->IsConnectedTo(tutorial, "TargetClicked");
+    };
+    tutorial->LeaveLocation();
+    EXPECT_FALSE(CTutorialObject::HasCurrentTutorial());
+    EXPECT_FALSE(linked());
+    tutorial->EnterLocation();
+    EXPECT_TRUE(CTutorialObject::HasCurrentTutorial());
+    EXPECT_TRUE(linked());
+
+    tutorial->CloseTutorial(true);
+    EXPECT_EQ(scene->GetZoomingRectangle(), nullptr);
+    tutorial->Destroy();
 }
 
 // "Activate Conditions" of one holding and one failing condition: with "All
