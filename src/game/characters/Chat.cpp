@@ -49,11 +49,6 @@ bool CChat::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CChat::CChat() = default;
 CChat::~CChat() = default;
 
-std::shared_ptr<CChat> CChat::GetSelfChat() const
-{
-    return std::static_pointer_cast<CChat>(GetSelf());
-}
-
 std::shared_ptr<CChatState> CChat::GetStartingState()
 {
     return m_startingState.IsNull() ? nullptr : m_startingState.lock();
@@ -69,7 +64,7 @@ bool CChat::Invoke()
     }
     const std::shared_ptr<CChatState> state = GetStartingState();
     m_currentState = state;
-    if (!panel->StartChat(GetSelfChat(), state))
+    if (!panel->StartChat(GetSelf(), state))
         return false;
     FireOnStart();
     return true;

@@ -47,7 +47,8 @@ public:
     CChat();
     ~CChat() override;
 
-    std::shared_ptr<CChat> GetSelfChat() const;
+    // The chat itself, under its own type.
+    std::shared_ptr<CChat> GetSelf() const { return std::static_pointer_cast<CChat>(CHierarchyObject::GetSelf()); }
     // "Starting State" resolved; empty when unset or gone.
     std::shared_ptr<CChatState> GetStartingState();
     // The state the running chat is in; empty when none or gone.
@@ -82,6 +83,11 @@ public:
     CChatState();
     ~CChatState() override;
 
+    std::shared_ptr<CChatState> GetSelf() const
+    {
+        return std::static_pointer_cast<CChatState>(CHierarchyObject::GetSelf());
+    }
+
     bool IsReached() const { return m_reached; }
     const std::string& GetHeaderText() const { return m_headerText; }
     // Entries of "Options", those that do not resolve included.
@@ -110,6 +116,11 @@ public:
 
     CChatOption();
     ~CChatOption() override;
+
+    std::shared_ptr<CChatOption> GetSelf() const
+    {
+        return std::static_pointer_cast<CChatOption>(CHierarchyObject::GetSelf());
+    }
 
     const std::string& GetText() const { return m_text; }
     // "Next State" resolved; empty when unset or gone.

@@ -25,6 +25,11 @@ public:
     CInvokeChatAction();
     ~CInvokeChatAction() override;
 
+    std::shared_ptr<CInvokeChatAction> GetSelf() const
+    {
+        return std::static_pointer_cast<CInvokeChatAction>(CActionLogic::GetSelf());
+    }
+
     bool DoFireAction() override;
 
 private:
@@ -38,6 +43,11 @@ class CIsChatStateReachedCondition : public CCondition
 public:
     CIsChatStateReachedCondition();
     ~CIsChatStateReachedCondition() override;
+
+    std::shared_ptr<CIsChatStateReachedCondition> GetSelf() const
+    {
+        return std::static_pointer_cast<CIsChatStateReachedCondition>(CCondition::GetSelf());
+    }
 
     bool CheckCondition() override;
 

@@ -97,7 +97,7 @@ void CChatPanel::OnLoad()
             HideAtZero(*header);
     }
     HideAtZero(*this);
-    Instance() = std::static_pointer_cast<CChatPanel>(GetSelf());
+    Instance() = GetSelf();
 }
 
 // ---- Starting, showing, choosing

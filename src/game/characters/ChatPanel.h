@@ -64,6 +64,8 @@ public:
     CChatPanel();
     ~CChatPanel() override;
 
+    std::shared_ptr<CChatPanel> GetSelf() const { return std::static_pointer_cast<CChatPanel>(CPanel::GetSelf()); }
+
     // The panel loaded last; empty before one loaded or after it is gone.
     static std::shared_ptr<CChatPanel> GetInstance();
 

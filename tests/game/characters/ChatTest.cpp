@@ -466,6 +466,24 @@ TEST_F(ChatTest, ANewChatOptionIsAnyOfAndANewActionAllOf)
     EXPECT_EQ(Text(*Make<CChatOption>("Option 2", "CChatOption"), "All conditions must be true"), "0");
 }
 
+// Each chat class hands itself out under its own type.
+template <class T> void ExpectSelfOfItsOwnType(const std::shared_ptr<T>& object)
+{
+    ASSERT_NE(object, nullptr);
+    const std::shared_ptr<T> self = object->GetSelf();
+    EXPECT_EQ(self, object) << object->GetName();
+}
+
+TEST_F(ChatTest, EachChatClassGivesItselfUnderItsOwnType)
+{
+    ExpectSelfOfItsOwnType(Make<CChat>("Chat", "CChat"));
+    ExpectSelfOfItsOwnType(Make<CChatState>("State", "CChatState"));
+    ExpectSelfOfItsOwnType(Make<CChatOption>("Option", "CChatOption"));
+    ExpectSelfOfItsOwnType(Panel());
+    ExpectSelfOfItsOwnType(Make<CInvokeChatAction>("Invoke", "CInvokeChatAction"));
+    ExpectSelfOfItsOwnType(Reached(0, false));
+}
+
 // The font texts of the cyclic chat, each state once.
 TEST_F(ChatTest, GatherFontTextsListsEveryTextOnceWithItsFonts)
 {
