@@ -519,8 +519,9 @@ void CProject_Achievements::LoadAchievements()
     if (!reader || !reader->Initialize(false))
     {
         // A file that is there but cannot be read is kept as it is; the next
-        // save moves it aside before it writes (SaveAchievements).
-        if (profiles->IsFileThere(path))
+        // save moves it aside before it writes (SaveAchievements). Without a
+        // profile manager (gone at shutdown) there is no file to look at.
+        if (profiles && profiles->IsFileThere(path))
         {
             TARVO_LOG_ERROR(1, "Achievements file %s cannot be read; it is kept and the defaults are loaded",
                             path.c_str());

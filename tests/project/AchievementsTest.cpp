@@ -670,6 +670,26 @@ TEST_F(AchievementsTest, ProgressWithoutAPlayerNeverReplacesAPlayersOwnFile)
     EXPECT_FALSE(HasProgress("Stray"));
 }
 
+// Without a profile manager (it goes at shutdown) the key is the default
+// one: taking it up loads the defaults and writes nothing.
+TEST_F(AchievementsTest, WithoutAProfileManagerTheDefaultsAreTakenUp)
+{
+    Start("room");
+    Become("alice");
+    Frame();
+    AddProgress("Won");
+    Profiles()->SetFileOps(nullptr);
+    CProfileManager::ReleaseInstance();
+    ASSERT_EQ(CProfileManager::GetInstance(), nullptr);
+
+    m_achievements->SyncWithCurrentProfile();
+    EXPECT_EQ(m_achievements->GetLoadedProfileKey(), CProject_Achievements::kDefaultProfileKey);
+    EXPECT_TRUE(HasProgress("First"));
+    EXPECT_FALSE(HasProgress("Won"));
+    EXPECT_FALSE(m_achievements->SaveAchievements());
+    EXPECT_EQ(m_ops.achievementWrites, 0);
+}
+
 TEST_F(AchievementsTest, WithSavesOffNoAchievementsFileIsWritten)
 {
     Start("room", false);

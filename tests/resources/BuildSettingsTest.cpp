@@ -469,6 +469,81 @@ TEST_F(BuildSettingsTest, FieldsOfTheGroupsBuildsAndResourcesSets)
     EXPECT_STREQ(CBuildSettings_Build::kResourcesSetsGroupField, "Resources Sets Group");
 }
 
+// The font and text settings of a resources set: their fields as the editor
+// shows them (the font atlas switch is told from the textures' one by its
+// prefix), and the values a new set starts with before platform defaults.
+TEST_F(BuildSettingsTest, FontAndTextSettingsFieldsAndANewSetsValues)
+{
+    struct Field
+    {
+        const char* prefix;
+        const char* name;
+        uint32_t flags;
+        const char* fileFilter;
+        const char* description;
+    };
+    struct Case
+    {
+        const char* className;
+        const char* group;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {"CBuildSettings_Fonts",
+         "Fonts",
+         {{"", "Fonts Definitions File", 0x24, "Fonts definitions file (*.kelmfont)",
+           "Font definitions filename (*.kelmfont). File should contain font definition for all languages"},
+          {"", "Dafault GenSize Factor", 0x20, "",
+           "Default scale of fonts for this resources set. This can be overwritten by gensize setting for specific "
+           "font"},
+          {"Font Atlas Format", "Use Tarvo Texture Format", 0x20, "",
+           "Use Tarvo Texture Format instead of pvr or dds"}}},
+        {"CBuildSettings_Texts",
+         "Texts",
+         {{"", "Text Files", 0x24, "Localization texts file (*.xml)",
+           "List of localized texts dictionaries used in this resources set"}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.className);
+        const auto type = CRTTISystem::Get().FindType(c.className);
+        ASSERT_NE(type, nullptr);
+        const auto& own = type->GetOwnFields();
+        ASSERT_EQ(own.size(), c.fields.size());
+        for (size_t i = 0; i < own.size(); ++i)
+        {
+            const Field& expected = c.fields[i];
+            SCOPED_TRACE(expected.name);
+            EXPECT_EQ(own[i]->GetPrefix(), expected.prefix);
+            EXPECT_EQ(own[i]->GetName(), expected.name);
+            EXPECT_EQ(own[i]->GetGroup(), c.group);
+            EXPECT_EQ(own[i]->GetFlags(), expected.flags);
+            EXPECT_EQ(own[i]->GetFileFilter(), expected.fileFilter);
+            EXPECT_EQ(own[i]->GetDescription(), expected.description);
+        }
+    }
+
+    auto hierarchy = NewHierarchy();
+    auto group = Group(hierarchy, BuildPlatform::iOS, {"fresh", "ios"});
+    auto fresh = Set(group, "fresh");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->GetFontsDefinitionsFile(), "");
+    EXPECT_EQ(fresh->GetGenSizeFactor(), 1.0f);
+    EXPECT_TRUE(fresh->GetUseTarvoTextureFormat());
+    EXPECT_TRUE(fresh->GetTextFiles().empty());
+    // The two "Use Tarvo Texture Format" fields are separate settings.
+    ASSERT_TRUE(fresh->FindProperty("Use Tarvo Texture Format", "Font Atlas Format")->SetValue(false));
+    ASSERT_TRUE(fresh->FindProperty("Use Tarvo Texture Format", "")->SetValue(true));
+    EXPECT_FALSE(fresh->GetUseTarvoTextureFormat());
+    EXPECT_TRUE(fresh->GetAtlasFormat(0).useOwnTextureFormat);
+
+    auto ios = Set(group, "ios");
+    ASSERT_NE(ios, nullptr);
+    ios->ApplyPlatformDefaults();
+    EXPECT_EQ(ios->GetFontsDefinitionsFile(), "fonts.kelmfont");
+    EXPECT_EQ(ios->GetTextFiles(), (Strings{"text.xml", "text_ios.xml"}));
+}
+
 // A new object holds the defaults of its fields, and they are what the
 // fields read.
 TEST_F(BuildSettingsTest, NewGroupsBuildsAndResourcesSetsHoldTheirDefaults)

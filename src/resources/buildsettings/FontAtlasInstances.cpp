@@ -10,7 +10,9 @@ namespace Tarvo
 {
 namespace
 {
-// Appends the code point in UTF-8; values that are no Unicode scalar value are left out.
+// Appends the code point in UTF-8. Values that are no Unicode scalar value
+// (negative, surrogates, above U+10FFFF) have no UTF-8 form and are left out:
+// written, they would make the package description invalid UTF-8.
 void AppendUtf8(std::string& out, int32_t codePoint)
 {
     const uint32_t c = uint32_t(codePoint);
