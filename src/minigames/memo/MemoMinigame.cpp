@@ -38,8 +38,8 @@ std::shared_ptr<CScenario> FirstChildScenario(const std::shared_ptr<CHierarchyOb
     if (!owner)
         return nullptr;
     for (const std::shared_ptr<CHierarchyObject>& child : owner->GetChildren())
-        if (child && child->GetName() == name)
-            return std::dynamic_pointer_cast<CScenario>(child);
+        if (const auto scenario = std::dynamic_pointer_cast<CScenario>(child); scenario && child->GetName() == name)
+            return scenario;
     return nullptr;
 }
 } // namespace

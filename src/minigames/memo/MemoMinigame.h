@@ -59,21 +59,12 @@ public:
     // Connected to a collected piece's "End" end: the sender is that scenario.
     void DoCollectEffect(const SEventCallInfo& info);
 
-    // The owner's first child of the name when it is a scenario: stopped, then
-    // played backward or forward. Empty when there is none.
+    // The owner's first child scenario of the name: stopped, then played
+    // backward or forward. Empty when there is none.
     static std::shared_ptr<CScenario> PlaySelectScenario(const std::shared_ptr<CHierarchyObject>& owner,
                                                          const std::string& name, bool backward);
-    // The owner's first child of the name is a playing scenario.
+    // The owner's first child scenario of the name is playing.
     static bool IsPieceScenarioPlaying(const std::shared_ptr<CHierarchyObject>& owner, const std::string& name);
-    static std::shared_ptr<CScenario> PlayChildScenario(const std::shared_ptr<CHierarchyObject>& owner,
-                                                        const std::string& name, bool backward)
-    {
-        return PlaySelectScenario(owner, name, backward);
-    }
-    static bool IsChildScenarioPlaying(const std::string& name, const std::shared_ptr<CHierarchyObject>& owner)
-    {
-        return IsPieceScenarioPlaying(owner, name);
-    }
 
     int GetPairs() const { return m_pairs; }
     std::shared_ptr<CWidget> GetSelected1() { return m_selected1.lock(); }

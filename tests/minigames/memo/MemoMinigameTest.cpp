@@ -196,6 +196,31 @@ TEST_F(MemoTest, TwoDifferentCardsTurnBack)
     EXPECT_EQ(Memo()->GetSelected1(), Find<CWidget>(a));
 }
 
+// A card's "Select" animation is its first child scenario of that name: a
+// child of another class with the name, before it, neither hides it from the
+// turn nor from the check that the animation still plays.
+TEST_F(MemoTest, APieceAnimationIsFoundPastAChildOfItsNameThatIsNoScenario)
+{
+    Launch();
+    const std::string a = PiecesTagged(*this, "Type 0")[0];
+    const auto piece = Find<CWidget>(a);
+    ASSERT_NE(piece, nullptr);
+    const auto decoy = std::dynamic_pointer_cast<CHierarchyObject>(AddObject(a, "Select", "CHierarchyObject2D"));
+    ASSERT_NE(decoy, nullptr);
+    // A new child is given a name of its own among its siblings; SetName
+    // gives it the scenario's name.
+    decoy->SetName("Select");
+    while (piece->GetChildren().front() != decoy)
+        ASSERT_TRUE(piece->MoveChildUp(decoy));
+    Click(a);
+    Frames(2);
+    EXPECT_TRUE(CMemoMinigame::IsPieceScenarioPlaying(piece, "Select"));
+    Click(a);
+    Seconds(0.5f);
+    EXPECT_NEAR(BackAlpha(*this, a), 0.0f, 1e-3) << "the card turned up";
+    EXPECT_EQ(Memo()->GetSelected1(), piece);
+}
+
 // A third card while two are turned, or the first card again: ignored.
 TEST_F(MemoTest, AThirdClickOrTheFirstCardAgainDoesNothing)
 {
