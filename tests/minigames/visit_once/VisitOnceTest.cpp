@@ -765,7 +765,9 @@ TEST(VisitOnceSlotFieldsTest, ASlotRegistersItsFieldsWithFlagOneThenItsTwoEvents
         EXPECT_TRUE(fields[i]->GetDescription().empty()) << expected[i].first;
         if (i < 5)
         {
-            EXPECT_EQ(fields[i]->GetFlags(), kFieldReadOnly) << expected[i].first;
+            // A list field is also marked as one.
+            EXPECT_EQ(fields[i]->GetFlags(), i == 0 ? kFieldReadOnly | kFieldExtended : uint32_t(kFieldReadOnly))
+                << expected[i].first;
         }
     }
     EXPECT_FALSE(fresh->IsVisited());
