@@ -105,6 +105,9 @@ void CPhysicsCableObject::GetCordEnds(vec2& start, vec2& end, float& thickness) 
     LocalToGlobal(start, vec2(0.0f, h * 0.5f), true);
     LocalToGlobal(end, vec2(w, h * 0.5f), true);
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
+    // The height is a length: scaled by the view only. Converting it as a
+    // point would take the view's scroll off it, so a scrolled scene would
+    // draw its cords too thin, or not at all once the offset passes the height.
     thickness = scene ? scene->SceneToScreenScale(vec2(0.0f, h)).y : h;
 }
 

@@ -257,7 +257,9 @@ void CVisitOnceMGSlot::UpdateDrawOrder()
 void CVisitOnceMGSlot::EnterLocation()
 {
     CPanel::EnterLocation();
-    // A board whose visits were saved shows them again, finished or not.
+    // A board whose visits were saved shows them again, finished or not: a
+    // finished board gets no owner when loaded, so asking for a live,
+    // unfinished owner would draw a solved board unvisited after a load.
     if (m_visited)
         RefreshOverlay();
 }

@@ -345,6 +345,46 @@ TEST(CablesBoardFieldsTest, TheBoardRegistersItsFieldsInOrderWithTheirDefaults)
     EXPECT_EQ(keys, names);
 }
 
+// The cord widget's fields in order, with their defaults, flags and the
+// texture's file filter; a fresh widget has no cord and no mesh.
+TEST(CablesBoardFieldsTest, TheCordWidgetRegistersItsFieldsInOrderWithTheirDefaultsAndFlags)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CPhysicsCableObject::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    struct SExpected
+    {
+        const char* name;
+        const char* value;
+        uint32_t flags;
+    };
+    const std::vector<SExpected> expected = {
+        {"Texture", "", kFieldFileName},
+        {"Segments Count", "50", 0},
+        {"Correct Iterations", "5", 0},
+        {"Correct Levels", "2", 0},
+        {"Used Width", "10", kFieldReadOnly},
+        {"Used Length", "100", kFieldReadOnly},
+        {"Cord Changes Locked", "0", kFieldReadOnly},
+    };
+    const auto fresh = std::make_shared<CPhysicsCableObject>();
+    EXPECT_EQ(fresh->GetCord(), nullptr);
+    EXPECT_EQ(fresh->GetMesh(), nullptr);
+    const std::vector<std::shared_ptr<CClassField>> fields = type->GetOwnFields();
+    ASSERT_EQ(fields.size(), expected.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        EXPECT_EQ(MakeFieldKey(fields[i]->GetPrefix(), fields[i]->GetName()), expected[i].name) << i;
+        std::string text;
+        fields[i]->ToString(fresh.get(), text);
+        EXPECT_EQ(text, expected[i].value) << expected[i].name;
+        EXPECT_EQ(fields[i]->GetFlags(), expected[i].flags) << expected[i].name;
+        EXPECT_TRUE(fields[i]->GetDescription().empty()) << expected[i].name;
+    }
+    EXPECT_EQ(fields[0]->GetFileFilter(), "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image "
+                                          "(*.kelmimage);;All image formats (*.dds *.jpg *.jpeg *.png)");
+}
+
 // The rig's board loaded for editing builds nothing and draws its grid over
 // its 300 x 200 rectangle at (200, 100) in green, three lines across and four
 // down, then the outline of its first row in red. The running board draws

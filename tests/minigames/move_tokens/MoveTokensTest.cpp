@@ -5,6 +5,7 @@
 // for T's attributes.
 #include "minigames/support/MinigameRig.h"
 
+#include "../../widgets/RecordingSoundManager.h"
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
@@ -316,6 +317,60 @@ TEST_F(MoveTokensTest, ATokenLeavingASlotFiresTheMovedEventsByItsMatch)
     Slot("A")->SetToken(nullptr);
     EXPECT_TRUE(Slot("A")->IsSatisfied()) << "a slot asking nothing is satisfied empty";
     EXPECT_FALSE(Slot("C")->IsSatisfied()) << "an empty slot asking [2]";
+}
+
+// Each move plays the start sound when it starts and the end sound after the
+// minigame's placing events, also a drag that goes back; empty names play
+// nothing.
+TEST_F(MoveTokensTest, EveryMoveStartsAndEndsWithItsSoundsAndAnEmptyNamePlaysNothing)
+{
+    const auto minigame = Find<CMoveTokensMinigame>(kTokens);
+    ASSERT_TRUE(SetPropertyValue(*minigame, "Token Start Move Sound", std::string("token-start.wav")));
+    ASSERT_TRUE(SetPropertyValue(*minigame, "Token End Move Sound", std::string("token-end.wav")));
+    const ScopedRecordingSounds recording;
+    std::vector<std::string> played;
+    recording.recorder->onPlay = [&](const std::string& name)
+    {
+        if (name.rfind("token-", 0) == 0)
+            played.push_back(name + " after " + std::to_string(Count("tag", "game OnTokenPlaced")) + " placings");
+    };
+    Click(kTokens + ".T2");
+    EXPECT_EQ(played, (std::vector<std::string>{"token-start.wav after 0 placings"}));
+    Seconds(0.5f);
+    DragT1(*this, 30.0f);
+    EXPECT_EQ(played, (std::vector<std::string>{"token-start.wav after 0 placings", "token-end.wav after 1 placings",
+                                                "token-start.wav after 1 placings", "token-end.wav after 2 placings"}));
+    ExpectOn("T1", "A");
+    ASSERT_TRUE(SetPropertyValue(*minigame, "Token Start Move Sound", std::string()));
+    ASSERT_TRUE(SetPropertyValue(*minigame, "Token End Move Sound", std::string()));
+    played.clear();
+    const size_t plays = recording.recorder->played.size();
+    DragT1(*this, 100.0f);
+    ExpectOn("T1", "B");
+    EXPECT_TRUE(played.empty()) << testing::PrintToString(played);
+    EXPECT_EQ(recording.recorder->played.size(), plays) << testing::PrintToString(recording.recorder->played);
+}
+
+// A board that is not launched (Fork) neither finishes, nor skips, nor
+// reports a reset: its slots stay locked and its token where it stands.
+TEST_F(MoveTokensTest, ABoardNotLaunchedIgnoresFinishSkipAndReset)
+{
+    const auto fork = Find<CMoveTokensMinigame>(kFork);
+    const auto p = Find<CMoveTokensMGSlot>(kFork + ".P");
+    const auto q = Find<CMoveTokensMGSlot>(kFork + ".Q");
+    const auto t = Find<CMoveTokensMGToken>(kFork + ".T");
+    ASSERT_FALSE(fork->IsActive());
+    const size_t before = Journal().size();
+    fork->FinishGame();
+    fork->AutoSolve();
+    fork->ResetGame();
+    Frames(2);
+    EXPECT_FALSE(fork->IsFinished());
+    EXPECT_EQ(Count("tag", "Fork finished"), 0);
+    EXPECT_EQ(p->GetToken(), t);
+    EXPECT_EQ(q->GetToken(), nullptr) << "no skip token placed";
+    EXPECT_TRUE(p->IsLocked());
+    EXPECT_TRUE(TagsFrom(before).empty()) << testing::PrintToString(TagsFrom(before));
 }
 
 struct SAttributeCase

@@ -9,6 +9,7 @@
 #include "gfx/GfxRenderer.h"
 #include "io/MemoryStream.h"
 #include "minigames/visit_once/VisitOnce.h"
+#include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
@@ -734,6 +735,45 @@ TEST_F(VisitOnceTest, AVisitAfterAClearShowsTheSameOverlayInTheSettingsOfThatMom
     expectLook({"cleared", false, "first.png", AlphaBlend::Transparent});
     slot->SetVisited(true);
     expectLook({"visited again", true, "second.png", AlphaBlend::Additive});
+}
+
+// A slot's five fields, in order, each with flag 1 and its default, then its
+// two events; no field carries a description.
+TEST(VisitOnceSlotFieldsTest, ASlotRegistersItsFieldsWithFlagOneThenItsTwoEvents)
+{
+    StartMinigameClasses();
+    const std::shared_ptr<CClassTypeInfo> type = CVisitOnceMGSlot::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Links", ""},
+        {"Slot has been visited", "0"},
+        {"Slot is inactive", "0"},
+        {"Visited Texture", ""},
+        {"Visited Texture Mode", "0"},
+        {"Events.OnTokenPlaced", ""},
+        {"Events.OnTokenMoved", ""},
+    };
+    const auto fresh = std::make_shared<CVisitOnceMGSlot>();
+    const std::vector<std::shared_ptr<CClassField>> fields = type->GetOwnFields();
+    ASSERT_EQ(fields.size(), expected.size());
+    for (size_t i = 0; i < fields.size(); ++i)
+    {
+        EXPECT_EQ(MakeFieldKey(fields[i]->GetPrefix(), fields[i]->GetName()), expected[i].first) << i;
+        std::string text;
+        fields[i]->ToString(fresh.get(), text);
+        EXPECT_EQ(text, expected[i].second) << expected[i].first;
+        EXPECT_TRUE(fields[i]->GetDescription().empty()) << expected[i].first;
+        if (i < 5)
+        {
+            // A list field is also marked as one.
+            EXPECT_EQ(fields[i]->GetFlags(), i == 0 ? kFieldReadOnly | kFieldExtended : uint32_t(kFieldReadOnly))
+                << expected[i].first;
+        }
+    }
+    EXPECT_FALSE(fresh->IsVisited());
+    EXPECT_FALSE(fresh->IsInactive());
+    EXPECT_EQ(fresh->GetMinigame(), nullptr);
+    EXPECT_FALSE(fresh->IsOverlayShown());
 }
 
 // A slot draws its cross and its link lines only in an editor hierarchy.
