@@ -573,4 +573,9 @@ void RegisterScrollAreaClasses()
 {
     CScrollArea::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CScrollArea> CScrollArea::GetSelf()
+{
+    return std::dynamic_pointer_cast<CScrollArea>(GetSharedSelf());
+}
 } // namespace Tarvo

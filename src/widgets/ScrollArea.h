@@ -74,6 +74,9 @@ public:
     CScrollArea();
     ~CScrollArea() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CScrollArea> GetSelf();
+
     // ---- Position primitives
     // The content's height measured in the area's local space; 0 without content.
     float GetContentHeight() const;

@@ -606,6 +606,16 @@ TEST_F(ScrollAreaTest, TheAreaListensToGesturesWhileVisibleButNotInAnInspectionH
     CKelm::GetServiceSlots().input.reset();
 }
 
+// The area hands itself out under its own type; one no shared pointer holds
+// has no self to give.
+TEST_F(ScrollAreaTest, TheAreaGivesItselfUnderItsOwnType)
+{
+    const std::shared_ptr<CScrollArea> self = m_area->GetSelf();
+    EXPECT_EQ(self, m_area);
+    CScrollArea loose;
+    EXPECT_EQ(loose.GetSelf(), nullptr);
+}
+
 // The same area fed by the widgets input manager: its registration adds the
 // touch kinds to a new sequence, and a recorded SimpleTouch trace reaches it
 // through the manager's global reports.

@@ -322,4 +322,9 @@ void CEventAchievement::Collect()
     NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
                            std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
 }
+
+std::shared_ptr<CEventAchievement> CEventAchievement::GetSelf()
+{
+    return std::dynamic_pointer_cast<CEventAchievement>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -101,6 +101,9 @@ class CEventAchievement : public CAchievement
     TARVO_DECLARE_CLASS(CEventAchievement, CAchievement)
 
 public:
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CEventAchievement> GetSelf();
+
     int Notify(const std::shared_ptr<CAchievementContainer>& container, const SAchievementEvent& event) override;
     // Posts one Collect event about the achievement (at the play time in
     // seconds); nothing when completed.

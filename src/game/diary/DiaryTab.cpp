@@ -342,7 +342,7 @@ void CDiaryTab::NotifyContentChanged(const std::shared_ptr<CDiaryPage>& page)
         FireActionsOfProperty(kContentChanged);
     }
     if (const std::shared_ptr<CDiary> diary = GetDiary())
-        diary->OnTabContentChanged(std::dynamic_pointer_cast<CDiaryTab>(GetSelf()), page);
+        diary->OnTabContentChanged(GetSelf(), page);
 }
 
 std::shared_ptr<CDiary> CDiaryTab::GetDiary()
@@ -363,7 +363,7 @@ std::shared_ptr<CDiary> CDiaryTab::GetDiary()
 void CDiaryTab::ShowInDiary()
 {
     if (const std::shared_ptr<CDiary> diary = GetDiary())
-        diary->ShowTab(std::dynamic_pointer_cast<CDiaryTab>(GetSelf()));
+        diary->ShowTab(GetSelf());
 }
 
 void CDiaryTab::ShowTemplatePage()
@@ -405,5 +405,10 @@ void CDiaryTab::FastForward()
     if (const std::shared_ptr<CCustomAction> actions = m_quitActions.lock())
         actions->Execute(false);
     m_quitActionsFired = true;
+}
+
+std::shared_ptr<CDiaryTab> CDiaryTab::GetSelf()
+{
+    return std::dynamic_pointer_cast<CDiaryTab>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -30,6 +30,9 @@ public:
     CDiaryTab();
     ~CDiaryTab() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CDiaryTab> GetSelf();
+
     bool IsBusy() const override;
     using CWidget::IsBusy;
     void FastForward() override;

@@ -579,7 +579,7 @@ void CHintSystem::OnCreate(bool loading)
 void CHintSystem::OnLoad()
 {
     CHierarchyObject::OnLoad();
-    const auto self = std::dynamic_pointer_cast<CHintSystem>(GetSelf());
+    const auto self = GetSelf();
     g_instance = self;
     SetHintSearch(std::static_pointer_cast<IHintSearch>(self));
     const std::shared_ptr<CWidget> button = m_hintButton.lock();
@@ -619,5 +619,10 @@ void RegisterHintSystemClasses()
     CHintSystem::GetStaticTypeInfo();
     CHintCompass::GetStaticTypeInfo();
     CLocationGroupResolvedIndicator::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CHintSystem> CHintSystem::GetSelf()
+{
+    return std::dynamic_pointer_cast<CHintSystem>(GetSharedSelf());
 }
 } // namespace Tarvo

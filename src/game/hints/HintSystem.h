@@ -68,6 +68,9 @@ public:
     CHintSystem();
     ~CHintSystem() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CHintSystem> GetSelf();
+
     // The loaded hint system, or empty.
     static std::shared_ptr<CHintSystem> GetInstance();
 

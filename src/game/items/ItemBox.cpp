@@ -241,7 +241,7 @@ bool CItemBox::InsertItemToBox(const std::shared_ptr<CItem>& item)
         TARVO_LOG_ERROR(1, "Failed to insert item - item is already in other box!");
         return false;
     }
-    const std::shared_ptr<CItemBox> self = std::static_pointer_cast<CItemBox>(GetSelf());
+    const std::shared_ptr<CItemBox> self = GetSelf();
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     if (inventory)
         inventory->PutHeldItemIntoBox(item);
@@ -483,7 +483,7 @@ void CItemBox::ApplyColorToGfx()
 void CItemBox::OnLoad()
 {
     CGameObject::OnLoad();
-    ItemBoxFile::ListBox(std::static_pointer_cast<CItemBox>(GetSelf()));
+    ItemBoxFile::ListBox(GetSelf());
     if (GetDisplayPanel())
         return;
     const std::shared_ptr<CPanel> panel = MakeItemDisplayPanel(*this, kDisplayPanelName);
@@ -533,5 +533,10 @@ void CItemBox::GatherFontTexts(std::vector<std::pair<std::string, std::string>>&
 void RegisterItemBoxClasses()
 {
     CItemBox::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CItemBox> CItemBox::GetSelf()
+{
+    return std::dynamic_pointer_cast<CItemBox>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -48,6 +48,9 @@ public:
     CItemBox();
     ~CItemBox() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CItemBox> GetSelf();
+
     // Both texts non-empty and equal over the length of the shorter one.
     static bool MatchesItemPattern(const std::string& pattern, const std::string& name);
     // Some listed box still lives, is active and holds exactly this item.

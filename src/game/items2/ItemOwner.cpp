@@ -68,9 +68,9 @@ CItemInvSlotsLayout::~CItemInvSlotsLayout() = default;
 
 // ---- Owner
 
-std::shared_ptr<CItemV2Owner> CItemV2Owner::GetSelfOwner() const
+std::shared_ptr<CItemV2Owner> CItemV2Owner::GetSelf()
 {
-    return std::dynamic_pointer_cast<CItemV2Owner>(GetSelf());
+    return std::dynamic_pointer_cast<CItemV2Owner>(GetSharedSelf());
 }
 
 std::shared_ptr<CItemV2Instance> CItemV2Owner::GetItemInstance() const
@@ -140,7 +140,7 @@ bool CItemV2Owner::InsertItem(const std::shared_ptr<CItemV2Instance>& item, bool
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy || !hierarchy->MoveObject(item, GetSharedSelf(), false))
         return false;
-    item->SetOwner(GetSelfOwner());
+    item->SetOwner(GetSelf());
     PointReference(m_itemInstance, item);
     const std::shared_ptr<CItemV2Widget> widget = item->GetWidget(true);
     PointReference(m_itemWidget, widget);
@@ -188,7 +188,7 @@ bool CItemV2Owner::TransferItem(const std::shared_ptr<CItemV2Instance>& item,
         const std::shared_ptr<CHierarchyObject> parent = GetParentObject();
         if (leaving && hierarchy && parent && leaving->GetParentObject().get() == this)
             hierarchy->MoveObject(leaving, parent, true);
-        target->TransferItem(occupant, GetSelfOwner(), animate, false);
+        target->TransferItem(occupant, GetSelf(), animate, false);
     }
     if (target->InsertItem(held, animate))
         return true;
@@ -259,7 +259,7 @@ bool CItemV2InvSlot::AcceptDrop(const std::shared_ptr<CItemV2Instance>& item)
     if (!item || !CanDropItem(item))
         return false;
     if (const std::shared_ptr<CItemV2Owner> previous = item->GetOwner())
-        return previous->TransferItem(item, GetSelfOwner(), true, false);
+        return previous->TransferItem(item, GetSelf(), true, false);
     return InsertItem(item, true);
 }
 

@@ -46,6 +46,9 @@ public:
     CItemV2Owner();
     ~CItemV2Owner() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CItemV2Owner> GetSelf();
+
     virtual void OnWidgetClicked(const std::shared_ptr<CItemV2Widget>& widget);
     // Fits the widget over the owner at (0, 0) in the owner's appearance state.
     virtual void PlaceItemWidget(const std::shared_ptr<CItemV2Widget>& widget);
@@ -78,7 +81,6 @@ public:
     virtual std::shared_ptr<CItemV2Def> GetDefinition() const;
     virtual bool HasItemInstance() const { return GetItemInstance() != nullptr; }
     virtual int GetAppearanceState() const;
-    std::shared_ptr<CItemV2Owner> GetSelfOwner() const;
 
 protected:
     // Forgets the held item and its widget (the owner is free again).

@@ -434,7 +434,7 @@ void CBallDropMinigame::GenerateBoard()
         TARVO_LOG_ERROR(1, "Ball drop '%s': the board's groups could not be made", GetFullName().c_str());
         return;
     }
-    const std::shared_ptr<CBallDropMinigame> self = std::static_pointer_cast<CBallDropMinigame>(GetSelf());
+    const std::shared_ptr<CBallDropMinigame> self = GetSelf();
     std::string text = m_board;
     Util::Unescape(text);
     std::vector<std::string> lines;
@@ -720,5 +720,10 @@ void RegisterBallDropClasses()
     CBDBall::GetStaticTypeInfo();
     CBDBlocksRow::GetStaticTypeInfo();
     CBallDropMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CBallDropMinigame> CBallDropMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CBallDropMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

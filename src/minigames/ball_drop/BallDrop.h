@@ -156,6 +156,9 @@ public:
     CBallDropMinigame();
     ~CBallDropMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CBallDropMinigame> GetSelf();
+
     void GenerateBoard();
     void Reset();
     // Empties both lists and gathers the rows and balls of the subtree.

@@ -559,7 +559,7 @@ void CBlocksMinigame::InitializeGame()
     for (const std::weak_ptr<CPathpoint>& entry : m_pathpoints)
         if (const std::shared_ptr<CPathpoint> point = entry.lock())
             point->SetNoInput(false);
-    const auto self = std::dynamic_pointer_cast<CBlocksMinigame>(GetSharedSelf());
+    const auto self = GetSelf();
     for (const std::weak_ptr<CBlock>& entry : m_blocks)
         if (const std::shared_ptr<CBlock> block = entry.lock())
         {
@@ -594,5 +594,10 @@ void RegisterBlocksClasses()
     CBlock::GetStaticTypeInfo();
     CBlocksRotator::GetStaticTypeInfo();
     CBlocksMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CBlocksMinigame> CBlocksMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CBlocksMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -138,6 +138,9 @@ public:
     CBlocksMinigame();
     ~CBlocksMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CBlocksMinigame> GetSelf();
+
     bool IsAnyRotatorTurning() const;
     bool IsOverlapping(const std::shared_ptr<CBlock>& block) const;
     std::shared_ptr<CBlock> FindBlockOnPathpoint(const std::shared_ptr<CPathpoint>& point) const;

@@ -682,4 +682,9 @@ void RegisterBookCaseClasses()
     CBookCaseMinigame::GetStaticTypeInfo();
     CBookBlock::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CBookCaseMinigame> CBookCaseMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CBookCaseMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -110,6 +110,9 @@ public:
     CBookCaseMinigame();
     ~CBookCaseMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CBookCaseMinigame> GetSelf();
+
     // ---- Content-wired handlers
     void CursorOverBlock(const SEventCallInfo& info);
     void CursorLeaveBlock();

@@ -227,4 +227,9 @@ void RegisterButtonsMinigameClasses()
 {
     CButtonsMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CButtonsMinigame> CButtonsMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CButtonsMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -37,6 +37,9 @@ public:
     CButtonsMinigame();
     ~CButtonsMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CButtonsMinigame> GetSelf();
+
     // Rebuilds the grid from the minigame's subtree.
     void BuildButtonGrid();
     // The first index within tolerance of value; -1 when none.

@@ -66,7 +66,7 @@ void CCatchPreyBlock::Click(int kind, const vec2& position)
     const std::shared_ptr<CCatchPreyMinigame> minigame = GetMinigame();
     if (!minigame || !minigame->IsActive() || m_type != CatchPreyFree)
         return;
-    minigame->OnBlockPressed(std::dynamic_pointer_cast<CCatchPreyBlock>(GetSharedSelf()));
+    minigame->OnBlockPressed(GetSelf());
 }
 
 // ---- CCatchPreyMinigame
@@ -411,5 +411,15 @@ void RegisterCatchPreyClasses()
 {
     CCatchPreyBlock::GetStaticTypeInfo();
     CCatchPreyMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CCatchPreyBlock> CCatchPreyBlock::GetSelf()
+{
+    return std::dynamic_pointer_cast<CCatchPreyBlock>(GetSharedSelf());
+}
+
+std::shared_ptr<CCatchPreyMinigame> CCatchPreyMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CCatchPreyMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

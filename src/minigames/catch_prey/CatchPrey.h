@@ -53,6 +53,9 @@ public:
     CCatchPreyBlock();
     ~CCatchPreyBlock() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CCatchPreyBlock> GetSelf();
+
     std::shared_ptr<CCatchPreyMinigame> GetMinigame();
     uint32_t GetBoardX() const { return m_x; }
     uint32_t GetBoardY() const { return m_y; }
@@ -86,6 +89,9 @@ public:
 
     CCatchPreyMinigame();
     ~CCatchPreyMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CCatchPreyMinigame> GetSelf();
 
     // The board index from the blocks of the scene (the game's start).
     void LoadBoard();

@@ -657,4 +657,9 @@ void RegisterChapelClasses()
     CChapelMinigame::GetStaticTypeInfo();
     CHeadElement::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CChapelMinigame> CChapelMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CChapelMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

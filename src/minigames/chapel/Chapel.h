@@ -110,6 +110,9 @@ public:
     CChapelMinigame();
     ~CChapelMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CChapelMinigame> GetSelf();
+
     // ---- Registered functions
     virtual void HeadInserted();
     void HeadPressed(const SEventCallInfo& info);

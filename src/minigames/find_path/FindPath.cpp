@@ -524,4 +524,9 @@ void RegisterFindPathClasses()
 {
     CFindPathMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CFindPathMinigame> CFindPathMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CFindPathMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

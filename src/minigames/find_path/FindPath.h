@@ -62,6 +62,9 @@ public:
     CFindPathMinigame();
     ~CFindPathMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CFindPathMinigame> GetSelf();
+
     // ---- Wired by InitializeGame to the map panel
     void OnMapDragStart(const SEventCallInfo& info, SDragGestureEventInfo* drag);
     void OnMapDragUpdate(const SEventCallInfo& info, SDragGestureEventInfo* drag);

@@ -465,4 +465,24 @@ void RegisterGearsAndStoryClasses()
     CStoryPartGAS::GetStaticTypeInfo();
     CGearsAndStoryMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CGearButtonGAS> CGearButtonGAS::GetSelf()
+{
+    return std::dynamic_pointer_cast<CGearButtonGAS>(GetSharedSelf());
+}
+
+std::shared_ptr<CGearGAS> CGearGAS::GetSelf()
+{
+    return std::dynamic_pointer_cast<CGearGAS>(GetSharedSelf());
+}
+
+std::shared_ptr<CGearsAndStoryMinigame> CGearsAndStoryMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CGearsAndStoryMinigame>(GetSharedSelf());
+}
+
+std::shared_ptr<CStoryPartGAS> CStoryPartGAS::GetSelf()
+{
+    return std::dynamic_pointer_cast<CStoryPartGAS>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -56,6 +56,9 @@ public:
     CGearGAS();
     ~CGearGAS() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CGearGAS> GetSelf();
+
     // Starts one turn and passes it on through the train.
     void Turn();
     void SetActiveState(bool active);
@@ -98,6 +101,9 @@ public:
     CGearButtonGAS();
     ~CGearButtonGAS() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CGearButtonGAS> GetSelf();
+
     void Click(int kind, const vec2& position) override;
 
 private:
@@ -113,6 +119,9 @@ public:
 
     CStoryPartGAS();
     ~CStoryPartGAS() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CStoryPartGAS> GetSelf();
 
     void StartChange();
     bool IsCorrect() const { return m_current == m_correct; }
@@ -161,6 +170,9 @@ class CGearsAndStoryMinigame : public CBaseMinigame
 public:
     CGearsAndStoryMinigame();
     ~CGearsAndStoryMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CGearsAndStoryMinigame> GetSelf();
 
     size_t GetStoryPartCount() const { return m_storyParts.size(); }
 

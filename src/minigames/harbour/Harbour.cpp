@@ -104,7 +104,7 @@ void CHarbor::PlaceSkipPiece()
     if (!ship)
         return;
     m_piece = reference_ptr<CHarborMGShip>(ship->GetGUID());
-    ship->StandOn(std::static_pointer_cast<CHarbor>(GetSelf()));
+    ship->StandOn(GetSelf());
 }
 
 // ---- CHarborMGShip
@@ -335,5 +335,10 @@ void RegisterHarborClasses()
     CHarborMGShip::GetStaticTypeInfo();
     CHarbor::GetStaticTypeInfo();
     CHarborMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CHarbor> CHarbor::GetSelf()
+{
+    return std::dynamic_pointer_cast<CHarbor>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -55,6 +55,9 @@ public:
     CHarbor();
     ~CHarbor() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CHarbor> GetSelf();
+
     // The first harbour of "Links" without a ship; none while locked.
     std::shared_ptr<CHarbor> GetFreeNeighbour();
     std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }

@@ -206,4 +206,9 @@ void RegisterHOMinigameClasses()
 {
     CHOMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CHOMinigame> CHOMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CHOMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -56,6 +56,9 @@ public:
     CHOMinigame();
     ~CHOMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CHOMinigame> GetSelf();
+
     // ---- The run's view (the names the hidden-object area uses)
     // Pauses (the scene in front: inventory on, the minigame hidden or its
     // "Deactivate scenario" played) or resumes (the minigame shown, its start

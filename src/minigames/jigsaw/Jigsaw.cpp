@@ -455,4 +455,9 @@ void RegisterJigsawClasses()
 {
     CJigsawMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CJigsawMinigame> CJigsawMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CJigsawMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -65,6 +65,9 @@ public:
     CJigsawMinigame();
     ~CJigsawMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CJigsawMinigame> GetSelf();
+
     // ---- Registered functions
     void BlockPressed(const SEventCallInfo& info);
     void BlockClicked(const SEventCallInfo& info);

@@ -370,4 +370,9 @@ void RegisterJumpingBlocksClasses()
     CJumpingBlocksBoard::GetStaticTypeInfo();
     CJumpingBlocksMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CJumpingBlocksBoard> CJumpingBlocksBoard::GetSelf()
+{
+    return std::dynamic_pointer_cast<CJumpingBlocksBoard>(GetSharedSelf());
+}
 } // namespace Tarvo

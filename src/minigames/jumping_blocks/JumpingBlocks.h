@@ -73,6 +73,9 @@ public:
     CJumpingBlocksBoard();
     ~CJumpingBlocksBoard() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CJumpingBlocksBoard> GetSelf();
+
     // Columns and rows of the board ("Board Size" rounded; below 0 is 0).
     int GetColumns() const;
     int GetRows() const;

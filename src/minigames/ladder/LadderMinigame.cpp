@@ -215,4 +215,9 @@ void RegisterLadderMinigameClasses()
 {
     CLadderMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CLadderMinigame> CLadderMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CLadderMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -50,6 +50,9 @@ public:
     CLadderMinigame();
     ~CLadderMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CLadderMinigame> GetSelf();
+
     // The index of the nail that is this object; -1 when it is none.
     int FindNailIndex(const std::shared_ptr<IHierarchyObject>& object) const;
     // Flips the nail's pattern when the object is a nail.

@@ -651,4 +651,14 @@ void RegisterMapWalkClasses()
     CMapMGDestination::GetStaticTypeInfo();
     CMapMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CMapMGDestination> CMapMGDestination::GetSelf()
+{
+    return std::dynamic_pointer_cast<CMapMGDestination>(GetSharedSelf());
+}
+
+std::shared_ptr<CMapMinigame> CMapMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CMapMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -48,6 +48,9 @@ public:
     CMapMGDestination();
     ~CMapMGDestination() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CMapMGDestination> GetSelf();
+
     vec2 GetField() const { return vec2(float(m_x), float(m_y)); }
 
 private:
@@ -75,6 +78,9 @@ public:
 
     CMapMinigame();
     ~CMapMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CMapMinigame> GetSelf();
 
     // ---- Geometry (the minigame's local frame)
     const vec2& GetFieldSize() const { return m_fieldSize; }

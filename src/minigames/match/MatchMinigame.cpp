@@ -186,4 +186,9 @@ void RegisterMatchClasses()
 {
     CMatchMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CMatchMinigame> CMatchMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CMatchMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -37,6 +37,9 @@ public:
     CMatchMinigame();
     ~CMatchMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CMatchMinigame> GetSelf();
+
     void ObjectSelected(const SEventCallInfo& info);
     void DelayedFinish();
     // A self-deleting copy of the scenario, its tracks aimed at the target,

@@ -297,4 +297,9 @@ void RegisterPadlockClasses()
     CPadlockPiece::GetStaticTypeInfo();
     CPadlockButton::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CPadlockObject> CPadlockObject::GetSelf()
+{
+    return std::dynamic_pointer_cast<CPadlockObject>(GetSharedSelf());
+}
 } // namespace Tarvo

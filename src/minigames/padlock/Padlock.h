@@ -75,6 +75,9 @@ public:
     CPadlockObject();
     ~CPadlockObject() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CPadlockObject> GetSelf();
+
     // Rebuilds the lamp list from the subtree of the root, sorted.
     void GatherPieces(CHierarchyObject& root);
     void Rotate(bool left, int steps);

@@ -41,7 +41,7 @@ void CPathpoint::OnCreate(bool loading)
 void CPathpoint::OnLoad()
 {
     CPanel::OnLoad();
-    PathLinks::LinkBothWays(GetPathpointSelf(), m_next, m_connections, &CPathpoint::AddConnection);
+    PathLinks::LinkBothWays(GetSelf(), m_next, m_connections, &CPathpoint::AddConnection);
     PathLinks::ShowOrHide(*this);
 }
 
@@ -64,5 +64,10 @@ void CPathpoint::Update(float timeStep)
 void RegisterPathpointClasses()
 {
     CPathpoint::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CPathpoint> CPathpoint::GetSelf()
+{
+    return std::dynamic_pointer_cast<CPathpoint>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -46,6 +46,9 @@ public:
     CPathpoint();
     ~CPathpoint() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CPathpoint> GetSelf();
+
     bool IsStart() const { return m_start; }
     bool IsEnd() const { return m_end; }
     bool IsSpecial() const { return m_special; }
@@ -64,10 +67,6 @@ public:
     std::shared_ptr<CPathpoint> GetConnectedPathpoint(int index);
     // Appends the point unless an entry already resolves to that very object.
     void AddConnection(const std::shared_ptr<CPathpoint>& point);
-    std::shared_ptr<CPathpoint> GetPathpointSelf() const
-    {
-        return std::dynamic_pointer_cast<CPathpoint>(GetSelf());
-    }
 
     // ---- Overrides
     void Update(float timeStep) override;

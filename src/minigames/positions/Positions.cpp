@@ -579,8 +579,7 @@ void CPositionsMinigame::InitializeElements()
 {
     if (m_initialized)
         return;
-    const std::shared_ptr<CPositionsMinigame> self =
-        std::dynamic_pointer_cast<CPositionsMinigame>(GetSharedSelf());
+    const std::shared_ptr<CPositionsMinigame> self = GetSelf();
     for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
     {
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
@@ -746,5 +745,10 @@ void RegisterPositionsClasses()
     CPositionMGCheckStateAction::GetStaticTypeInfo();
     CPositionsMinigameElement::GetStaticTypeInfo();
     CPositionsMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CPositionsMinigame> CPositionsMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CPositionsMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

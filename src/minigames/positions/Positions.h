@@ -132,6 +132,9 @@ public:
     CPositionsMinigame();
     ~CPositionsMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CPositionsMinigame> GetSelf();
+
     // Judges the next element of the running check; past the last one the
     // check ends (and finishes the game when every element was right). Called
     // by content outside a check, it judges the element at the check index

@@ -605,4 +605,9 @@ void RegisterRollingBallsClasses()
     CRBMoveButton::GetStaticTypeInfo();
     CRollingBallsMinigame::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CRBObject> CRBObject::GetSelf()
+{
+    return std::dynamic_pointer_cast<CRBObject>(GetSharedSelf());
+}
 } // namespace Tarvo

@@ -54,6 +54,9 @@ public:
     CRBObject();
     ~CRBObject() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CRBObject> GetSelf();
+
     std::pair<int, int> GetBoardPosition() const { return {m_column, m_row}; }
     void SetBoardPosition(int column, int row);
     // The nearest rolling-balls minigame above the piece (cached).

@@ -521,4 +521,14 @@ void RegisterSeparateClasses()
     CSeparateMGGameArea::GetStaticTypeInfo();
     CSeparateMGGroupingObject::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CSeparateMGGameArea> CSeparateMGGameArea::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSeparateMGGameArea>(GetSharedSelf());
+}
+
+std::shared_ptr<CSeparateMGGroupingObject> CSeparateMGGroupingObject::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSeparateMGGroupingObject>(GetSharedSelf());
+}
 } // namespace Tarvo

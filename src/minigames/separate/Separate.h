@@ -58,6 +58,9 @@ public:
     CSeparateMGGroupingObject();
     ~CSeparateMGGroupingObject() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSeparateMGGroupingObject> GetSelf();
+
     float GetAttractionStrength() const { return m_attractionStrength; }
     void OnCreate(bool loading) override;
     void UpdateDrawOrder() override;
@@ -73,6 +76,9 @@ class CSeparateMGGameArea : public CPanel
 public:
     CSeparateMGGameArea();
     ~CSeparateMGGameArea() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSeparateMGGameArea> GetSelf();
 
     float GetRadius() const { return m_radius; }
     // The circle of radius r around (x, y) lies inside (the rim counts).

@@ -456,4 +456,14 @@ void RegisterSequenceMinigameClasses()
     CSequenceMinigame::GetStaticTypeInfo();
     CSequenceList::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CSequenceList> CSequenceList::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceList>(GetSharedSelf());
+}
+
+std::shared_ptr<CSequenceMinigame> CSequenceMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSequenceMinigame>(GetSharedSelf());
+}
 } // namespace Tarvo

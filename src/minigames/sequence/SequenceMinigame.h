@@ -44,6 +44,9 @@ public:
     CSequenceList();
     ~CSequenceList() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSequenceList> GetSelf();
+
     std::vector<reference_ptr<CWidget>>& GetSequence() { return m_sequence; }
     int GetUsedCount() const { return m_usedCount; }
 
@@ -59,6 +62,9 @@ class CSequenceMinigame : public CBaseMinigame
 public:
     CSequenceMinigame();
     ~CSequenceMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSequenceMinigame> GetSelf();
 
     // Connected to each sequence object's "OnClick": the sender is the object.
     void OnClickObject(const SEventCallInfo& info);

@@ -216,7 +216,7 @@ void CSnowdomeElement::Click(int kind, const vec2& position)
         if (!cursor->GetCurrentCursor().visible)
             return;
     const std::shared_ptr<CSnowdomeMinigame> minigame = GetMinigame();
-    const auto self = std::dynamic_pointer_cast<CSnowdomeElement>(GetSelf());
+    const auto self = GetSelf();
     if (m_isSelected)
         minigame->ClearSelection();
     else if (m_isNeighbour)
@@ -438,5 +438,10 @@ void RegisterSnowdomeClasses()
     CSnowdomeMinigame::GetStaticTypeInfo();
     CSnowdomeElement::GetStaticTypeInfo();
     CSnowdomeTextureSet::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CSnowdomeElement> CSnowdomeElement::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSnowdomeElement>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -69,6 +69,9 @@ public:
     CSnowdomeElement();
     ~CSnowdomeElement() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSnowdomeElement> GetSelf();
+
     int GetPartType() const { return m_partType; }
     // The dome above it, or the one that took it from beside it.
     std::shared_ptr<CSnowdomeMinigame> GetMinigame();

@@ -473,7 +473,7 @@ void CStatueMinigame::OnLoad()
         return;
     m_objects.clear();
     CollectOfClass<CStatueObject>(*this, m_objects);
-    const auto self = std::dynamic_pointer_cast<CStatueMinigame>(GetSharedSelf());
+    const auto self = GetSelf();
     for (const std::weak_ptr<CStatueObject>& entry : m_objects)
         if (const std::shared_ptr<CStatueObject> object = entry.lock())
             object->SetMinigame(self);
@@ -559,5 +559,10 @@ void RegisterStatueClasses()
     CStatueObjectSlot::GetStaticTypeInfo();
     CStatueObject::GetStaticTypeInfo();
     CStatueMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CStatueMinigame> CStatueMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CStatueMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

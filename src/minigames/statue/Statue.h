@@ -169,6 +169,9 @@ public:
     CStatueMinigame();
     ~CStatueMinigame() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CStatueMinigame> GetSelf();
+
     // While active: finishes when every slot of the subtree is solved.
     void CheckSolved();
     size_t GetObjectCount() const { return m_objects.size(); }

@@ -170,7 +170,7 @@ void CSwapSimilarMinigame::RebuildBoard()
         m_columns = 0;
         m_rows = 0;
     }
-    const auto self = std::dynamic_pointer_cast<CSwapSimilarMinigame>(GetSharedSelf());
+    const auto self = GetSelf();
     const CTileSetupEditorMode editorMode;
     RebuildTileBoard(
         m_elements, m_builtRows, m_builtColumns, m_rows, m_columns,
@@ -215,7 +215,7 @@ void CSwapSimilarMinigame::InitializeGame()
     m_elements.clear();
     CollectOfClass<CSwapSimilarMGElement>(*this, m_elements);
     BoundFeatureCount();
-    const auto self = std::dynamic_pointer_cast<CSwapSimilarMinigame>(GetSharedSelf());
+    const auto self = GetSelf();
     for (const Tile& tile : m_elements)
     {
         tile->SetOwner(self);
@@ -246,5 +246,15 @@ void RegisterSwapSimilarClasses()
 {
     CSwapSimilarMGElement::GetStaticTypeInfo();
     CSwapSimilarMinigame::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CSwapSimilarMGElement> CSwapSimilarMGElement::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSwapSimilarMGElement>(GetSharedSelf());
+}
+
+std::shared_ptr<CSwapSimilarMinigame> CSwapSimilarMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CSwapSimilarMinigame>(GetSharedSelf());
 }
 } // namespace Tarvo

@@ -47,6 +47,9 @@ public:
     CSwapSimilarMGElement();
     ~CSwapSimilarMGElement() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSwapSimilarMGElement> GetSelf();
+
     void SetMinigame(const std::shared_ptr<CSwapSimilarMinigame>& owner) { SetOwner(owner); }
 
     // The value at the index; -1 beyond the list.
@@ -81,6 +84,9 @@ public:
 
     CSwapSimilarMinigame();
     ~CSwapSimilarMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CSwapSimilarMinigame> GetSelf();
 
     unsigned GetElementFeatureCount() const { return m_featureCount; }
     // Distance in tiles; 10000 for a tile side below 1.

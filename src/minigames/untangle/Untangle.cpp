@@ -336,4 +336,9 @@ void RegisterUntangleClasses()
     CUntangledThread::GetStaticTypeInfo();
     CUntangledKnot::GetStaticTypeInfo();
 }
+
+std::shared_ptr<CUntangledKnot> CUntangledKnot::GetSelf()
+{
+    return std::dynamic_pointer_cast<CUntangledKnot>(GetSharedSelf());
+}
 } // namespace Tarvo

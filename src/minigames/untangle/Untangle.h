@@ -49,6 +49,9 @@ public:
     CUntangledKnot();
     ~CUntangledKnot() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CUntangledKnot> GetSelf();
+
     const vec2& GetSolution() const { return m_solution; }
     // Remembers the current parent-relative place as the skip's start.
     void StoreStartPosition() { m_solveStart = GetPosition(); }

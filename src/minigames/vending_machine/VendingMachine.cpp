@@ -90,7 +90,7 @@ void CVendingMachineShelf::ReceiveCustomValue(const std::string& value)
         return;
     }
     Move(step);
-    owner->OnPointerMoved(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()), step);
+    owner->OnPointerMoved(GetSelf(), step);
 }
 
 void CVendingMachineShelf::Move(long long delta)
@@ -182,7 +182,7 @@ void CVendingMachineShelf::OnLoad()
     // shelf saved on another good shows no lit good the pointer is not under.
     StandAt(m_current);
     if (const std::shared_ptr<CVendingMachineMinigame> owner = GetMinigame())
-        owner->RegisterShelf(std::static_pointer_cast<CVendingMachineShelf>(GetSelf()));
+        owner->RegisterShelf(GetSelf());
 }
 
 void CVendingMachineShelf::Destroy()
@@ -303,5 +303,15 @@ void RegisterVendingMachineClasses()
 {
     CVendingMachineMinigame::GetStaticTypeInfo();
     CVendingMachineShelf::GetStaticTypeInfo();
+}
+
+std::shared_ptr<CVendingMachineMinigame> CVendingMachineMinigame::GetSelf()
+{
+    return std::dynamic_pointer_cast<CVendingMachineMinigame>(GetSharedSelf());
+}
+
+std::shared_ptr<CVendingMachineShelf> CVendingMachineShelf::GetSelf()
+{
+    return std::dynamic_pointer_cast<CVendingMachineShelf>(GetSharedSelf());
 }
 } // namespace Tarvo

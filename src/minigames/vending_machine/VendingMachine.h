@@ -58,6 +58,9 @@ public:
     CVendingMachineShelf();
     ~CVendingMachineShelf() override;
 
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CVendingMachineShelf> GetSelf();
+
     void ReceiveCustomValue(const std::string& value);
     // Steps the current slot by delta, wrapping round (nothing without slots).
     void Move(long long delta);
@@ -97,6 +100,9 @@ class CVendingMachineMinigame : public CBaseMinigame
 public:
     CVendingMachineMinigame();
     ~CVendingMachineMinigame() override;
+
+    // This object as its own class; empty when no shared pointer holds it.
+    std::shared_ptr<CVendingMachineMinigame> GetSelf();
 
     void ResetShelves();
     void LaunchShelves();

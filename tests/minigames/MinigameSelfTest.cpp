@@ -1,0 +1,136 @@
+// Each minigame class that hands itself to others gives itself out under its
+// own type: the very object a shared pointer holds, and nothing for an object
+// no shared pointer holds.
+#include "core/Kelm.h"
+#include "gfx/GfxRenderer.h"
+#include "minigames/MinigamesLibrary.h"
+#include "minigames/ball_drop/BallDrop.h"
+#include "minigames/blocks/Blocks.h"
+#include "minigames/bookcase/BookCase.h"
+#include "minigames/buttons/ButtonsMinigame.h"
+#include "minigames/catch_prey/CatchPrey.h"
+#include "minigames/chapel/Chapel.h"
+#include "minigames/find_path/FindPath.h"
+#include "minigames/gears_and_story/GearsAndStory.h"
+#include "minigames/harbour/Harbour.h"
+#include "minigames/ho_minigame/HOMinigame.h"
+#include "minigames/jigsaw/Jigsaw.h"
+#include "minigames/jumping_blocks/JumpingBlocks.h"
+#include "minigames/ladder/LadderMinigame.h"
+#include "minigames/map_walk/MapWalk.h"
+#include "minigames/match/MatchMinigame.h"
+#include "minigames/padlock/Padlock.h"
+#include "minigames/pathpoints/Pathpoint.h"
+#include "minigames/positions/Positions.h"
+#include "minigames/rolling_balls/RollingBalls.h"
+#include "minigames/separate/Separate.h"
+#include "minigames/sequence/SequenceMinigame.h"
+#include "minigames/snow_dome/Snowdome.h"
+#include "minigames/statue/Statue.h"
+#include "minigames/swap_tiles/SwapSimilar.h"
+#include "minigames/untangle/Untangle.h"
+#include "minigames/vending_machine/VendingMachine.h"
+#include "reflection/RttiSystem.h"
+#include "scene/Hierarchy.h"
+#include "widgets/WidgetSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace Tarvo::Test
+{
+namespace
+{
+struct SelfCase
+{
+    const char* className;
+    // Checks the object made by the registry under className; false when it
+    // is not of the class.
+    bool (*made)(const std::shared_ptr<IHierarchyObject>& object);
+    // Checks an object of the class that no shared pointer holds.
+    bool (*loose)();
+};
+
+template <class T> SelfCase Case(const char* className)
+{
+    return {className,
+            [](const std::shared_ptr<IHierarchyObject>& object)
+            {
+                const std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
+                if (!typed)
+                    return false;
+                const std::shared_ptr<T> self = typed->GetSelf();
+                EXPECT_EQ(self, typed);
+                return true;
+            },
+            []
+            {
+                const std::unique_ptr<T> loose = std::make_unique<T>();
+                return loose->GetSelf() == nullptr;
+            }};
+}
+
+class MinigameSelfTest : public ::testing::TestWithParam<SelfCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(CKelm::CreateCore(), nullptr);
+        CKelm::RegisterEngineClasses();
+        RegisterMinigameClasses();
+        CRTTISystem::Get()._RegisterStaticTypes();
+        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
+        ASSERT_NE(m_renderer, nullptr);
+        CKelm::GetServiceSlots().renderer = m_renderer;
+        m_scene = CreateHierarchy(false);
+        ASSERT_NE(m_scene, nullptr);
+    }
+    void TearDown() override
+    {
+        if (m_scene && m_scene->IsAlive())
+            m_scene->Finalize();
+        m_scene.reset();
+        m_renderer.reset();
+        CKelm::DestroyCore();
+        CKelm::GetServiceSlots() = SKelmServiceSlots();
+    }
+
+    std::shared_ptr<IGfxRenderer> m_renderer;
+    std::shared_ptr<CHierarchy> m_scene;
+};
+
+TEST_P(MinigameSelfTest, GivesItselfUnderItsOwnType)
+{
+    const SelfCase& c = GetParam();
+    const std::shared_ptr<IHierarchyObject> object = m_scene->CreateObject("object", c.className, nullptr);
+    ASSERT_NE(object, nullptr) << c.className;
+    EXPECT_TRUE(c.made(object)) << "the registry made another class for " << c.className;
+    EXPECT_TRUE(c.loose()) << "an object no shared pointer holds gave a self";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachClass, MinigameSelfTest,
+    ::testing::Values(Case<CBallDropMinigame>("CBallDropMinigame"), Case<CBlocksMinigame>("CBlocksMinigame"),
+                      Case<CBookCaseMinigame>("CBookCaseMinigame"), Case<CButtonsMinigame>("CButtonsMinigame"),
+                      Case<CCatchPreyBlock>("CCatchPreyBlock"), Case<CCatchPreyMinigame>("CCatchPreyMinigame"),
+                      Case<CChapelMinigame>("CChapelMinigame"), Case<CFindPathMinigame>("CFindPathMinigame"),
+                      Case<CGearButtonGAS>("CGearButtonGAS"), Case<CGearGAS>("CGearGAS"),
+                      Case<CGearsAndStoryMinigame>("CGearsAndStoryMinigame"), Case<CHOMinigame>("CHOMinigame"),
+                      Case<CHarbor>("CHarbor"), Case<CJigsawMinigame>("CJigsawMinigame"),
+                      Case<CJumpingBlocksBoard>("CJumpingBlocksBoard"), Case<CLadderMinigame>("CLadderMinigame"),
+                      Case<CMapMGDestination>("CMapMGDestination"), Case<CMapMinigame>("CMapMinigame"),
+                      Case<CMatchMinigame>("CMatchMinigame"), Case<CPadlockObject>("CPadlockObject"),
+                      Case<CPathpoint>("CPathpoint"), Case<CPositionsMinigame>("CPositionsMinigame"),
+                      Case<CRBObject>("CRBObject"), Case<CSeparateMGGameArea>("CSeparateMGGameArea"),
+                      Case<CSeparateMGGroupingObject>("CSeparateMGGroupingObject"),
+                      Case<CSequenceList>("CSequenceList"), Case<CSequenceMinigame>("CSequenceMinigame"),
+                      Case<CSnowdomeElement>("CSnowdomeElement"), Case<CStatueMinigame>("CStatueMinigame"),
+                      Case<CStoryPartGAS>("CStoryPartGAS"), Case<CSwapSimilarMGElement>("CSwapSimilarMGElement"),
+                      Case<CSwapSimilarMinigame>("CSwapSimilarMinigame"), Case<CUntangledKnot>("CUntangledKnot"),
+                      Case<CVendingMachineMinigame>("CVendingMachineMinigame"),
+                      Case<CVendingMachineShelf>("CVendingMachineShelf")),
+    [](const ::testing::TestParamInfo<SelfCase>& info) { return std::string(info.param.className); });
+} // namespace
+} // namespace Tarvo::Test
