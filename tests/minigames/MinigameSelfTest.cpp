@@ -32,6 +32,7 @@
 #include "minigames/vending_machine/VendingMachine.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "support/OwnTypeSelf.h"
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
@@ -43,35 +44,6 @@ namespace Tarvo::Test
 {
 namespace
 {
-struct SelfCase
-{
-    const char* className;
-    // Checks the object made by the registry under className; false when it
-    // is not of the class.
-    bool (*made)(const std::shared_ptr<IHierarchyObject>& object);
-    // Checks an object of the class that no shared pointer holds.
-    bool (*loose)();
-};
-
-template <class T> SelfCase Case(const char* className)
-{
-    return {className,
-            [](const std::shared_ptr<IHierarchyObject>& object)
-            {
-                const std::shared_ptr<T> typed = std::dynamic_pointer_cast<T>(object);
-                if (!typed)
-                    return false;
-                const std::shared_ptr<T> self = typed->GetSelf();
-                EXPECT_EQ(self, typed);
-                return true;
-            },
-            []
-            {
-                const std::unique_ptr<T> loose = std::make_unique<T>();
-                return loose->GetSelf() == nullptr;
-            }};
-}
-
 class MinigameSelfTest : public ::testing::TestWithParam<SelfCase>
 {
 protected:
@@ -112,25 +84,29 @@ TEST_P(MinigameSelfTest, GivesItselfUnderItsOwnType)
 
 INSTANTIATE_TEST_SUITE_P(
     EachClass, MinigameSelfTest,
-    ::testing::Values(Case<CBallDropMinigame>("CBallDropMinigame"), Case<CBlocksMinigame>("CBlocksMinigame"),
-                      Case<CBookCaseMinigame>("CBookCaseMinigame"), Case<CButtonsMinigame>("CButtonsMinigame"),
-                      Case<CCatchPreyBlock>("CCatchPreyBlock"), Case<CCatchPreyMinigame>("CCatchPreyMinigame"),
-                      Case<CChapelMinigame>("CChapelMinigame"), Case<CFindPathMinigame>("CFindPathMinigame"),
-                      Case<CGearButtonGAS>("CGearButtonGAS"), Case<CGearGAS>("CGearGAS"),
-                      Case<CGearsAndStoryMinigame>("CGearsAndStoryMinigame"), Case<CHOMinigame>("CHOMinigame"),
-                      Case<CHarbor>("CHarbor"), Case<CJigsawMinigame>("CJigsawMinigame"),
-                      Case<CJumpingBlocksBoard>("CJumpingBlocksBoard"), Case<CLadderMinigame>("CLadderMinigame"),
-                      Case<CMapMGDestination>("CMapMGDestination"), Case<CMapMinigame>("CMapMinigame"),
-                      Case<CMatchMinigame>("CMatchMinigame"), Case<CPadlockObject>("CPadlockObject"),
-                      Case<CPathpoint>("CPathpoint"), Case<CPositionsMinigame>("CPositionsMinigame"),
-                      Case<CRBObject>("CRBObject"), Case<CSeparateMGGameArea>("CSeparateMGGameArea"),
-                      Case<CSeparateMGGroupingObject>("CSeparateMGGroupingObject"),
-                      Case<CSequenceList>("CSequenceList"), Case<CSequenceMinigame>("CSequenceMinigame"),
-                      Case<CSnowdomeElement>("CSnowdomeElement"), Case<CStatueMinigame>("CStatueMinigame"),
-                      Case<CStoryPartGAS>("CStoryPartGAS"), Case<CSwapSimilarMGElement>("CSwapSimilarMGElement"),
-                      Case<CSwapSimilarMinigame>("CSwapSimilarMinigame"), Case<CUntangledKnot>("CUntangledKnot"),
-                      Case<CVendingMachineMinigame>("CVendingMachineMinigame"),
-                      Case<CVendingMachineShelf>("CVendingMachineShelf")),
+    ::testing::Values(
+        OwnTypeSelfCase<CBallDropMinigame>("CBallDropMinigame"), OwnTypeSelfCase<CBlocksMinigame>("CBlocksMinigame"),
+        OwnTypeSelfCase<CBookCaseMinigame>("CBookCaseMinigame"), OwnTypeSelfCase<CButtonsMinigame>("CButtonsMinigame"),
+        OwnTypeSelfCase<CCatchPreyBlock>("CCatchPreyBlock"), OwnTypeSelfCase<CCatchPreyMinigame>("CCatchPreyMinigame"),
+        OwnTypeSelfCase<CChapelMinigame>("CChapelMinigame"), OwnTypeSelfCase<CFindPathMinigame>("CFindPathMinigame"),
+        OwnTypeSelfCase<CGearButtonGAS>("CGearButtonGAS"), OwnTypeSelfCase<CGearGAS>("CGearGAS"),
+        OwnTypeSelfCase<CGearsAndStoryMinigame>("CGearsAndStoryMinigame"), OwnTypeSelfCase<CHOMinigame>("CHOMinigame"),
+        OwnTypeSelfCase<CHarbor>("CHarbor"), OwnTypeSelfCase<CJigsawMinigame>("CJigsawMinigame"),
+        OwnTypeSelfCase<CJumpingBlocksBoard>("CJumpingBlocksBoard"),
+        OwnTypeSelfCase<CLadderMinigame>("CLadderMinigame"), OwnTypeSelfCase<CMapMGDestination>("CMapMGDestination"),
+        OwnTypeSelfCase<CMapMinigame>("CMapMinigame"), OwnTypeSelfCase<CMatchMinigame>("CMatchMinigame"),
+        OwnTypeSelfCase<CPadlockObject>("CPadlockObject"), OwnTypeSelfCase<CPathpoint>("CPathpoint"),
+        OwnTypeSelfCase<CPositionsMinigame>("CPositionsMinigame"), OwnTypeSelfCase<CRBObject>("CRBObject"),
+        OwnTypeSelfCase<CSeparateMGGameArea>("CSeparateMGGameArea"),
+        OwnTypeSelfCase<CSeparateMGGroupingObject>("CSeparateMGGroupingObject"),
+        OwnTypeSelfCase<CSequenceList>("CSequenceList"), OwnTypeSelfCase<CSequenceMinigame>("CSequenceMinigame"),
+        OwnTypeSelfCase<CSnowdomeElement>("CSnowdomeElement"), OwnTypeSelfCase<CStatueMinigame>("CStatueMinigame"),
+        OwnTypeSelfCase<CStoryPartGAS>("CStoryPartGAS"),
+        OwnTypeSelfCase<CSwapSimilarMGElement>("CSwapSimilarMGElement"),
+        OwnTypeSelfCase<CSwapSimilarMinigame>("CSwapSimilarMinigame"),
+        OwnTypeSelfCase<CUntangledKnot>("CUntangledKnot"),
+        OwnTypeSelfCase<CVendingMachineMinigame>("CVendingMachineMinigame"),
+        OwnTypeSelfCase<CVendingMachineShelf>("CVendingMachineShelf")),
     [](const ::testing::TestParamInfo<SelfCase>& info) { return std::string(info.param.className); });
 } // namespace
 } // namespace Tarvo::Test
