@@ -4,6 +4,7 @@
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
 #include "minigames/MinigamesLibrary.h"
+#include "minigames/support/MinigameClassesCore.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/DropDownList.h"
@@ -23,33 +24,8 @@ namespace Tarvo::Test
 {
 namespace
 {
-class FieldValueListsTest : public ::testing::Test
+class FieldValueListsTest : public MinigameClassesCore<>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        RegisterMinigameClasses();
-        CRTTISystem::Get()._RegisterStaticTypes();
-        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
-        ASSERT_NE(m_renderer, nullptr);
-        CKelm::GetServiceSlots().renderer = m_renderer;
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_renderer.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-
-    std::shared_ptr<IGfxRenderer> m_renderer;
-    std::shared_ptr<CHierarchy> m_scene;
 };
 
 // "value name" per entry of an integer list, "name" per entry of any other.
@@ -57,9 +33,9 @@ std::vector<std::string> Entries(const IDropDownList& list)
 {
     std::vector<std::string> entries;
     for (int i = 0; i < list.GetItemCount(); ++i)
-        entries.push_back(list.GetType() == kTypeIdInt32 ? std::to_string(list.GetItemIntValue(i)) + " " +
-                                                               list.GetItemName(i)
-                                                         : list.GetItemName(i));
+        entries.push_back(list.GetType() == kTypeIdInt32
+                              ? std::to_string(list.GetItemIntValue(i)) + " " + list.GetItemName(i)
+                              : list.GetItemName(i));
     return entries;
 }
 

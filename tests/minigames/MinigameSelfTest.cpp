@@ -27,6 +27,7 @@
 #include "minigames/sequence/SequenceMinigame.h"
 #include "minigames/snow_dome/Snowdome.h"
 #include "minigames/statue/Statue.h"
+#include "minigames/support/MinigameClassesCore.h"
 #include "minigames/swap_tiles/SwapSimilar.h"
 #include "minigames/untangle/Untangle.h"
 #include "minigames/vending_machine/VendingMachine.h"
@@ -44,33 +45,8 @@ namespace Tarvo::Test
 {
 namespace
 {
-class MinigameSelfTest : public ::testing::TestWithParam<SelfCase>
+class MinigameSelfTest : public MinigameClassesCore<::testing::TestWithParam<SelfCase>>
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NE(CKelm::CreateCore(), nullptr);
-        CKelm::RegisterEngineClasses();
-        RegisterMinigameClasses();
-        CRTTISystem::Get()._RegisterStaticTypes();
-        m_renderer = CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null);
-        ASSERT_NE(m_renderer, nullptr);
-        CKelm::GetServiceSlots().renderer = m_renderer;
-        m_scene = CreateHierarchy(false);
-        ASSERT_NE(m_scene, nullptr);
-    }
-    void TearDown() override
-    {
-        if (m_scene && m_scene->IsAlive())
-            m_scene->Finalize();
-        m_scene.reset();
-        m_renderer.reset();
-        CKelm::DestroyCore();
-        CKelm::GetServiceSlots() = SKelmServiceSlots();
-    }
-
-    std::shared_ptr<IGfxRenderer> m_renderer;
-    std::shared_ptr<CHierarchy> m_scene;
 };
 
 TEST_P(MinigameSelfTest, GivesItselfUnderItsOwnType)
