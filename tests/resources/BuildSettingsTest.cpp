@@ -407,65 +407,74 @@ TEST_F(BuildSettingsTest, SoundAndVideoGroupsMergeSetsOfOneFormat)
 
 // ---- The structural classes
 
-// Each class's own fields in order, with their group, descriptor flags
-// (0x20 every settings field, 0x40 a value chosen from a list, which also
-// gets the editor option 0) and description.
+namespace
+{
+// One own field of a settings class as the editor shows it.
+struct SOwnField
+{
+    const char* prefix;
+    const char* name;
+    const char* group;
+    uint32_t flags;
+    const char* fileFilter;
+    const char* description;
+};
+
+// The class's own fields in order, each with its prefix, group, descriptor
+// flags (0x20 every settings field, 0x40 a value chosen from a list, which
+// also gets the editor option 0 and a list of choices), file filter and
+// description.
+void ExpectOwnFields(const char* className, const std::vector<SOwnField>& fields)
+{
+    SCOPED_TRACE(className);
+    const auto type = CRTTISystem::Get().FindType(className);
+    ASSERT_NE(type, nullptr);
+    const auto& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), fields.size());
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        const SOwnField& expected = fields[i];
+        SCOPED_TRACE(expected.name);
+        EXPECT_EQ(own[i]->GetPrefix(), expected.prefix);
+        EXPECT_EQ(own[i]->GetName(), expected.name);
+        EXPECT_EQ(own[i]->GetGroup(), expected.group);
+        EXPECT_EQ(own[i]->GetFlags(), expected.flags);
+        EXPECT_EQ(own[i]->GetFileFilter(), expected.fileFilter);
+        EXPECT_EQ(own[i]->GetDescription(), expected.description);
+        if ((expected.flags & 0x40u) != 0)
+        {
+            EXPECT_EQ(own[i]->GetIntOption(), 0u);
+            EXPECT_TRUE(own[i]->GetListProvider()) << "a list field offers its choices";
+        }
+    }
+}
+} // namespace
+
+// The own fields of the groups, builds and resources sets, as the editor
+// shows them.
 TEST_F(BuildSettingsTest, FieldsOfTheGroupsBuildsAndResourcesSets)
 {
-    struct Field
-    {
-        const char* name;
-        const char* group;
-        uint32_t flags;
-        const char* description;
-    };
-    struct Case
-    {
-        const char* className;
-        std::vector<Field> fields;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, std::vector<SOwnField>> cases[] = {
         {"CBuildSettings_ResSetDefinitions", {}},
         {"CBuildSettings_ResSetGroup",
-         {{"Target platform", "", 0x60, "Platform on which this resources settings should be applied"}}},
+         {{"", "Target platform", "", 0x60, "", "Platform on which this resources settings should be applied"}}},
         {"CBuildSettings_BuildDefinitions",
-         {{"Multivalue Groups", "", 0x20, "Definition of all possible multivalue groups in this project"}}},
+         {{"", "Multivalue Groups", "", 0x20, "", "Definition of all possible multivalue groups in this project"}}},
         {"CBuildSettings_Build",
-         {{"Platform", "", 0x60, "Platform on which build will be launched"},
-          {"Multivalue Groups", "", 0x60, "Multivalue properties groups used, in order of priority"},
-          {"Resources Sets Group", "", 0x20,
+         {{"", "Platform", "", 0x60, "", "Platform on which build will be launched"},
+          {"", "Multivalue Groups", "", 0x60, "", "Multivalue properties groups used, in order of priority"},
+          {"", "Resources Sets Group", "", 0x20, "",
            "Reference to resources sets group object. That object must have same target platform as this build"}}},
         {"CBuildSettings_ResourcesSetBase",
-         {{"Supported devices", "", 0x60, "Devices on which this resources set will be loaded"},
-          {"Use custom multivalue groups", "Maps", 0x20,
+         {{"", "Supported devices", "", 0x60, "", "Devices on which this resources set will be loaded"},
+          {"", "Use custom multivalue groups", "Maps", 0x20, "",
            "If checked, resources set uses own maps with properties values set for specified groups"},
-          {"Multivalue Groups", "Maps", 0x60, "Multivalue properties groups used, in order of priority"}}},
+          {"", "Multivalue Groups", "Maps", 0x60, "", "Multivalue properties groups used, in order of priority"}}},
         {"CBuildSettings_ResourcesSet", {}},
         {"CBuildSettings_Root", {}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.className);
-        const auto type = CRTTISystem::Get().FindType(c.className);
-        ASSERT_NE(type, nullptr);
-        const auto& own = type->GetOwnFields();
-        ASSERT_EQ(own.size(), c.fields.size());
-        for (size_t i = 0; i < own.size(); ++i)
-        {
-            const Field& expected = c.fields[i];
-            SCOPED_TRACE(expected.name);
-            EXPECT_EQ(own[i]->GetName(), expected.name);
-            EXPECT_EQ(own[i]->GetPrefix(), "");
-            EXPECT_EQ(own[i]->GetGroup(), expected.group);
-            EXPECT_EQ(own[i]->GetFlags(), expected.flags);
-            EXPECT_EQ(own[i]->GetDescription(), expected.description);
-            if ((expected.flags & 0x40u) != 0)
-            {
-                EXPECT_EQ(own[i]->GetIntOption(), 0u);
-                EXPECT_TRUE(own[i]->GetListProvider()) << "a list field offers its choices";
-            }
-        }
-    }
+    for (const auto& [className, fields] : cases)
+        ExpectOwnFields(className, fields);
     EXPECT_STREQ(CBuildSettings_Build::kResourcesSetsGroupField, "Resources Sets Group");
 }
 
@@ -474,54 +483,21 @@ TEST_F(BuildSettingsTest, FieldsOfTheGroupsBuildsAndResourcesSets)
 // prefix), and the values a new set starts with before platform defaults.
 TEST_F(BuildSettingsTest, FontAndTextSettingsFieldsAndANewSetsValues)
 {
-    struct Field
-    {
-        const char* prefix;
-        const char* name;
-        uint32_t flags;
-        const char* fileFilter;
-        const char* description;
-    };
-    struct Case
-    {
-        const char* className;
-        const char* group;
-        std::vector<Field> fields;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, std::vector<SOwnField>> cases[] = {
         {"CBuildSettings_Fonts",
-         "Fonts",
-         {{"", "Fonts Definitions File", 0x24, "Fonts definitions file (*.kelmfont)",
+         {{"", "Fonts Definitions File", "Fonts", 0x24, "Fonts definitions file (*.kelmfont)",
            "Font definitions filename (*.kelmfont). File should contain font definition for all languages"},
-          {"", "Dafault GenSize Factor", 0x20, "",
+          {"", "Dafault GenSize Factor", "Fonts", 0x20, "",
            "Default scale of fonts for this resources set. This can be overwritten by gensize setting for specific "
            "font"},
-          {"Font Atlas Format", "Use Tarvo Texture Format", 0x20, "",
+          {"Font Atlas Format", "Use Tarvo Texture Format", "Fonts", 0x20, "",
            "Use Tarvo Texture Format instead of pvr or dds"}}},
         {"CBuildSettings_Texts",
-         "Texts",
-         {{"", "Text Files", 0x24, "Localization texts file (*.xml)",
+         {{"", "Text Files", "Texts", 0x24, "Localization texts file (*.xml)",
            "List of localized texts dictionaries used in this resources set"}}},
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.className);
-        const auto type = CRTTISystem::Get().FindType(c.className);
-        ASSERT_NE(type, nullptr);
-        const auto& own = type->GetOwnFields();
-        ASSERT_EQ(own.size(), c.fields.size());
-        for (size_t i = 0; i < own.size(); ++i)
-        {
-            const Field& expected = c.fields[i];
-            SCOPED_TRACE(expected.name);
-            EXPECT_EQ(own[i]->GetPrefix(), expected.prefix);
-            EXPECT_EQ(own[i]->GetName(), expected.name);
-            EXPECT_EQ(own[i]->GetGroup(), c.group);
-            EXPECT_EQ(own[i]->GetFlags(), expected.flags);
-            EXPECT_EQ(own[i]->GetFileFilter(), expected.fileFilter);
-            EXPECT_EQ(own[i]->GetDescription(), expected.description);
-        }
-    }
+    for (const auto& [className, fields] : cases)
+        ExpectOwnFields(className, fields);
 
     auto hierarchy = NewHierarchy();
     auto group = Group(hierarchy, BuildPlatform::iOS, {"fresh", "ios"});
