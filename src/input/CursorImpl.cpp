@@ -7,6 +7,7 @@
 #include "kernel/Log.h"
 #include "resources/ImageDecoders.h"
 #include "resources/KelmImageParser.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace Tarvo
 {
 namespace
 {
+constexpr int kHotSpotBound = 1 << 20;
+
 // trunc(v + 0.5) as the frame arithmetic rounds.
 int32_t RoundHalfUp(double value)
 {
@@ -128,8 +131,11 @@ bool ICursorImpl::SetCursor(const SCursorDescriptor& descriptor)
     const std::string& keyText = descriptor.file.empty() ? descriptor.name : descriptor.file;
     if (keyText.empty())
         return false;
-    const int32_t hx = int32_t(std::trunc(descriptor.hotSpot.x + 0.5f));
-    const int32_t hy = int32_t(std::trunc(descriptor.hotSpot.y + 0.5f));
+    // A hot spot comes from content as any float; one far off the image is held
+    // at a bound past any cursor (the platform keeps it to the image) and one
+    // that is not a number is the centre.
+    const int32_t hx = FloatToIntWithin(double(descriptor.hotSpot.x) + 0.5, -kHotSpotBound, kHotSpotBound, 0);
+    const int32_t hy = FloatToIntWithin(double(descriptor.hotSpot.y) + 0.5, -kHotSpotBound, kHotSpotBound, 0);
     const Key key(hx, hy, keyText);
     const auto cached = m_cache.find(key);
     if (cached != m_cache.end())

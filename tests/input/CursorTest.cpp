@@ -28,6 +28,7 @@
 #include <stb_image_write.h>
 
 #include <filesystem>
+#include <limits>
 #include <functional>
 
 using namespace Tarvo;
@@ -319,6 +320,39 @@ TEST_F(CursorTest, APresetHotSpotFollowsTheRequestToThePlatformCursor)
     EXPECT_EQ(hotSpot, vec2(-16, -16));
     EXPECT_EQ(hintOffset, m_cursor->GetCurrentCursor().hintContextOffset);
     EXPECT_EQ(size, vec2(32, 32));
+}
+
+TEST_F(CursorTest, AHotSpotFarOffTheImageOrNotANumberStillBuildsThePlatformCursor)
+{
+    WritePng("pick.png", 32, 32);
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        vec2 hotSpot;
+        int hotX;
+        int hotY;
+    } cases[] = {
+        // The image's centre is (15, 15); a hot spot is counted from it and
+        // held at a bound far past any cursor; not a number is the centre.
+        {vec2(huge, -huge), (1 << 20) + 15, -(1 << 20) + 15},
+        {vec2(nan, 4.0f), 15, 19},
+        {vec2(-huge, nan), -(1 << 20) + 15, 15},
+    };
+    for (const auto& c : cases)
+    {
+        auto preset = std::make_shared<CCursorPreset>();
+        preset->GetEntry(8).file = "pick.png";
+        preset->GetEntry(8).hotSpot = c.hotSpot;
+        preset->GetEntry(8).hotSpotType = HotSpotCustom;
+        m_cursor->SetCustomCursorPreset(preset);
+        EXPECT_TRUE(m_cursor->SetLayerCursor(5, "Pick Up"));
+        const std::vector<RecordingCursorDevice::SBuilt> images = m_device->Images();
+        ASSERT_FALSE(images.empty());
+        EXPECT_EQ(images.back().hotX, c.hotX);
+        EXPECT_EQ(images.back().hotY, c.hotY);
+        m_cursor->SetLayerCursor(5, "");
+    }
 }
 
 TEST_F(CursorTest, ALargeImageGoesToTheSoftwareCursorWithItsPivotAtTheHotSpot)
