@@ -360,10 +360,16 @@ bool CMemoGateMinigame::GenerateGems()
     // The sockets are the root's direct widget children that are no gems,
     // collected anew each time (a second generation counts none twice).
     m_slots.clear();
+    // The reference gem may stand under the root too: it is no socket and no
+    // saved gem, only the model the gems are copied from.
+    const std::shared_ptr<CMemoGem> reference = m_referenceGem.lock();
     std::vector<std::shared_ptr<CMemoGem>> saved;
     for (const std::shared_ptr<CHierarchyObject>& child : root->GetChildren())
         if (auto gem = std::dynamic_pointer_cast<CMemoGem>(child))
-            saved.push_back(gem);
+        {
+            if (gem != reference)
+                saved.push_back(gem);
+        }
         else if (auto widget = std::dynamic_pointer_cast<CWidget>(child))
             m_slots.push_back(widget);
     m_gems.clear();
@@ -390,7 +396,6 @@ bool CMemoGateMinigame::GenerateGems()
     }
 
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    const std::shared_ptr<CMemoGem> reference = m_referenceGem.lock();
     for (size_t i = 0; i < count; ++i)
     {
         std::shared_ptr<CMemoGem> gem;
@@ -466,8 +471,9 @@ bool CMemoGateMinigame::HasSavedGems()
     const std::shared_ptr<CHierarchyObject> root = m_objectsRoot.lock();
     if (!root)
         return false;
+    const std::shared_ptr<CMemoGem> reference = m_referenceGem.lock();
     for (const std::shared_ptr<CHierarchyObject>& child : root->GetChildren())
-        if (std::dynamic_pointer_cast<CMemoGem>(child))
+        if (const auto gem = std::dynamic_pointer_cast<CMemoGem>(child); gem && gem != reference)
             return true;
     return false;
 }
@@ -655,7 +661,9 @@ void CMemoGateMinigame::OnGemPlaced(const std::shared_ptr<CMemoGem>& gem)
 void CMemoGateMinigame::StartGame()
 {
     // Gems that exist already (kept, or taken back from a save) keep the deal
-    // the player has seen; only gems made now are dealt.
+    // the player has seen; only gems made now are dealt. A new deal at each
+    // entry or load would throw away the board a save holds: the player's
+    // Continue comes back to the gems and sockets memorised before it.
     const bool hadGems = !GetGems().empty() || HasSavedGems();
     if (!GenerateGems())
         return;

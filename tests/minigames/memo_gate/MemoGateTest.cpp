@@ -9,6 +9,8 @@
 #include "input/GestureEvents.h"
 #include "minigames/memo_gate/MemoGate.h"
 #include "reflection/Property.h"
+#include "reflection/ValueImpl.h"
+#include "scene/Hierarchy.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
@@ -385,6 +387,55 @@ INSTANTIATE_TEST_SUITE_P(
                               },
                               false, true}),
     [](const testing::TestParamInfo<SDealRoad>& info) { return std::string(info.param.name); });
+
+// A reference gem that the author keeps under "Objects Root" is no socket and
+// no saved gem: three copies of it are dealt over the three sockets, and a
+// save and read gives back those three and the reference, none made twice.
+TEST_F(MemoGateTest, AReferenceGemUnderTheRootIsCopiedAndNeverTakenForASavedGem)
+{
+    Boot("memo_gate.kelmmap", 5);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto root = Find<CHierarchyObject>("Screen.Gate.Sockets");
+    ASSERT_NE(root, nullptr);
+    ASSERT_NE(Gate(), nullptr);
+    const auto reference =
+        std::dynamic_pointer_cast<CMemoGem>(Gate()->GetHierarchy()->CreateObject("Model", "CMemoGem", root));
+    ASSERT_NE(reference, nullptr);
+    std::string guid;
+    ValueTexts::WriteText(reference->GetGUID(), guid);
+    ASSERT_TRUE(SetPropertyValue(*Gate(), "Reference Gem", guid));
+    Click("Screen.Plaque");
+    Frames(1);
+    const auto gemChildren = [&]
+    {
+        int count = 0;
+        for (const auto& child : Find<CHierarchyObject>("Screen.Gate.Sockets")->GetChildren())
+            count += std::dynamic_pointer_cast<CMemoGem>(child) ? 1 : 0;
+        return count;
+    };
+    for (const char* when : {"dealt", "saved and read"})
+    {
+        SCOPED_TRACE(when);
+        ASSERT_NE(Gate(), nullptr);
+        const auto gems = Gate()->GetGems();
+        ASSERT_EQ(gems.size(), 3u);
+        std::set<std::shared_ptr<CWidget>> targets;
+        for (const auto& gem : gems)
+        {
+            EXPECT_NE(gem->GetName(), "Model");
+            targets.insert(gem->GetTargetSlot());
+        }
+        EXPECT_EQ(targets.size(), 3u);
+        EXPECT_EQ(targets.count(nullptr), 0u);
+        EXPECT_EQ(Gate()->GetSlots().size(), 3u);
+        EXPECT_EQ(gemChildren(), 4);
+        if (std::string(when) == "dealt")
+        {
+            SaveAndReload();
+            Frames(2);
+        }
+    }
+}
 
 // The automatic play-through's fast forward wipes the gems and tells the
 // content; the next start makes a new set over the same three sockets (no
