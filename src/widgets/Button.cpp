@@ -559,7 +559,7 @@ void CToggleButton::StoreToggled(bool on)
     PropertyChanged(s_toggledField.Get());
 }
 
-void CToggleButton::PressInQuiet()
+void CToggleButton::PressInSilently()
 {
     SetPressedBit(true);
     m_layoutPending = true;
@@ -567,7 +567,7 @@ void CToggleButton::PressInQuiet()
     UpdateTexture();
 }
 
-void CToggleButton::PressOutQuiet()
+void CToggleButton::PressOutSilently()
 {
     SetPressedBit(false);
     m_layoutPending = true;
@@ -579,7 +579,7 @@ void CToggleButton::PressIn()
 {
     if (m_toggled)
         return;
-    PressInQuiet();
+    PressInSilently();
     FireTrigger("OnButtonToggled");
     FireTrigger("OnCheckboxToggled", true);
     FireActionsOfProperty("OnPressedIn");
@@ -589,7 +589,7 @@ void CToggleButton::PressOut()
 {
     if (!m_toggled)
         return;
-    PressOutQuiet();
+    PressOutSilently();
     FireTrigger("OnButtonToggled");
     FireTrigger("OnCheckboxToggled", false);
     FireActionsOfProperty("OnPressedOut");
@@ -608,17 +608,17 @@ void CToggleButton::Toggle()
     SetToggled(!m_toggled);
 }
 
-void CToggleButton::SetToggledQuiet(bool on)
+void CToggleButton::SetToggledSilently(bool on)
 {
     if (on)
-        PressInQuiet();
+        PressInSilently();
     else
-        PressOutQuiet();
+        PressOutSilently();
 }
 
-void CToggleButton::ToggleQuiet()
+void CToggleButton::ToggleSilently()
 {
-    SetToggledQuiet(!m_toggled);
+    SetToggledSilently(!m_toggled);
 }
 
 void CToggleButton::UpdateTexture()

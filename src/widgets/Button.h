@@ -150,10 +150,10 @@ public:
     virtual bool IsToggled() const { return m_toggled; }
     virtual void SetToggled(bool on);
     virtual void Toggle();
-    virtual void SetToggledQuiet(bool on);
-    virtual void ToggleQuiet();
-    virtual void PressInQuiet();
-    virtual void PressOutQuiet();
+    virtual void SetToggledSilently(bool on);
+    virtual void ToggleSilently();
+    virtual void PressInSilently();
+    virtual void PressOutSilently();
     std::shared_ptr<CRadioGroup> GetRadioGroup() const { return m_group.lock(); }
 
     void UpdateTexture() override;

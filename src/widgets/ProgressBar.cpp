@@ -134,7 +134,7 @@ void CProgressBar::RefreshImageVisibility()
         m_foreground->SetVisible(visible && !m_foregroundSource.empty());
 }
 
-void CProgressBar::Layout()
+void CProgressBar::Rebuild()
 {
     SProgressBarSettings settings;
     settings.size = vec2(GetWidth(), GetHeight());
@@ -159,7 +159,7 @@ void CProgressBar::Layout()
         transform.m[3][1] = layout.barPosition.y;
         m_bar->SetTransform(transform);
     }
-    m_layoutDirty = false;
+    m_needsRebuild = false;
 }
 
 void CProgressBar::OnCreate(bool loading)
@@ -178,8 +178,8 @@ void CProgressBar::OnLoad()
 void CProgressBar::Update(float timeStep)
 {
     CBaseProgressBar::Update(timeStep);
-    if (m_layoutDirty)
-        Layout();
+    if (m_needsRebuild)
+        Rebuild();
 }
 
 void CProgressBar::UpdateVisibility()
@@ -216,7 +216,7 @@ void CProgressBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
                                                 "Top Margin", "Bottom Margin", "Left Margin",     "Right Margin"};
     for (const char* name : kLayoutFields)
         if (field->GetName() == name)
-            m_layoutDirty = true;
+            m_needsRebuild = true;
     if (IsFieldNamed(field, "Background Source") && m_background)
         m_background->SetTextureName(m_backgroundSource);
     else if (IsFieldNamed(field, "Bar Source") && m_bar)
@@ -244,7 +244,7 @@ bool CProgressScenario::RegisterFields(const std::shared_ptr<CClassTypeInfo>& ty
 CProgressScenario::CProgressScenario() = default;
 CProgressScenario::~CProgressScenario() = default;
 
-void CProgressScenario::Seek()
+void CProgressScenario::ApplyValue()
 {
     const std::shared_ptr<CHierarchyObject> target = m_target.lock();
     auto* const scenario = dynamic_cast<IScenarioTimeline*>(target.get());
@@ -260,14 +260,14 @@ void CProgressScenario::Seek()
 void CProgressScenario::OnLoad()
 {
     CBaseProgressBar::OnLoad();
-    Seek();
+    ApplyValue();
 }
 
 void CProgressScenario::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CBaseProgressBar::OnPropertyChange(field);
     if (IsStaticFieldRef(s_targetField, field))
-        Seek();
+        ApplyValue();
 }
 
 void RegisterProgressBarClasses()

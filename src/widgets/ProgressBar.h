@@ -49,13 +49,13 @@ public:
 
     void ApplyTextures();
     void RefreshImageVisibility();
-    void Layout();
-    bool IsLayoutDirty() const { return m_layoutDirty; }
+    void Rebuild();
+    bool NeedsRebuild() const { return m_needsRebuild; }
     const std::shared_ptr<IGfxImage2D>& GetBackgroundImage() const { return m_background; }
     const std::shared_ptr<IGfxImage2D>& GetBarImage() const { return m_bar; }
     const std::shared_ptr<IGfxImage2D>& GetForegroundImage() const { return m_foreground; }
 
-    void OnValueChanged() override { m_layoutDirty = true; }
+    void OnValueChanged() override { m_needsRebuild = true; }
     void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnCreate(bool loading) override;
     void OnLoad() override;
@@ -78,7 +78,7 @@ private:
     std::shared_ptr<IGfxImage2D> m_background;
     std::shared_ptr<IGfxImage2D> m_foreground;
     std::shared_ptr<IGfxImage2D> m_bar;
-    bool m_layoutDirty = true;
+    bool m_needsRebuild = true;
 };
 
 class CProgressScenario : public CBaseProgressBar
@@ -92,9 +92,9 @@ public:
     // Every track of the target scenario shows its value at "Value" times the
     // scenario's length (recomputed); nothing when the target does not
     // resolve to a scenario.
-    void Seek();
+    void ApplyValue();
 
-    void OnValueChanged() override { Seek(); }
+    void OnValueChanged() override { ApplyValue(); }
     void OnLoad() override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 

@@ -263,7 +263,7 @@ TEST_F(ButtonTest, TheEndOfATouchPressTogglesOrSelectsAToggleButton)
     }
     a->SetPosition(vec2(100, 0));
     b->SetPosition(vec2(200, 0));
-    a->SetToggledQuiet(true);
+    a->SetToggledSilently(true);
     group->CollectMembers();
     const auto touch = [&](const vec2& at)
     {
@@ -314,8 +314,8 @@ TEST_F(ButtonTest, ARadioGroupKeepsExactlyOneToggleButtonPressedIn)
     auto a = MakeLogged<CToggleButton>("CLoggedToggleButton", "a", group);
     auto b = MakeLogged<CToggleButton>("CLoggedToggleButton", "b", group);
     auto c = MakeLogged<CToggleButton>("CLoggedToggleButton", "c", group);
-    a->SetToggledQuiet(true);
-    b->SetToggledQuiet(true);
+    a->SetToggledSilently(true);
+    b->SetToggledSilently(true);
     TakeLog();
     group->CollectMembers();
     EXPECT_THAT(TakeLog(), ElementsAre("b OnButtonToggled", "b OnCheckboxToggled(false)", "b actions OnPressedOut"))
@@ -365,9 +365,9 @@ TEST_F(ButtonTest, ALoadedGroupPressesItsFirstToggledMemberInAgainAfterTheOthers
     auto b = MakeLogged<CToggleButton>("CGroupResettingToggleButton", "b", group);
     auto c = MakeLogged<CToggleButton>("CLoggedToggleButton", "c", group);
     ASSERT_NE(b, nullptr);
-    a->SetToggledQuiet(true);
-    b->SetToggledQuiet(true);
-    c->SetToggledQuiet(true);
+    a->SetToggledSilently(true);
+    b->SetToggledSilently(true);
+    c->SetToggledSilently(true);
     TakeLog();
     group->CollectMembers();
     EXPECT_THAT(TakeLog(),
@@ -617,7 +617,7 @@ TEST_F(ButtonTest, MembersWhoseGroupIsGoneToggleFreely)
     group->CollectMembers();
     box->Check();
     other->SetChecked(true);
-    button->SetToggledQuiet(true);
+    button->SetToggledSilently(true);
     for (const std::shared_ptr<CWidget>& member : {std::shared_ptr<CWidget>(box), std::shared_ptr<CWidget>(other),
                                                   std::shared_ptr<CWidget>(button)})
         ASSERT_TRUE(member->MoveTo(m_scene->GetRoot(), false));

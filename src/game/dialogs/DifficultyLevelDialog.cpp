@@ -120,7 +120,7 @@ void CDifficultyLevelDialog::SelectLevel(int level)
     const int chosen = RowOf(level);
     for (int row = 0; row < 3; ++row)
         if (const std::shared_ptr<CToggleButton> toggle = Toggle(row))
-            toggle->SetToggledQuiet(row == chosen);
+            toggle->SetToggledSilently(row == chosen);
     for (int row = 0; row < 3; ++row)
         if (const std::shared_ptr<CWidget> description = Description(row))
             description->Hide();
@@ -192,7 +192,7 @@ void CDifficultyLevelDialog::Show()
     for (int row = 0; row < 3; ++row)
     {
         if (const std::shared_ptr<CToggleButton> toggle = Toggle(row))
-            toggle->SetToggledQuiet(false);
+            toggle->SetToggledSilently(false);
         if (const std::shared_ptr<CWidget> description = Description(row))
             description->Hide();
     }
@@ -225,7 +225,7 @@ void CDifficultyLevelDialog::OnLoad()
         // Pressed without its events: a hidden dialog that loads plays no
         // click; showing it selects the level in full.
         if (m_level == kLevels[row])
-            toggle->PressInQuiet();
+            toggle->PressInSilently();
     }
 }
 } // namespace Tarvo

@@ -45,7 +45,7 @@ void WriteSwitch(reference_ptr<CWidget>& reference, bool on)
 {
     const std::shared_ptr<CWidget> widget = reference.lock();
     if (const auto toggle = std::dynamic_pointer_cast<CToggleButton>(widget))
-        toggle->SetToggledQuiet(on);
+        toggle->SetToggledSilently(on);
     else if (const auto box = std::dynamic_pointer_cast<CCheckbox>(widget))
         box->SetChecked(on);
 }

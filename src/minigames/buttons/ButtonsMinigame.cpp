@@ -152,7 +152,7 @@ void CButtonsMinigame::ButtonToggled(const SEventCallInfo& info)
     auto flip = [this](int r, int c)
     {
         if (const std::shared_ptr<CToggleButton>& button = m_grid[size_t(r)][size_t(c)])
-            button->ToggleQuiet();
+            button->ToggleSilently();
     };
     if (column > 0)
         flip(row, column - 1);
@@ -200,7 +200,7 @@ void CButtonsMinigame::ResetGame()
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
             if (button && i < m_resetState.size())
-                button->SetToggledQuiet(m_resetState[i++] != 0);
+                button->SetToggledSilently(m_resetState[i++] != 0);
 }
 
 void CButtonsMinigame::AutoSolve()
@@ -208,7 +208,7 @@ void CButtonsMinigame::AutoSolve()
     for (const auto& row : m_grid)
         for (const std::shared_ptr<CToggleButton>& button : row)
             if (button)
-                button->SetToggledQuiet(true);
+                button->SetToggledSilently(true);
     FinishGame();
 }
 

@@ -63,8 +63,8 @@ TEST_P(ObjectStateTable, TheActionChangesItsOneThing)
 {
     const SStateCase& c = GetParam();
     BuildLocation();
-    FindAs<CToggleButton>("Toggle")->SetToggledQuiet(true);
-    FindAs<CToggleButton>("R1")->SetToggledQuiet(true);
+    FindAs<CToggleButton>("Toggle")->SetToggledSilently(true);
+    FindAs<CToggleButton>("R1")->SetToggledSilently(true);
     FindAs<CCheckbox>("C1")->SetChecked(true);
     for (const char* event : {"OnPressedIn", "OnPressedOut"})
         Recorder(std::string(event) + "_note", Find("Toggle"));

@@ -395,7 +395,7 @@ const std::vector<Row>& Rows()
          "CIsToggledCondition",
          {{"Toggle button", "Toggle"}},
          {},
-         [](StateConditionsTest& t) { static_cast<T&>(t).ToggleWidget().SetToggledQuiet(true); },
+         [](StateConditionsTest& t) { static_cast<T&>(t).ToggleWidget().SetToggledSilently(true); },
          Target::Present,
          true,
          false,
@@ -499,7 +499,7 @@ TEST_F(StateConditionsTableTest, EachClassAnswersPlainAndReversedWithItsTargetPr
         m_lamp->Show();
         m_panel->SetNoInput(false);
         m_panel->Show();
-        m_toggle->SetToggledQuiet(false);
+        m_toggle->SetToggledSilently(false);
         m_check->SetChecked(false);
         m_slider->FindProperty("Current state", "")->SetValue(0);
     }

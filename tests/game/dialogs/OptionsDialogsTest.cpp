@@ -555,7 +555,7 @@ TEST_F(OptionsDialogs, TheDifficultyDialogLoadsItsLevelWithoutAClick)
     StartWithPlayer({}, false, 1);
     RecordSounds();
     for (const char* toggle : {"CasualBox", "AdvancedBox", "ExpertBox"})
-        Below<CToggleButton>("Difficulty", toggle)->SetToggledQuiet(false);
+        Below<CToggleButton>("Difficulty", toggle)->SetToggledSilently(false);
     Events();
     Difficulty()->OnLoad();
     EXPECT_EQ(Difficulty()->GetSelectedLevel(), 1);
