@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         const std::shared_ptr<CConsole> console = CConsole::GetInstance();
         console->SetActive(true);
-        console->SetActiveHierarchy(scene);
+        console->SetHierarchy(scene);
         for (const std::string& line : Fuzz::SplitLines(data, size, 16))
         {
             console->ExecuteCommand(line);
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(current->GetHierarchy().get() == static_cast<IHierarchy*>(scene.get()));
         }
         Check(Fuzz::CountAndCheckDepth(*scene) >= 1 && count >= 1);
-        console->SetActiveHierarchy(std::weak_ptr<IHierarchy>());
+        console->SetHierarchy(std::weak_ptr<IHierarchy>());
         CConsole::ReleaseInstance();
         scene->Finalize();
     }

@@ -359,7 +359,7 @@ void CConsole::RemoveLastInputCharacter()
         m_inputLine.pop_back();
 }
 
-void CConsole::AddLine(const std::string& text, const color& colour, bool addToHistory)
+void CConsole::PrintLine(const std::string& text, const color& colour, bool addToHistory)
 {
     m_lines.push_back(SConsoleLine{text, colour});
     if (addToHistory)
@@ -419,7 +419,7 @@ color CConsole::GetVisibleLineColor(int row) const
     return m_lines[size_t(index)].colour;
 }
 
-void CConsole::SetActiveHierarchy(const std::weak_ptr<IHierarchy>& hierarchy)
+void CConsole::SetHierarchy(const std::weak_ptr<IHierarchy>& hierarchy)
 {
     m_activeHierarchy = hierarchy;
     if (const std::shared_ptr<IHierarchy> scene = hierarchy.lock())
@@ -485,7 +485,7 @@ void DescribeObject(IHierarchyObject& object, std::vector<std::string>& lines)
 
 void CConsole::AddOutputLine(const std::string& text)
 {
-    AddLine(text, kWhite, false);
+    PrintLine(text, kWhite, false);
 }
 
 void CConsole::ExecuteCommand(const std::string& line)
@@ -496,7 +496,7 @@ void CConsole::ExecuteCommand(const std::string& line)
     const std::shared_ptr<IHierarchyObject> current = m_currentObject.lock();
     if (!current)
         return;
-    AddLine(line, kGreen, true);
+    PrintLine(line, kGreen, true);
     m_scroll = 0;
 
     const std::vector<std::string> words = SplitConsoleWords(line);
@@ -511,7 +511,7 @@ void CConsole::ExecuteCommand(const std::string& line)
         {
             const std::shared_ptr<IHierarchy> hierarchy = current->GetHierarchy();
             if (const std::shared_ptr<IHierarchyObject> root = hierarchy ? hierarchy->GetRoot() : nullptr)
-                AddLine(root->GetName(), kWhite, true);
+                PrintLine(root->GetName(), kWhite, true);
         }
         else if (EqualsNoCase(command, "dir"))
         {

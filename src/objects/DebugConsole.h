@@ -100,7 +100,7 @@ public:
     // ---- Output and history
     // Appends an output line; with addToHistory also a history entry (and the
     // history index moves one past the newest). Over 300 lines the oldest goes.
-    void AddLine(const std::string& text, const color& colour, bool addToHistory);
+    void PrintLine(const std::string& text, const color& colour, bool addToHistory);
     const std::deque<SConsoleLine>& GetLines() const { return m_lines; }
     const std::vector<std::string>& GetHistory() const { return m_history; }
     int GetHistoryIndex() const { return m_historyIndex; }
@@ -123,7 +123,7 @@ public:
 
     // ---- The scene it browses
     // While the hierarchy is alive its root becomes the current object.
-    void SetActiveHierarchy(const std::weak_ptr<IHierarchy>& hierarchy);
+    void SetHierarchy(const std::weak_ptr<IHierarchy>& hierarchy);
     std::shared_ptr<IHierarchy> GetActiveHierarchy() const { return m_activeHierarchy.lock(); }
     // The object the console's commands start from (empty once it is gone).
     std::shared_ptr<IHierarchyObject> GetCurrentObject() const { return m_currentObject.lock(); }

@@ -163,9 +163,9 @@ public:
     ~CFaderScenario() override;
 
     // 0 "Location", 1 "Cutscene", 2 "Mainmenu".
-    virtual int GetFaderType() const { return m_type; }
+    virtual int GetType() const { return m_type; }
     // 0 "FadeIn", 1 "FadeOut".
-    virtual int GetFaderDirection() const { return m_direction; }
+    virtual int GetDirection() const { return m_direction; }
 
     void OnLoad() override;
     void EnterLocation() override;

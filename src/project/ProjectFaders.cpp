@@ -45,8 +45,8 @@ void CProject::RegisterFader(const std::shared_ptr<IHierarchyObject>& object)
     const auto fader = std::dynamic_pointer_cast<CFaderScenario>(object);
     if (!fader)
         return;
-    const int type = fader->GetFaderType();
-    const int direction = fader->GetFaderDirection();
+    const int type = fader->GetType();
+    const int direction = fader->GetDirection();
     const std::shared_ptr<CFaderScenario> previous = GetFader(direction, type);
     if (previous == fader)
         return;
@@ -66,8 +66,8 @@ void CProject::UnregisterFader(const std::shared_ptr<IHierarchyObject>& object)
     const auto fader = std::dynamic_pointer_cast<CFaderScenario>(object);
     if (!fader)
         return;
-    const int type = fader->GetFaderType();
-    const int direction = fader->GetFaderDirection();
+    const int type = fader->GetType();
+    const int direction = fader->GetDirection();
     if (GetFader(direction, type) != fader)
     {
         TARVO_LOG_WARNING(3, "Try to unregister not registered scenario");

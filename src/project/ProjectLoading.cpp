@@ -420,7 +420,7 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     m_activeScene->EnterLocation();
     m_sceneEntered = true;
     // The developer console browses the scene on screen.
-    CConsole::GetInstance()->SetActiveHierarchy(m_activeScene);
+    CConsole::GetInstance()->SetHierarchy(m_activeScene);
     TARVO_LOG_INFO(1, "Start-up scene: %s (%s)", node->GetFullName().c_str(), node->GetFileName().c_str());
     return m_activeScene;
 }

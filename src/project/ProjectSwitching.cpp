@@ -492,7 +492,7 @@ void CProject::DoSwitchMap()
     if (!noFade())
         PlayFader(0, m_currentNode);
     // The developer console browses the scene on screen.
-    CConsole::GetInstance()->SetActiveHierarchy(m_activeScene);
+    CConsole::GetInstance()->SetHierarchy(m_activeScene);
     finish(true);
 }
 

@@ -174,7 +174,7 @@ void CEditBox::SetText(const std::string& text)
 {
     m_text = Utf8Prefix(text, Utf8Length(text));
     ClampText();
-    RefreshText();
+    Refresh();
 }
 
 void CEditBox::SetMaxWidth(float width)
@@ -204,7 +204,7 @@ void CEditBox::SetValidCharset(const std::string& charset)
     SetPropertyValue(*this, "Valid Charset", charset);
 }
 
-const std::string& CEditBox::GetValidCharacters()
+const std::string& CEditBox::GetValidCharset()
 {
     m_validCharacters = TranslateText(m_validCharset);
     return m_validCharacters;
@@ -214,14 +214,14 @@ void CEditBox::Clear()
 {
     m_text.clear();
     m_caret = 0;
-    RefreshText();
+    Refresh();
 }
 
 void CEditBox::SetTextAndCaretToEnd(const std::string& text)
 {
     SetText(text);
     m_caret = int(Length());
-    RefreshText();
+    Refresh();
 }
 
 bool CEditBox::IsInTopDialog() const
@@ -255,7 +255,7 @@ void CEditBox::CreateTextDrawables()
         m_caretDrawable->SetFontName(m_fontName);
         m_caretDrawable->SetBlendMode(1);
     }
-    RefreshText();
+    Refresh();
     ApplyCaretVisibility();
 }
 
@@ -278,7 +278,7 @@ void CEditBox::Activate()
     m_blinkTimer = 0.0f;
     m_caret = int(Length());
     m_caretVisible = true;
-    RefreshText();
+    Refresh();
     ApplyCaretVisibility();
 }
 
@@ -297,7 +297,7 @@ void CEditBox::ClampText()
     m_caret = std::min(m_caret, int(n));
 }
 
-void CEditBox::RefreshText()
+void CEditBox::Refresh()
 {
     if (!m_textDrawable)
         return;
@@ -361,7 +361,7 @@ bool CEditBox::GetTextFontName(const std::string& property, int contentType, std
 void CEditBox::GatherFontTexts(std::vector<std::pair<std::string, std::string>>& pairs)
 {
     CWidget::GatherFontTexts(pairs);
-    pairs.emplace_back(m_fontName, GetValidCharacters() + "|");
+    pairs.emplace_back(m_fontName, GetValidCharset() + "|");
 }
 
 void CEditBox::Destroy()
@@ -400,12 +400,12 @@ void CEditBox::OnPropertyChange(const std::shared_ptr<CClassField>& field)
             if (drawable)
                 drawable->SetFontName(m_fontName);
         ClampText();
-        RefreshText();
+        Refresh();
     }
     else if (IsFieldNamed(field, "Max Width") || IsFieldNamed(field, "Pixel Width") || IsFieldNamed(field, "Horizontal Align"))
     {
         ClampText();
-        RefreshText();
+        Refresh();
     }
 }
 
@@ -508,7 +508,7 @@ void CEditBox::KeyboardKeyDown(int key)
     default:
         return;
     }
-    RefreshText();
+    Refresh();
 }
 
 void CEditBox::KeyboardChar(int character)
@@ -516,7 +516,7 @@ void CEditBox::KeyboardChar(int character)
     if (!HoldsKeyboard() || character <= 0 || character > 0x10FFFF || (character >= 0xD800 && character <= 0xDFFF))
         return;
     const std::string typed = Encode(uint32_t(character));
-    if (GetValidCharacters().find(typed) == std::string::npos)
+    if (GetValidCharset().find(typed) == std::string::npos)
         return;
     if (m_replaceOnType)
     {
@@ -543,7 +543,7 @@ void CEditBox::KeyboardChar(int character)
     }
     m_text = candidate;
     ++m_caret;
-    RefreshText();
+    Refresh();
 }
 
 void RegisterEditBoxClasses()

@@ -65,7 +65,7 @@ public:
     virtual void SetFontName(const std::string& name);
     virtual void SetValidCharset(const std::string& charset);
     // The translated "Valid Charset".
-    virtual const std::string& GetValidCharacters();
+    virtual const std::string& GetValidCharset();
     virtual void Clear();
 
     void SetTextAndCaretToEnd(const std::string& text);
@@ -82,7 +82,7 @@ public:
     void HideCaret();
     void Activate();
     void ClampText();
-    void RefreshText();
+    void Refresh();
     float GetCaretOffset();
 
     void Update(float timeStep) override;

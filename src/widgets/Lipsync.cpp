@@ -68,7 +68,7 @@ void CLipsync::LoadText(const std::string& lineName)
         m_preloaded[lineName] = std::move(track);
 }
 
-bool CLipsync::ShowMouthCode(uint16_t code)
+bool CLipsync::ShowPhoneme(uint16_t code)
 {
     auto found = m_mouthTextures.find(code);
     if (found == m_mouthTextures.end())
@@ -86,7 +86,7 @@ void CLipsync::RefreshImageVisibility()
         m_mouthImage->SetVisible(IsVisible() && (!m_autoHide || m_active || IsDataOnlyObject(*this)));
 }
 
-void CLipsync::Start(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice)
+void CLipsync::Play(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice)
 {
     m_active = true;
     m_positionMs = 0;
@@ -103,7 +103,7 @@ void CLipsync::Stop()
 {
     m_active = false;
     RefreshImageVisibility();
-    ShowMouthCode(kRestPhoneme);
+    ShowPhoneme(kRestPhoneme);
 }
 
 void CLipsync::Update(float timeStep)
@@ -132,7 +132,7 @@ void CLipsync::Update(float timeStep)
     // The phoneme that started last at or before the clock; before the first
     // one the mouth rests.
     const auto next = m_timeline.upper_bound(m_positionMs);
-    ShowMouthCode(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
+    ShowPhoneme(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
 }
 
 bool CLipsync::ConvertToBinary(const std::string& lineName)
@@ -152,7 +152,7 @@ void CLipsync::OnLoad()
 {
     CWidget::OnLoad();
     LoadCharacter();
-    ShowMouthCode(kRestPhoneme);
+    ShowPhoneme(kRestPhoneme);
     ApplyImageSettings();
 }
 

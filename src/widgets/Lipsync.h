@@ -1,7 +1,7 @@
 #pragma once
 // CLipsync: a speaking character's mouth. A character file maps phonemes to
 // mouth images; a track (one voice line) lists which phoneme starts at which
-// millisecond (widgets/LipsyncFiles.h). Start runs a track: every update
+// millisecond (widgets/LipsyncFiles.h). Play runs a track: every update
 // advances the position (following the voice's own play position while it
 // tells one) and shows the mouth of the phoneme of the first track entry at
 // or after the position; at the track's last time, or once a given voice has
@@ -30,13 +30,13 @@ public:
 
     // Starts the track of the line (name without extension) with the voice
     // that speaks it (may be empty: the frame clock drives the track).
-    void Start(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice);
+    void Play(const std::string& lineName, const std::weak_ptr<ISoundInstance>& voice);
     // The texture of the code (else of "x", else none); false without an image.
-    bool ShowMouthCode(uint16_t code);
+    bool ShowPhoneme(uint16_t code);
     void RefreshImageVisibility();
     bool LoadCharacter();
     void LoadTimeline(const std::string& lineName);
-    // Reads the track of the line ahead of its Start (which then takes it
+    // Reads the track of the line ahead of its Play (which then takes it
     // instead of reading the file): only for a line that is named, on a
     // widget set up to show mouths (one with a character file).
     void LoadText(const std::string& lineName);

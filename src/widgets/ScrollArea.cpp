@@ -141,7 +141,7 @@ float CScrollArea::GetScrollRange() const
     return GetContentHeight() - GetHeight();
 }
 
-float CScrollArea::GetScrollOffset() const
+float CScrollArea::GetScrollPosition() const
 {
     SContentEnds ends;
     if (!MeasureContent(ends) || !(ends.far.y - ends.origin.y - GetHeight() > 0.0f))
@@ -178,11 +178,11 @@ bool CScrollArea::SetScrollPosition(float position, bool whole, bool notify)
     LocalToGlobal(current, ends.origin, true);
     content->MoveByGlobalOffset(vec2(wanted.x - current.x, wanted.y - current.y));
     if (notify)
-        UpdateScrollBar(position / range);
+        UpdateScrollIndicators(position / range);
     return inRange;
 }
 
-void CScrollArea::UpdateScrollBar(float fraction)
+void CScrollArea::UpdateScrollIndicators(float fraction)
 {
     if (const std::shared_ptr<CWidget> panel = m_indicatorPanel.lock())
     {
@@ -226,12 +226,12 @@ bool CScrollArea::ScrollTo(float position, bool animated)
 
 void CScrollArea::Fling(float velocity)
 {
-    StartScrollAnimation(GetScrollOffset(), velocity);
+    StartScrollAnimation(GetScrollPosition(), velocity);
 }
 
 bool CScrollArea::Settle()
 {
-    return ScrollTo(GetScrollOffset(), true);
+    return ScrollTo(GetScrollPosition(), true);
 }
 
 void CScrollArea::StartScrollAnimation(float from, float velocity)
@@ -277,7 +277,7 @@ void CScrollArea::ResetScroll()
     m_dragStartPosition = 0.0f;
     m_dragStartPoint = vec2();
     m_restoreCountdown = 0.0f;
-    UpdateScrollBar(0.0f);
+    UpdateScrollIndicators(0.0f);
     if (const std::shared_ptr<CWidget> panel = m_indicatorPanel.lock())
         panel->Hide();
     // The panel is hidden now: the next scroll fades it in again.
@@ -287,9 +287,9 @@ void CScrollArea::ResetScroll()
 
 // ---- Drags
 
-bool CScrollArea::BeginDrag(const vec2& localPoint)
+bool CScrollArea::OnDragStart(const vec2& localPoint)
 {
-    m_dragStartPosition = GetScrollOffset();
+    m_dragStartPosition = GetScrollPosition();
     m_dragStartPoint = localPoint;
     m_lastDragY = localPoint.y;
     m_dragVelocity = 0.0f;
@@ -354,7 +354,7 @@ void CScrollArea::GlobalInputOnGestureStart(const std::shared_ptr<CHierarchyObje
         return;
     if (!AcceptsInput() || !IsPointInside(gesture.position))
         return;
-    m_dragging = BeginDrag(ToLocal(gesture.position));
+    m_dragging = OnDragStart(ToLocal(gesture.position));
 }
 
 void CScrollArea::GlobalInputOnGestureUpdate(const std::shared_ptr<CHierarchyObject>& /*widget*/,
@@ -381,7 +381,7 @@ void CScrollArea::GlobalInputOnGestureCancel(const std::shared_ptr<CHierarchyObj
 void CScrollArea::GlobalInputOnMouseWheel(const std::shared_ptr<CHierarchyObject>& /*widget*/, float amount,
                                           int /*modifiers*/)
 {
-    const float position = GetScrollOffset();
+    const float position = GetScrollPosition();
     m_animating = true;
     m_animationStart = position;
     m_animationTarget = position - amount;
@@ -408,12 +408,12 @@ void CScrollArea::ScrollBarChangedValue()
         m_sliderDroveArea = true;
         return;
     }
-    Fling(GetScrollOffset() > fraction * range ? -kScrollBarFlingSpeed : kScrollBarFlingSpeed);
+    Fling(GetScrollPosition() > fraction * range ? -kScrollBarFlingSpeed : kScrollBarFlingSpeed);
 }
 
 // ---- Global input membership
 
-void CScrollArea::StartListening(bool deferred)
+void CScrollArea::RegisterGlobalInput(bool deferred)
 {
     m_registrationRequested = true;
     if (deferred || m_registered || IsDataOnlyObject(*this))
@@ -427,7 +427,7 @@ void CScrollArea::StartListening(bool deferred)
     m_registered = true;
 }
 
-void CScrollArea::StopListening()
+void CScrollArea::UnregisterGlobalInput()
 {
     m_registrationRequested = false;
     if (!m_registered)
@@ -447,13 +447,13 @@ void CScrollArea::Update(float timeStep)
     if (IsDataOnlyObject(*this))
         return;
     if (m_registrationRequested && !m_registered)
-        StartListening(false);
+        RegisterGlobalInput(false);
     if (m_sliderDroveArea)
     {
         const std::shared_ptr<CScrollBar> bar = m_scrollBar.lock();
         if (bar && !bar->IsDragging())
         {
-            StartScrollAnimation(GetScrollOffset(), 0.0f);
+            StartScrollAnimation(GetScrollPosition(), 0.0f);
             m_sliderDroveArea = false;
         }
     }
@@ -482,7 +482,7 @@ void CScrollArea::Update(float timeStep)
     {
         if (m_restoreCountdown > 0.0f)
             m_restoreCountdown = std::max(0.0f, m_restoreCountdown - timeStep);
-        else if (!SetScrollPosition(GetScrollOffset() + m_autoScrollSpeed * timeStep, false, false) &&
+        else if (!SetScrollPosition(GetScrollPosition() + m_autoScrollSpeed * timeStep, false, false) &&
                  (m_objectFlags & kAutoScrollLoopFlag) != 0)
             SetScrollPosition(0.0f, true, false);
     }
@@ -530,7 +530,7 @@ void CScrollArea::EnterLocation()
 {
     CWidget::EnterLocation();
     if (IsVisible())
-        StartListening(true);
+        RegisterGlobalInput(true);
     // Content being inspected is never moved.
     if (!IsDataOnlyObject(*this))
         ResetScroll();
@@ -539,33 +539,33 @@ void CScrollArea::EnterLocation()
 void CScrollArea::LeaveLocation()
 {
     CWidget::LeaveLocation();
-    StopListening();
+    UnregisterGlobalInput();
 }
 
 void CScrollArea::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
     if (IsVisible())
-        StartListening(true);
+        RegisterGlobalInput(true);
     else
-        StopListening();
+        UnregisterGlobalInput();
 }
 
 void CScrollArea::Show()
 {
     CWidget::Show();
-    StartListening(true);
+    RegisterGlobalInput(true);
 }
 
 void CScrollArea::Hide()
 {
     CWidget::Hide();
-    StopListening();
+    UnregisterGlobalInput();
 }
 
 void CScrollArea::Destroy()
 {
-    StopListening();
+    UnregisterGlobalInput();
     CWidget::Destroy();
 }
 

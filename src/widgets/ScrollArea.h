@@ -82,14 +82,14 @@ public:
     float GetContentHeight() const;
     // Content height minus area height (nothing to scroll when not positive).
     float GetScrollRange() const;
-    float GetScrollOffset() const;
+    float GetScrollPosition() const;
     // Moves the content to the position clamped into [0, range] (whole: rounded
     // to whole units first); false when it had to clamp or there is nothing to
     // scroll (then nothing moves). notify: the indicators and the scroll bar follow.
     bool SetScrollPosition(float position, bool whole, bool notify);
     // Places the indicator panel at the fraction (0..1) of the range and writes
     // the scroll bar's value, unless its slider is being dragged.
-    void UpdateScrollBar(float fraction);
+    void UpdateScrollIndicators(float fraction);
 
     // ---- Scrolling
     // animated: settles towards the position (a snap point in snap mode),
@@ -106,7 +106,7 @@ public:
     void ResetScroll();
 
     // ---- Drags (local points, measured from the area's top-left corner)
-    bool BeginDrag(const vec2& localPoint);
+    bool OnDragStart(const vec2& localPoint);
     bool OnDragUpdate(const vec2& localPoint);
     void OnDragEnd(const vec2& localPoint);
     bool OnDragCancel();
@@ -114,9 +114,9 @@ public:
     // ---- Global input membership
     // Requests registration; unless deferred it is made at once (outside an
     // inspection hierarchy, with a widgets input manager).
-    void StartListening(bool deferred);
+    void RegisterGlobalInput(bool deferred);
     // Leaves the global gesture stream and withdraws a pending request.
-    void StopListening();
+    void UnregisterGlobalInput();
 
     // The registered function the scroll bar's "On change value" calls.
     void ScrollBarChangedValue();

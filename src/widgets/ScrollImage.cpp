@@ -89,7 +89,7 @@ void CScrollImage::RebuildImages()
     }
 }
 
-void CScrollImage::UpdatePages()
+void CScrollImage::ApplyPagePosition()
 {
     const int count = PageCount();
     if (count == 0)
@@ -142,14 +142,14 @@ void CScrollImage::UpdateDots()
 
 // ---- Paging
 
-void CScrollImage::ResetAutoScrollTimer()
+void CScrollImage::RestartAutoScrollTimer()
 {
     m_autoScrollCountdown = m_autoScrollTime;
 }
 
 int CScrollImage::StartGlide(float target)
 {
-    ResetAutoScrollTimer();
+    RestartAutoScrollTimer();
     m_animationElapsed = 0.0f;
     m_animating = true;
     m_animationStartPage = m_pagePosition;
@@ -168,7 +168,7 @@ int CScrollImage::GoToPreviousPage()
     return StartGlide(std::ceil(m_pagePosition) - 1.0f);
 }
 
-int CScrollImage::SnapToNearestPage()
+int CScrollImage::GoToNearestPage()
 {
     return StartGlide(std::floor(m_pagePosition + 0.5f));
 }
@@ -188,12 +188,12 @@ void CScrollImage::Update(float timeStep)
             m_animationStartPage = 0.0f;
             m_animationTargetPage = 0.0f;
             UpdateDots();
-            UpdatePages();
+            ApplyPagePosition();
             return;
         }
         const float ease = CatmullRom(0.0f, 0.0f, 1.0f, 1.0f, m_animationElapsed / m_animationDuration);
         m_pagePosition = m_animationStartPage + ease * (m_animationTargetPage - m_animationStartPage);
-        UpdatePages();
+        ApplyPagePosition();
         return;
     }
     if (m_dragging || m_pressed || (m_objectFlags & kAutoScrollFlag) == 0)
@@ -211,9 +211,9 @@ void CScrollImage::Update(float timeStep)
 void CScrollImage::OnLoad()
 {
     CWidget::OnLoad();
-    ResetAutoScrollTimer();
+    RestartAutoScrollTimer();
     RebuildImages();
-    UpdatePages();
+    ApplyPagePosition();
     UpdateDots();
 }
 
@@ -225,14 +225,14 @@ void CScrollImage::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         RebuildImages();
     else if (!IsFieldNamed(field, "Width") && !IsFieldNamed(field, "Height"))
         return;
-    UpdatePages();
+    ApplyPagePosition();
     UpdateDots();
 }
 
 void CScrollImage::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
-    UpdatePages();
+    ApplyPagePosition();
 }
 
 // ---- Input
@@ -264,7 +264,7 @@ void CScrollImage::DragUpdate(SDragGestureEventInfo* info)
     const float width = GetWidth();
     const float delta = width > 0.0f ? (point.x - m_dragStartPoint.x) / width : 1.0f;
     m_pagePosition = m_dragStartPage - delta;
-    UpdatePages();
+    ApplyPagePosition();
 }
 
 void CScrollImage::EndDrag()
@@ -281,13 +281,13 @@ void CScrollImage::DragEnd(SDragGestureEventInfo* /*info*/)
     else if (m_dragVelocity > kFlickSpeed)
         GoToPreviousPage();
     else
-        SnapToNearestPage();
+        GoToNearestPage();
     EndDrag();
 }
 
 void CScrollImage::DragCancel(SDragGestureEventInfo* /*info*/)
 {
-    SnapToNearestPage();
+    GoToNearestPage();
     EndDrag();
 }
 
@@ -301,7 +301,7 @@ void CScrollImage::GestureEnded(const SGestureEventInfo& gesture)
 {
     if (gesture.kind != EGestureType::Press)
         return;
-    ResetAutoScrollTimer();
+    RestartAutoScrollTimer();
     m_pressed = false;
 }
 

@@ -45,16 +45,16 @@ public:
     void RebuildImages();
     // Shows the picture at the page position and, while between two, the next
     // one, each cut to its visible part.
-    void UpdatePages();
+    void ApplyPagePosition();
     // The dot of the nearest picture takes "Used Dot Filename", the others
     // "Unused Dot Filename".
     void UpdateDots();
-    void ResetAutoScrollTimer();
+    void RestartAutoScrollTimer();
     // Each starts a glide and returns its target (a whole page that may lie
     // outside 0..count-1; it is wrapped when the glide ends).
     int GoToNextPage();
     int GoToPreviousPage();
-    int SnapToNearestPage();
+    int GoToNearestPage();
 
     float GetPagePosition() const { return m_pagePosition; }
     bool IsAnimating() const { return m_animating; }

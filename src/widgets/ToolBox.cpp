@@ -55,12 +55,12 @@ CToolBox::~CToolBox() = default;
 
 // ---- Geometry
 
-void CToolBox::InitSlidePositions()
+void CToolBox::ComputeSlidePositions()
 {
     const float height = GetHeight();
     const float angle = GetGlobalRotation();
     const vec2 slide(-height * std::sin(angle), height * std::cos(angle));
-    if (IsMostlyShown())
+    if (IsShown())
     {
         m_shownPosition = GetPosition();
         m_hiddenPosition = m_shownPosition - slide;
@@ -74,7 +74,7 @@ void CToolBox::InitSlidePositions()
         GlobalToLocal(m_handleOffset, handle->GetGlobalPosition(), true);
 }
 
-void CToolBox::MoveAlongSlide(const vec2& point)
+void CToolBox::MoveToPoint(const vec2& point)
 {
     const vec2 line = m_shownPosition - m_hiddenPosition;
     const float length2 = line.Dot(line);
@@ -103,10 +103,10 @@ bool CToolBox::Show(bool instant)
 {
     if (instant)
     {
-        MoveAlongSlide(m_shownPosition);
+        MoveToPoint(m_shownPosition);
         m_showRatio = 1.0f;
         m_slideState = kAtRest;
-        NotifyShown();
+        OnShown();
     }
     else if (m_showRatio < 1.0f)
     {
@@ -124,10 +124,10 @@ bool CToolBox::Hide(bool instant)
 {
     if (instant)
     {
-        MoveAlongSlide(m_hiddenPosition);
+        MoveToPoint(m_hiddenPosition);
         m_showRatio = 0.0f;
         m_slideState = kAtRest;
-        NotifyHidden();
+        OnHidden();
     }
     else if (m_showRatio > 0.0f)
     {
@@ -141,22 +141,22 @@ bool CToolBox::Hide(bool instant)
     return true;
 }
 
-void CToolBox::SnapOrToggle(bool toggle)
+void CToolBox::Settle(bool toggle)
 {
-    if (toggle == IsMostlyShown())
+    if (toggle == IsShown())
         Hide(false);
     else
         Show(false);
 }
 
-void CToolBox::NotifyShown()
+void CToolBox::OnShown()
 {
-    RegisterOutsideTouch();
+    RegisterGlobalInput();
     FireTrigger("OnToolBoxShow");
     FireActionsOfProperty("OnToolBoxShow");
 }
 
-void CToolBox::NotifyHidden()
+void CToolBox::OnHidden()
 {
     FireTrigger("OnToolBoxHide");
     FireActionsOfProperty("OnToolBoxHide");
@@ -173,25 +173,25 @@ void CToolBox::Update(float timeStep)
     const vec2& target = opening ? m_shownPosition : m_hiddenPosition;
     if (e >= 1.0f)
     {
-        MoveAlongSlide(target);
+        MoveToPoint(target);
         m_showRatio = opening ? 1.0f : 0.0f;
         // Cleared before the report, whose actions may start the next slide.
         m_slideState = kAtRest;
         m_slideDuration = m_slideElapsed = m_slideStartRatio = 0.0f;
         if (opening)
-            NotifyShown();
+            OnShown();
         else
-            NotifyHidden();
+            OnHidden();
         return;
     }
     const vec2 start = m_hiddenPosition + m_slideStartRatio * (m_shownPosition - m_hiddenPosition);
     const float k = 0.5f * e + 1.5f * e * e - e * e * e;
-    MoveAlongSlide(start + k * (target - start));
+    MoveToPoint(start + k * (target - start));
 }
 
 // ---- Touches outside
 
-void CToolBox::RegisterOutsideTouch()
+void CToolBox::RegisterGlobalInput()
 {
     if (m_registered || IsDataOnlyObject(*this))
         return;
@@ -202,7 +202,7 @@ void CToolBox::RegisterOutsideTouch()
     m_registered = true;
 }
 
-void CToolBox::UnregisterOutsideTouch()
+void CToolBox::UnregisterGlobalInput()
 {
     if (!m_registered)
         return;
@@ -211,9 +211,9 @@ void CToolBox::UnregisterOutsideTouch()
     m_registered = false;
 }
 
-void CToolBox::CloseOnOutsideTouch()
+void CToolBox::CloseFromOutside()
 {
-    UnregisterOutsideTouch();
+    UnregisterGlobalInput();
     Hide(false);
 }
 
@@ -229,7 +229,7 @@ void CToolBox::GlobalInputOnGesture(const std::shared_ptr<CHierarchyObject>& wid
     for (std::shared_ptr<IHierarchyObject> object = widget; object; object = object->GetParent())
         if (object.get() == self)
             return;
-    CloseOnOutsideTouch();
+    CloseFromOutside();
 }
 
 // ---- The handle
@@ -265,36 +265,36 @@ void CToolBox::OnWidgetDragStart(SDragGestureEventInfo* info)
 void CToolBox::OnWidgetDragUpdate(SDragGestureEventInfo* info)
 {
     if (info)
-        MoveAlongSlide(DragPointInParent(*info) - m_grabOffset);
+        MoveToPoint(DragPointInParent(*info) - m_grabOffset);
 }
 
 void CToolBox::OnWidgetDragEnd(SDragGestureEventInfo* info)
 {
     OnWidgetDragUpdate(info);
-    SnapOrToggle(false);
+    Settle(false);
 }
 
 void CToolBox::OnWidgetDragCancel(SDragGestureEventInfo* /*info*/)
 {
-    SnapOrToggle(false);
+    Settle(false);
 }
 
 void CToolBox::OnWidgetClick(vec2 /*position*/)
 {
-    SnapOrToggle(true);
+    Settle(true);
 }
 
 // ---- Overrides
 
 bool CToolBox::IsBusy() const
 {
-    return IsOpen() || CPanel::IsBusy();
+    return IsOpenAtAll() || CPanel::IsBusy();
 }
 
 void CToolBox::FastForward()
 {
     CPanel::FastForward();
-    if (IsOpen())
+    if (IsOpenAtAll())
         Hide(true);
 }
 
@@ -302,7 +302,7 @@ void CToolBox::OnLoad()
 {
     CPanel::OnLoad();
     ConnectDragWidget();
-    InitSlidePositions();
+    ComputeSlidePositions();
     if (!IsDataOnlyObject(*this))
         Hide(true);
 }

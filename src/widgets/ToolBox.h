@@ -65,25 +65,25 @@ public:
     bool Hide(bool instant);
     // toggle false (a release): hide when at most half open, else show.
     // toggle true (a click): hide when more than half open, else show.
-    void SnapOrToggle(bool toggle);
+    void Settle(bool toggle);
     // Projects the parent-space point on the slide line: "ShowRatio" becomes
     // the clamped fraction and the box (and its handle) moves there. When the
     // two ends coincide the ratio keeps its value.
-    void MoveAlongSlide(const vec2& point);
+    void MoveToPoint(const vec2& point);
     // The ends of the slide line and the handle's place in the box.
-    void InitSlidePositions();
+    void ComputeSlidePositions();
     // Connects the handle's click and drag events to the box's functions, once each.
     void ConnectDragWidget();
     // Listening for first touches (not for data-only hierarchies).
-    void RegisterOutsideTouch();
-    void UnregisterOutsideTouch();
+    void RegisterGlobalInput();
+    void UnregisterGlobalInput();
     // A touch outside: stops listening and hides with animation.
-    void CloseOnOutsideTouch();
+    void CloseFromOutside();
 
     // "ShowRatio" above one half.
-    bool IsMostlyShown() const { return m_showRatio > 0.5f; }
+    bool IsShown() const { return m_showRatio > 0.5f; }
     // "ShowRatio" above 0.
-    bool IsOpen() const { return m_showRatio > 0.0f; }
+    bool IsOpenAtAll() const { return m_showRatio > 0.0f; }
     float GetShowRatio() const { return m_showRatio; }
     uint8_t GetSlideState() const { return m_slideState; }
     bool IsListeningForTouch() const { return m_registered; }
@@ -114,8 +114,8 @@ public:
 private:
     // The fully open or closed end was reached: events and actions (opening
     // also starts the listening).
-    void NotifyShown();
-    void NotifyHidden();
+    void OnShown();
+    void OnHidden();
     // The drag point (pointer plus offset) in the parent's space.
     vec2 DragPointInParent(const SDragGestureEventInfo& info) const;
 

@@ -130,7 +130,7 @@ TEST(DebugConsolePictureIsolated, TheOverlayDarkensTheTopAndShowsItsTexts)
         const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(false);
         ASSERT_NE(hierarchy->CreateObject("Hall", "CHierarchyObject", nullptr), nullptr);
         auto console = std::make_shared<CConsole>();
-        console->SetActiveHierarchy(hierarchy);
+        console->SetHierarchy(hierarchy);
         console->Initialize(renderer);
         console->SetActive(true);
         console->ExecuteCommand("dir");

@@ -119,7 +119,7 @@ protected:
         ASSERT_NE(m_scene, nullptr);
         BuildTree();
         m_console = std::make_shared<CConsole>();
-        m_console->SetActiveHierarchy(m_scene);
+        m_console->SetHierarchy(m_scene);
         m_console->SetActive(true);
     }
 
@@ -489,7 +489,7 @@ TEST_F(DebugConsoleTest, LanguageSwitchesTheFilesThenReloadsTheDictionariesAndTh
 TEST_F(DebugConsoleTest, TheOutputKeepsTheNewest300Lines)
 {
     for (int i = 1; i <= 301; ++i)
-        m_console->AddLine("line " + std::to_string(i), kConsoleWhite, false);
+        m_console->PrintLine("line " + std::to_string(i), kConsoleWhite, false);
     ASSERT_EQ(m_console->GetLines().size(), 300u);
     EXPECT_EQ(m_console->GetLines().front().text, "line 2");
     EXPECT_EQ(m_console->GetLines().back().text, "line 301");
@@ -510,7 +510,7 @@ TEST_F(DebugConsoleTest, ScrollingStaysWithinTheLines)
     m_console->ScrollBack(10);
     EXPECT_EQ(m_console->GetScroll(), 0) << "no lines";
     for (int i = 0; i < 5; ++i)
-        m_console->AddLine("l" + std::to_string(i), kConsoleWhite, false);
+        m_console->PrintLine("l" + std::to_string(i), kConsoleWhite, false);
     const struct
     {
         const char* what;
@@ -568,7 +568,7 @@ TEST_F(DebugConsoleTest, TenLinesFillTheBottomOfTheOverlay)
     ASSERT_TRUE(m_console->IsInitialized());
     const color red{1.0f, 0.0f, 0.0f, 1.0f};
     for (int i = 0; i < 10; ++i)
-        m_console->AddLine("out " + std::to_string(i), i == 3 ? red : kConsoleWhite, false);
+        m_console->PrintLine("out " + std::to_string(i), i == 3 ? red : kConsoleWhite, false);
     for (int row = 0; row < 12; ++row)
     {
         const int index = 9 - row;
@@ -608,7 +608,7 @@ TEST_F(DebugConsoleTest, TheOverlayDrawablesFollowTheConsole)
     const size_t entriesBefore = debugScene->GetEntryCount();
 
     auto console = std::make_shared<CConsole>();
-    console->SetActiveHierarchy(m_scene);
+    console->SetHierarchy(m_scene);
     EXPECT_EQ(console->GetPanelDrawable(), nullptr);
     console->Initialize(m_renderer);
     ASSERT_TRUE(console->IsInitialized());
@@ -700,7 +700,7 @@ TEST_F(DebugConsoleTest, OpeningOnBareDataLogsNothingAndGivesThePanelAPicture)
     StartNullRenderer();
     LogCapture log;
     auto console = std::make_shared<CConsole>();
-    console->SetActiveHierarchy(m_scene);
+    console->SetHierarchy(m_scene);
     console->Initialize(m_renderer);
     console->SetActive(true);
     console->Refresh();

@@ -624,8 +624,8 @@ TEST_F(ScenarioTest, AFaderRegistersWithTheProjectOnLoadAndByTypeOnEntry)
     ASSERT_TRUE(location && cutscene);
     ASSERT_TRUE(SetPropertyValue(*cutscene, "Type", 1));
     ASSERT_TRUE(SetPropertyValue(*cutscene, "Direction", 1));
-    EXPECT_EQ(std::dynamic_pointer_cast<CFaderScenario>(cutscene)->GetFaderType(), 1);
-    EXPECT_EQ(std::dynamic_pointer_cast<CFaderScenario>(cutscene)->GetFaderDirection(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<CFaderScenario>(cutscene)->GetType(), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<CFaderScenario>(cutscene)->GetDirection(), 1);
 
     location->OnLoad();
     cutscene->OnLoad();

@@ -580,8 +580,8 @@ TEST_F(ProjectKeysTest, DeveloperKeysActWhileTheSwitchIsOn)
     EXPECT_FALSE(m_project->IsConsoleCommandRequested());
 
     console->SetInputLine("");
-    console->AddLine("first", color(1, 1, 1, 1), true);
-    console->AddLine("second", color(1, 1, 1, 1), true);
+    console->PrintLine("first", color(1, 1, 1, 1), true);
+    console->PrintLine("second", color(1, 1, 1, 1), true);
     Key(SDLK_UP);
     EXPECT_EQ(console->GetInputLine(), "second");
     Key(SDLK_UP);
@@ -590,7 +590,7 @@ TEST_F(ProjectKeysTest, DeveloperKeysActWhileTheSwitchIsOn)
     EXPECT_EQ(console->GetInputLine(), "second");
 
     for (int i = 0; i < 30; ++i)
-        console->AddLine("line " + std::to_string(i), color(1, 1, 1, 1), false);
+        console->PrintLine("line " + std::to_string(i), color(1, 1, 1, 1), false);
     Key(SDLK_PAGEUP);
     Key(SDLK_PAGEUP);
     EXPECT_EQ(console->GetScroll(), 20);

@@ -403,14 +403,14 @@ TEST_F(LipsyncWidgetTest, TheMouthShowsThePhonemeOfTheSoundPosition)
               "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"200\">B</phn>"
               "</lipsync>");
     m_fileSystem->RefreshFileMap(nullptr);
-    mouth->Start("speech", {});
+    mouth->Play("speech", {});
     EXPECT_TRUE(mouth->GetMouthImage()->IsVisible());
     mouth->Update(0.0166f);
     EXPECT_EQ(mouth->GetPositionMs(), 16);
     EXPECT_EQ(Mouth(*mouth), "mouth_a.png") << "16 ms: the phoneme that started at 0, A";
     mouth->Update(0.1f);
     EXPECT_EQ(Mouth(*mouth), "mouth_b.png") << "116 ms: B, started at 100";
-    mouth->Start("line", {});
+    mouth->Play("line", {});
     mouth->Update(0.05f);
     EXPECT_EQ(Mouth(*mouth), "mouth_a.png");
     mouth->Update(0.1f);
@@ -430,7 +430,7 @@ TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
     auto mouth = Make<CLipsync>("CLipsync", "mouth");
     SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
     auto voice = std::make_shared<CVoice>();
-    mouth->Start("speech", voice);
+    mouth->Play("speech", voice);
     voice->sound->position = 0.05f;
     mouth->Update(0.5f);
     EXPECT_EQ(mouth->GetPositionMs(), 50) << "the voice's clock replaces the frame clock";

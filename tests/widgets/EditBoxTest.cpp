@@ -225,7 +225,7 @@ TEST_F(EditBoxTest, TheDefaultCharsetListsLettersInKeyboardOrderThenDigitsAndPun
 {
     const auto box = Make<CEditBox>("CEditBox", "fresh", m_dialog);
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->GetValidCharacters(), "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
+    EXPECT_EQ(box->GetValidCharset(), "zxcvbnmasdfghjklqwertyuiopZXCVBNMASDFGHJKLQWERTYUIOP 1234567890"
                                       "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'");
 }
 

@@ -196,7 +196,7 @@ TEST_F(ScrollAreaTest, LoadingPutsTheContentAtTheTopAndMeasuresItInTheAreaSpace)
 {
     EXPECT_FLOAT_EQ(m_area->GetContentHeight(), 1000.0f);
     EXPECT_FLOAT_EQ(m_area->GetScrollRange(), kRange);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 0.0f);
     EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().y, kAreaY) << "the content was moved to the area's top";
     EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().x, kAreaX) << "and kept its horizontal place";
 
@@ -212,7 +212,7 @@ TEST_F(ScrollAreaTest, LoadingPutsTheContentAtTheTopAndMeasuresItInTheAreaSpace)
                           Case{12.4f, true, true, 12.0f}, Case{12.4f, false, true, 12.4f}})
     {
         EXPECT_EQ(m_area->SetScrollPosition(c.position, c.whole, true), c.accepted) << c.position;
-        EXPECT_NEAR(m_area->GetScrollOffset(), c.expected, 1e-3f) << c.position;
+        EXPECT_NEAR(m_area->GetScrollPosition(), c.expected, 1e-3f) << c.position;
         EXPECT_NEAR(ContentOffset(), c.expected, 1e-3f) << c.position;
         EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(c.expected), 1e-4f) << c.position;
     }
@@ -237,13 +237,13 @@ TEST_F(ScrollAreaTest, AFlingTravelsTheFrictionRuleDistanceAndTheBarFollowsEvery
         const float time = RunAnimation(step,
                                         [&]
                                         {
-                                            const float position = m_area->GetScrollOffset();
+                                            const float position = m_area->GetScrollPosition();
                                             EXPECT_GE((position - previous) * c.velocity, 0.0f) << "one way only";
                                             EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(position), 1e-4f);
                                             previous = position;
                                         });
         EXPECT_FALSE(m_area->IsAnimating());
-        EXPECT_NEAR(m_area->GetScrollOffset(), c.start + rule.distance, 1e-3) << c.velocity;
+        EXPECT_NEAR(m_area->GetScrollPosition(), c.start + rule.distance, 1e-3) << c.velocity;
         EXPECT_NEAR(ContentOffset(), c.start + rule.distance, 1e-3) << c.velocity;
         EXPECT_GE(time + 1e-4f, rule.seconds) << c.velocity;
         EXPECT_LT(time, rule.seconds + step + 1e-4f) << c.velocity;
@@ -255,12 +255,12 @@ TEST_F(ScrollAreaTest, AnimationsEaseWithTheSquareRootOfTheTimeAndStopAtTheEnds)
     ASSERT_TRUE(m_area->SetScrollPosition(500.0f, false, true));
     m_area->Fling(100.0f); // 5 units in 0.1 s
     m_area->Update(0.05f);
-    EXPECT_NEAR(m_area->GetScrollOffset(), 500.0f + std::sqrt(0.5f) * 5.0f, 1e-3f);
+    EXPECT_NEAR(m_area->GetScrollPosition(), 500.0f + std::sqrt(0.5f) * 5.0f, 1e-3f);
 
     ASSERT_TRUE(m_area->SetScrollPosition(50.0f, false, true));
     m_area->Fling(-2000.0f);
     RunAnimation(0.01f);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 0.0f) << "a fling past the top stops there";
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 0.0f) << "a fling past the top stops there";
     EXPECT_FALSE(m_area->IsAnimating());
 }
 
@@ -276,11 +276,11 @@ TEST_F(ScrollAreaTest, SnapModeFrom600LandsOn500InSixTenthsOfASecond)
     const float time = RunAnimation(step,
                                     [&]
                                     {
-                                        const float position = m_area->GetScrollOffset();
+                                        const float position = m_area->GetScrollPosition();
                                         EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(position), 1e-4f);
                                         EXPECT_NEAR(ContentOffset(), position, 1e-3f);
                                     });
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 500.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 500.0f);
     EXPECT_NEAR(time, 0.6f, step + 1e-4f);
     EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(500.0f), 1e-4f);
 
@@ -332,14 +332,14 @@ TEST_F(ScrollAreaTest, ATouchDragMovesTheContentOneToOneAndItsReleaseFlings)
     ASSERT_TRUE(m_area->IsDragging());
     for (int i = 1; i <= 5; ++i)
         Drag(4, 400.0f - 20.0f * float(i), 5000 + 16 * uint32_t(i));
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 100.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 100.0f);
     EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(100.0f), 1e-4f);
     EXPECT_FLOAT_EQ(m_area->GetDragVelocity(), -1250.0f);
 
     // A sample in the same millisecond: the content still follows; the speed
     // of that move is unbounded, and the next sample measures from it.
     Drag(4, 290.0f, 5080);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 110.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 110.0f);
     EXPECT_TRUE(std::isinf(m_area->GetDragVelocity()) && m_area->GetDragVelocity() < 0.0f)
         << m_area->GetDragVelocity();
     Drag(4, 270.0f, 5100);
@@ -422,7 +422,7 @@ TEST_F(ScrollAreaTest, ASlowReleaseSettlesWhereTheFingerLeftAndACancelSettles)
     Drag(6, 200.0f, 1100);
     EXPECT_FALSE(m_area->IsDragging());
     ASSERT_TRUE(m_area->IsAnimating());
-    EXPECT_FLOAT_EQ(m_area->GetAnimationTarget(), m_area->GetScrollOffset() > 375.0f ? 500.0f : 250.0f);
+    EXPECT_FLOAT_EQ(m_area->GetAnimationTarget(), m_area->GetScrollPosition() > 375.0f ? 500.0f : 250.0f);
 }
 
 TEST_F(ScrollAreaTest, OnlySimpleTouchesThatBeginInsideTheAreaDrag)
@@ -447,7 +447,7 @@ TEST_F(ScrollAreaTest, OnlySimpleTouchesThatBeginInsideTheAreaDrag)
         m_area->GlobalInputOnGestureStart(nullptr, Touch(3, c.at.x, c.at.y, c.kind));
         m_area->GlobalInputOnGestureUpdate(nullptr, Touch(4, c.at.x, c.at.y - 100.0f, c.kind));
         EXPECT_FALSE(m_area->IsDragging()) << c.what;
-        EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 0.0f) << c.what;
+        EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 0.0f) << c.what;
     }
 }
 
@@ -455,11 +455,11 @@ TEST_F(ScrollAreaTest, TheWheelMovesTheContentAtOnceWithinTheRange)
 {
     ASSERT_TRUE(m_area->SetScrollPosition(100.0f, false, true));
     m_area->GlobalInputOnMouseWheel(nullptr, 30.0f, 0);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 70.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 70.0f);
     EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(70.0f), 1e-4f);
     EXPECT_FALSE(m_area->IsAnimating());
     m_area->GlobalInputOnMouseWheel(nullptr, -1000.0f, 0);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), kRange);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), kRange);
 }
 
 TEST_F(ScrollAreaTest, TheScrollBarDrivesTheArea)
@@ -486,7 +486,7 @@ TEST_F(ScrollAreaTest, TheScrollBarDrivesTheArea)
     m_bar->HandleDragUpdate(&move);
     const float fraction = 143.0f / 349.0f;
     EXPECT_NEAR(m_bar->GetValue(), kBarMax * fraction, 1e-4f);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), std::trunc(fraction * kRange + 0.5f));
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), std::trunc(fraction * kRange + 0.5f));
     EXPECT_FALSE(m_area->IsAnimating());
     m_area->Update(0.01f);
     EXPECT_FALSE(m_area->IsAnimating()) << "nothing settles while the slider is held";
@@ -498,7 +498,7 @@ TEST_F(ScrollAreaTest, TheScrollBarDrivesTheArea)
     ASSERT_TRUE(m_area->IsAnimating());
     EXPECT_FLOAT_EQ(m_area->GetAnimationTarget(), 250.0f);
     RunAnimation(0.05f);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 250.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 250.0f);
     EXPECT_NEAR(m_bar->GetValue(), ExpectedBarValue(250.0f), 1e-4f);
 }
 
@@ -533,28 +533,28 @@ TEST_F(ScrollAreaTest, AutoScrollMovesSlowlyPausesAfterInputAndLoops)
     ASSERT_TRUE(SetPropertyValue(*m_area, "Auto Scroll", true));
     for (int i = 0; i < 10; ++i)
         m_area->Update(0.1f);
-    EXPECT_NEAR(m_area->GetScrollOffset(), 50.0f, 1e-3f);
+    EXPECT_NEAR(m_area->GetScrollPosition(), 50.0f, 1e-3f);
     EXPECT_NEAR(m_bar->GetValue(), 0.0f, 1e-6f) << "auto scrolling does not refresh the indicators";
 
     m_area->Fling(100.0f);
     m_area->Update(0.1f);
     m_area->Update(0.1f); // the fling ends: 3 s of rest follow
-    const float rested = m_area->GetScrollOffset();
+    const float rested = m_area->GetScrollPosition();
     for (int i = 0; i < 29; ++i)
         m_area->Update(0.1f);
-    EXPECT_NEAR(m_area->GetScrollOffset(), rested, 1e-3f);
+    EXPECT_NEAR(m_area->GetScrollPosition(), rested, 1e-3f);
     for (int i = 0; i < 3; ++i)
         m_area->Update(0.1f);
-    EXPECT_GT(m_area->GetScrollOffset(), rested);
+    EXPECT_GT(m_area->GetScrollPosition(), rested);
 
     ASSERT_TRUE(m_area->SetScrollPosition(598.0f, false, false));
     m_area->Update(0.1f);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 0.0f) << "the loop jumps back to the top";
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 0.0f) << "the loop jumps back to the top";
     ASSERT_TRUE(SetPropertyValue(*m_area, "Auto Scroll Loop", false));
     ASSERT_TRUE(m_area->SetScrollPosition(598.0f, false, false));
     m_area->Update(0.1f);
     m_area->Update(0.1f);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), kRange) << "without the loop it stays at the end";
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), kRange) << "without the loop it stays at the end";
 }
 
 TEST_F(ScrollAreaTest, ContentNoTallerThanTheAreaNeverMoves)
@@ -570,7 +570,7 @@ TEST_F(ScrollAreaTest, ContentNoTallerThanTheAreaNeverMoves)
         m_area->Update(0.1f);
     Drag(3, 300.0f, 1000);
     Drag(4, 200.0f, 1100);
-    EXPECT_FLOAT_EQ(m_area->GetScrollOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(m_area->GetScrollPosition(), 0.0f);
     EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().x, before.x);
     EXPECT_FLOAT_EQ(m_content->GetGlobalPosition().y, before.y);
 }
@@ -659,12 +659,12 @@ TEST_F(ScrollAreaDeliveryTest, ATouchTraceThroughTheInputManagerDragsAndFlingsTh
         m_now += 16;
         Report(sequence, touch, EGestureState::Updated, vec2(200.0f, 400.0f - 20.0f * float(i)));
     }
-    EXPECT_FLOAT_EQ(area->GetScrollOffset(), 100.0f);
+    EXPECT_FLOAT_EQ(area->GetScrollPosition(), 100.0f);
     Report(sequence, touch, EGestureState::Ended, vec2(200.0f, 300.0f));
     EXPECT_FALSE(area->IsDragging());
     for (int i = 0; i < 100 && area->IsAnimating(); ++i)
         area->Update(1.0f / 60.0f);
-    EXPECT_NEAR(area->GetScrollOffset(), 100.0f + FrictionRule(1250.0).distance, 1e-3);
+    EXPECT_NEAR(area->GetScrollPosition(), 100.0f + FrictionRule(1250.0).distance, 1e-3);
 
     area->Hide();
     EXPECT_FALSE(area->IsRegistered());

@@ -214,7 +214,7 @@ protected:
     void PlaceAt(float ratio)
     {
         const vec2 hidden = m_box->GetHiddenPosition();
-        m_box->MoveAlongSlide(hidden + ratio * (m_box->GetShownPosition() - hidden));
+        m_box->MoveToPoint(hidden + ratio * (m_box->GetShownPosition() - hidden));
     }
     // The box reached the global input listeners (a key down reaches only them).
     bool Listening()
@@ -295,7 +295,7 @@ TEST_F(ToolBoxTest, ReleasedAtHalfTheBoxClosesAndJustAboveItOpens)
         LoadBox();
         DragHandleBy(0.0f, c.dy);
         ASSERT_NEAR(m_box->GetShowRatio(), c.dy / 80.0f, 1e-6f);
-        EXPECT_EQ(m_box->IsMostlyShown(), c.dy > 40.0f);
+        EXPECT_EQ(m_box->IsShown(), c.dy > 40.0f);
         // The handle travels with the box.
         EXPECT_EQ(m_handle->GetGlobalPosition(), vec2(150.0f, 200.0f + c.dy));
         if (c.ending == Release)

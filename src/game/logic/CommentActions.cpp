@@ -41,7 +41,7 @@ void PreloadLipsyncText(reference_ptr<CLipsync>& lipsync, const std::string& lin
 void StartLipsync(reference_ptr<CLipsync>& lipsync, const std::string& line)
 {
     if (const std::shared_ptr<CLipsync> widget = lipsync.lock())
-        widget->Start(line, GetCurrentVoiceover());
+        widget->Play(line, GetCurrentVoiceover());
 }
 
 // The font the major comment's firing gives the label.
