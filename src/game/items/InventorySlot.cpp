@@ -86,7 +86,7 @@ vec2 CMovablePanel::GetFinalGlobalPosition() const
     return IsMoving() ? m_finalPos + (GetGlobalPosition() - GetPosition()) : GetGlobalPosition();
 }
 
-std::shared_ptr<CHierarchyObject> CMovablePanel::GetOrCreateFlightAction()
+std::shared_ptr<CHierarchyObject> CMovablePanel::GetFlightAction()
 {
     if (std::shared_ptr<CHierarchyObject> action = m_flightAction.lock())
         return action;
@@ -102,7 +102,7 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::GetOrCreateFlightAction()
     return action;
 }
 
-void CMovablePanel::StopMove()
+void CMovablePanel::DestroyFlightAction()
 {
     if (const std::shared_ptr<CHierarchyObject> action = m_flightAction.lock())
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
@@ -110,10 +110,10 @@ void CMovablePanel::StopMove()
     m_flightAction.reset();
 }
 
-std::shared_ptr<CHierarchyObject> CMovablePanel::MoveTo(const vec2& point, float speed, bool relative)
+std::shared_ptr<CHierarchyObject> CMovablePanel::StartMove(const vec2& point, float speed, bool relative)
 {
     const vec2 start = GetFinalPosition();
-    const std::shared_ptr<CHierarchyObject> action = GetOrCreateFlightAction();
+    const std::shared_ptr<CHierarchyObject> action = GetFlightAction();
     auto* const flight = dynamic_cast<IObjectFlight*>(action.get());
     if (!flight)
         return nullptr;
