@@ -75,7 +75,7 @@ SScene& Scene()
         }
         // Five slides that last for ever at this speed.
         for (int i = 0; i < kSliding; ++i)
-            made.slots[static_cast<size_t>(i)]->MoveTo(vec2(-1.0e9f, 0.0f), 1.0f, true);
+            made.slots[static_cast<size_t>(i)]->StartMove(vec2(-1.0e9f, 0.0f), 1.0f, true);
 
         made.item = Make<CItem>(made, "Key", "CItem", root);
         made.item->SetWidth(50.0f);

@@ -40,7 +40,9 @@ std::shared_ptr<ICursor> OptionsDialogCursor()
     return core != nullptr ? core->GetCursor() : nullptr;
 }
 
-// Writes a switch that is a toggle button or a check box, without its events.
+// Writes a switch that is a toggle button or a check box, without its events:
+// a written switch that fired them would run its handler, and showing the
+// expert-mode box unchecked for a player at level 3 would store level 0.
 void WriteSwitch(reference_ptr<CWidget>& reference, bool on)
 {
     const std::shared_ptr<CWidget> widget = reference.lock();

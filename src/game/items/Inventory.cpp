@@ -327,7 +327,7 @@ void CInventory::CompactSlots()
     {
         if (slots[k]->HasItem() && slots[k]->GetFinalPosition() != positions[k])
         {
-            slots[k]->MoveTo(positions[k], 100.0f, false);
+            slots[k]->StartMove(positions[k], 100.0f, false);
             ++moved;
         }
     }

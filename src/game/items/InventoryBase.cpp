@@ -670,7 +670,7 @@ void CInventoryBase::MoveSlotsForward(size_t first, size_t last, unsigned steps)
     const float distance = static_cast<float>(steps) * m_slotsDistance;
     const float speed = static_cast<float>(steps) * m_slotsSlideSpeed;
     for (size_t i = first; i <= last && i < m_slots.size(); ++i)
-        m_slots[i]->MoveTo(vec2(-distance, 0.0f), speed, true);
+        m_slots[i]->StartMove(vec2(-distance, 0.0f), speed, true);
 }
 
 void CInventoryBase::MoveSlotsBackward(size_t first, size_t last, unsigned steps)
@@ -680,7 +680,7 @@ void CInventoryBase::MoveSlotsBackward(size_t first, size_t last, unsigned steps
     const float distance = static_cast<float>(steps) * m_slotsDistance;
     const float speed = static_cast<float>(steps) * m_slotsSlideSpeed;
     for (size_t i = first; i <= last && i < m_slots.size(); ++i)
-        m_slots[i]->MoveTo(vec2(distance, 0.0f), speed, true);
+        m_slots[i]->StartMove(vec2(distance, 0.0f), speed, true);
 }
 
 void CInventoryBase::SlideForward()

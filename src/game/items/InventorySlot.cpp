@@ -86,7 +86,7 @@ vec2 CMovablePanel::GetFinalGlobalPosition() const
     return IsMoving() ? m_finalPos + (GetGlobalPosition() - GetPosition()) : GetGlobalPosition();
 }
 
-std::shared_ptr<CHierarchyObject> CMovablePanel::GetOrCreateFlightAction()
+std::shared_ptr<CHierarchyObject> CMovablePanel::GetFlightAction()
 {
     if (std::shared_ptr<CHierarchyObject> action = m_flightAction.lock())
         return action;
@@ -102,7 +102,7 @@ std::shared_ptr<CHierarchyObject> CMovablePanel::GetOrCreateFlightAction()
     return action;
 }
 
-void CMovablePanel::StopMove()
+void CMovablePanel::DestroyFlightAction()
 {
     if (const std::shared_ptr<CHierarchyObject> action = m_flightAction.lock())
         if (const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy())
@@ -110,10 +110,10 @@ void CMovablePanel::StopMove()
     m_flightAction.reset();
 }
 
-std::shared_ptr<CHierarchyObject> CMovablePanel::MoveTo(const vec2& point, float speed, bool relative)
+std::shared_ptr<CHierarchyObject> CMovablePanel::StartMove(const vec2& point, float speed, bool relative)
 {
     const vec2 start = GetFinalPosition();
-    const std::shared_ptr<CHierarchyObject> action = GetOrCreateFlightAction();
+    const std::shared_ptr<CHierarchyObject> action = GetFlightAction();
     auto* const flight = dynamic_cast<IObjectFlight*>(action.get());
     if (!flight)
         return nullptr;
@@ -415,15 +415,14 @@ vec2 CInventorySlot::GetItemScale(const std::shared_ptr<CItem>& item) const
     // An item without a size has no scale to fit: it keeps its own.
     if (!(width > 0.0f) || !(height > 0.0f))
         return vec2(1.0f, 1.0f);
-    // The icon shows at its picture's pixel size; without a picture the
-    // renderer can read (or with the renderer's placeholder for an item
-    // without icon), at the slot's size.
+    // The icon shows at its picture's pixel size (an item without icon shows
+    // the renderer's placeholder, at the placeholder's size); without a
+    // picture the renderer holds, at the slot's size.
     float shownWidth = GetWidth();
     float shownHeight = GetHeight();
     const std::string iconName = item->GetIconImage();
     IKelm* const kelm = CKelm::GetCurrent();
-    const std::shared_ptr<IGfxRenderer> renderer =
-        kelm && iconName != CItem::kNoTexture ? kelm->GetRenderer() : nullptr;
+    const std::shared_ptr<IGfxRenderer> renderer = kelm ? kelm->GetRenderer() : nullptr;
     if (renderer)
         if (const std::shared_ptr<IGfxImage> icon = renderer->FindImage(iconName))
             if (icon->GetWidth() > 0 && icon->GetHeight() > 0)

@@ -4,7 +4,7 @@
 //  - CMovablePanel: a panel that glides to a final position ("m_FinalPos")
 //    through a child flight action named "____SLOT_FLIGHT_ACTION", made on
 //    first use and removed on arrival; moving while that action lives.
-//    MoveTo continues from the final position of a running move,
+//    StartMove continues from the final position of a running move,
 //    so relative moves add up.
 //  - CSlotBase: a movable panel that belongs to the nearest inventory above
 //    it (it registers there whenever its parent changes) and shows a texture
@@ -56,8 +56,7 @@ public:
     // Glides to the point (relative: the final position plus the point) at
     // speed units per second (at once for a speed of 0 or less); the flight
     // action, empty (nothing changed) when none could be made.
-    std::shared_ptr<CHierarchyObject> MoveTo(const vec2& point, float speed, bool relative);
-    using CPanel::MoveTo; // the move to another parent of the hierarchy
+    std::shared_ptr<CHierarchyObject> StartMove(const vec2& point, float speed, bool relative);
     bool IsMoving() const { return !m_flightAction.expired(); }
     // How many times a movable panel has gained a flight action, the only
     // way one that does not move starts to: while it is unchanged, panels
@@ -67,9 +66,9 @@ public:
     vec2 GetFinalPosition() const;
     vec2 GetFinalGlobalPosition() const;
     // The flight action, made (under the panel, in its hierarchy) when none lives.
-    std::shared_ptr<CHierarchyObject> GetOrCreateFlightAction();
+    std::shared_ptr<CHierarchyObject> GetFlightAction();
     // Removes a living flight action; the panel stays where it is.
-    void StopMove();
+    void DestroyFlightAction();
 
 private:
     static inline uint64_t s_moveStarts = 0;

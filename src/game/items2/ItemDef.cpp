@@ -138,6 +138,8 @@ std::shared_ptr<CItemV2Appearance> CItemV2Def::MakeTemplate(const std::string& t
         return nullptr;
     made->SetTextureName(texture);
     // The size its image is drawn at, so that item widgets scale it to theirs.
+    // A template of no size would show nothing in any widget: the widget's
+    // copy is loaded, and a load sizes the image to the appearance.
     made->SetWidth(100.0f);
     made->SetHeight(100.0f);
     made->SetCenterPivot(true);

@@ -4,6 +4,7 @@
 #include "ProfileDialogsTestSupport.h"
 
 #include "game/dialogs/CreateNewProfileDialog.h"
+#include "game/dialogs/InfoCorruptedProfilesDialog.h"
 #include "game/dialogs/ProfileDialog.h"
 #include "project/Profile.h"
 #include "scene/ActionLogic.h"
@@ -534,6 +535,44 @@ TEST_F(ProfileDialogs, DamagedProfilesAreReportedAndSetAside)
     Key(SDLK_RETURN);
     Frames(kFadeFrames);
     EXPECT_EQ(Stack(), Strings{"NewProfile"});
+}
+
+// The report's lines: a label that does not resolve keeps its line empty
+// (logged with its index) and the next name goes to the next label; a name
+// past the last label is logged and dropped; hiding empties every label and
+// starts again from the first.
+TEST_F(ProfileDialogs, TheReportSkipsAnUnsetLabelAndStartsAgainOnceHidden)
+{
+    SDialogsSetup setup;
+    setup.corruptedLabels = 3;
+    Start(setup);
+    const auto report = Named<CInfoCorruptedProfilesDialog>("Corrupted");
+    ASSERT_NE(report, nullptr);
+    const auto line = [&](int i) { return Below<CLabel>("Corrupted", "Line" + std::to_string(i)); };
+    const std::shared_ptr<CLabel> second = line(1);
+    ASSERT_NE(second, nullptr);
+    second->GetHierarchy()->DestroyObject(second);
+    ASSERT_EQ(line(1), nullptr);
+    m_log->Clear();
+
+    for (const char* name : {"First", "Second", "Third"})
+        report->AddProfileName(name);
+    EXPECT_EQ(line(0)->GetText(), "First");
+    EXPECT_EQ(line(2)->GetText(), "Third");
+    EXPECT_EQ(m_log->Count("Label 1 in CorruptedProfilesDialog not set!"), 1u);
+    EXPECT_FALSE(m_log->Contains("Too many labels"));
+    report->AddProfileName("Fourth");
+    EXPECT_EQ(m_log->Count("Too many labels in CorruptedProfilesDialog!"), 1u);
+    EXPECT_EQ(line(0)->GetText(), "First");
+    EXPECT_EQ(line(2)->GetText(), "Third");
+    EXPECT_EQ(report->GetNameCount(), 3);
+
+    report->Hide();
+    EXPECT_EQ(report->GetNameCount(), 0);
+    EXPECT_EQ(line(0)->GetText(), "");
+    EXPECT_EQ(line(2)->GetText(), "");
+    report->AddProfileName("Again");
+    EXPECT_EQ(line(0)->GetText(), "Again");
 }
 
 // No to the delete question, by Escape or by its Cancel widget, deletes

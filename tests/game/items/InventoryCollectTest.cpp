@@ -160,7 +160,7 @@ TEST_F(InventoryBar, AUsedUpMiddleItemLetsTheLaterOnesGlideLeft)
     ASSERT_EQ(third->GetItem(), Item("Thing3"));
     ASSERT_TRUE(third->IsMoving());
     {
-        const auto action = std::dynamic_pointer_cast<CObjectFlightAction>(third->GetOrCreateFlightAction());
+        const auto action = std::dynamic_pointer_cast<CObjectFlightAction>(third->GetFlightAction());
         ASSERT_NE(action, nullptr);
         EXPECT_EQ(action->GetDestinationPos(), vec2(90.0f, 8.0f));
         EXPECT_EQ(action->GetName(), "____SLOT_FLIGHT_ACTION");
@@ -744,9 +744,9 @@ TEST_F(ObjectFlight, RelativeMovesAddUpOnTheFinalPosition)
         scene->CreateObject("Sliding", "CMovablePanel", scene->GetRoot()));
     ASSERT_NE(panel, nullptr);
     panel->SetPosition(vec2(5.0f, 7.0f));
-    ASSERT_NE(panel->MoveTo(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
+    ASSERT_NE(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
     Step(2);
-    ASSERT_NE(panel->MoveTo(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
+    ASSERT_NE(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, true), nullptr);
     EXPECT_EQ(panel->GetFinalPosition(), vec2(25.0f, 7.0f));
     Step(64);
     EXPECT_FALSE(panel->IsMoving());

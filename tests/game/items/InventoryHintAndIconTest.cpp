@@ -194,7 +194,7 @@ TEST_F(ItemIconScale, TheIconPicturesPixelSizeOverTheItemsSizeGivesTheScale)
         {"rope_icon.png", 20.0f, 40.0f, 0.5f},  // min(100 / 20, 20 / 40)
         {"rope_icon.png", 200.0f, 10.0f, 0.5f}, // min(100 / 200, 20 / 10)
         {"missing.png", 50.0f, 50.0f, 1.28f},   // no picture: the slot's 64 x 64
-        {"", 50.0f, 50.0f, 1.28f},              // no icon at all
+        {"", 50.0f, 50.0f, 0.64f},              // no icon: the renderer's 32 x 32 placeholder
     };
     for (const Case& c : cases)
     {

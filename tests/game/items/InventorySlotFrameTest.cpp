@@ -118,8 +118,8 @@ class SlidingSlotFrameChange : public SlotFrameChangeTest
 
 TEST_P(SlidingSlotFrameChange, OneUpdateShowsTheChange)
 {
-    ASSERT_NE(Slot(0)->MoveTo(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
-    ASSERT_NE(Slot(1)->MoveTo(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    ASSERT_NE(Slot(0)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    ASSERT_NE(Slot(1)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
     Step(4);
     ASSERT_TRUE(IconShown(0));
     ASSERT_TRUE(IconShown(1));
@@ -132,7 +132,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, SlidingSlotFrameChange, ::testing::ValuesIn(kR
 
 TEST_F(SlotFrame, ASlidingSlotEnabledFromOutsideIsDisabledAgain)
 {
-    ASSERT_NE(Slot(1)->MoveTo(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
+    ASSERT_NE(Slot(1)->StartMove(vec2(1.0f, 0.0f), 0.01f, true), nullptr);
     Step(10);
     ASSERT_FALSE(Slot(1)->IsEnabled());
     Slot(1)->SetEnabled(true);
@@ -168,7 +168,7 @@ TEST_F(SlotFrame, ASlotThatStartsToSlideIsDisabledUntilItArrives)
 {
     const vec2 start = Slot(1)->GetPosition();
     // 90 to the right at 90 units a second: about a second.
-    Slot(1)->MoveTo(vec2(90.0f, 0.0f), 90.0f, true);
+    Slot(1)->StartMove(vec2(90.0f, 0.0f), 90.0f, true);
     Step(1);
     EXPECT_FALSE(Slot(1)->IsEnabled());
     EXPECT_GT(Slot(1)->GetPosition().x, start.x);
@@ -202,7 +202,7 @@ TEST_F(SlotFrame, AnEmptySlotStartingAnImperceptibleSlideIsDisabledInTheNextUpda
     for (int i = 0; i < 3; ++i)
         bare->Update(kStep);
     ASSERT_TRUE(bare->IsEnabled());
-    ASSERT_NE(bare->MoveTo(vec2(1.0f, 0.0f), 1.0e-6f, true), nullptr);
+    ASSERT_NE(bare->StartMove(vec2(1.0f, 0.0f), 1.0e-6f, true), nullptr);
     bare->Update(kStep);
     ASSERT_TRUE(bare->IsMoving());
     EXPECT_EQ(bare->GetPosition(), vec2(180.0f, 8.0f)) << "a step below the position's resolution";
@@ -220,7 +220,7 @@ TEST_F(SlotFrame, ASlideEndsInTheUpdateAfterItsLastStepAndItsSlotThenRestsAsAnyO
     const std::shared_ptr<CInventorySlot> placed = Slot(2);
     ASSERT_EQ(placed->GetParentObject(), Slot(1)->GetParentObject());
     ASSERT_EQ(placed->GetPivot(), Slot(1)->GetPivot());
-    ASSERT_NE(Slot(1)->MoveTo(vec2(90.0f, 0.0f), 90.0f, true), nullptr);
+    ASSERT_NE(Slot(1)->StartMove(vec2(90.0f, 0.0f), 90.0f, true), nullptr);
     for (int update = 1; update <= 64; ++update)
     {
         SCOPED_TRACE(update);

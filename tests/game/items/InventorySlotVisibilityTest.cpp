@@ -151,12 +151,12 @@ INSTANTIATE_TEST_SUITE_P(Changes, SlotVisibilityChange, ::testing::ValuesIn(kCha
 TEST_F(SlotVisibility, ASlidingStripShowsTheSlotsPartlyInViewAndAStillOneHidesThemAgain)
 {
     // A long, slow move of a far slot: the strip counts as sliding meanwhile.
-    Slot(10)->MoveTo(vec2(1.0f, 0.0f), 0.5f, true);
+    Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true);
     Step(1);
     ASSERT_TRUE(Inventory()->AreSlotsMoving());
     EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2, 3})) << "the fourth slot is in part in the window";
     ExpectFlagsMatchTheViewTest("sliding");
-    Slot(10)->StopMove();
+    Slot(10)->DestroyFlightAction();
     Step(1);
     ASSERT_FALSE(Inventory()->AreSlotsMoving());
     EXPECT_EQ(Shown(6), (std::vector<size_t>{0, 1, 2}));
@@ -168,7 +168,7 @@ TEST_F(SlotVisibility, ASlotGlidingAcrossTheEdgeIsHiddenFromTheUpdateItLeaves)
     // Slot 2 (180 to 244) glides right at 64 units a second, one unit an
     // update: while it moves the strip slides, so it stays shown as long as
     // its left edge is in the window.
-    Slot(2)->MoveTo(vec2(200.0f, 0.0f), 64.0f, true);
+    Slot(2)->StartMove(vec2(200.0f, 0.0f), 64.0f, true);
     for (int update = 1; update <= 190; ++update)
     {
         Step(1);
@@ -255,20 +255,20 @@ TEST_P(StillStripChange, TheStripMovesExactlyWhenASlotOfItMoves)
 
 const SMotionChange kMotionChanges[] = {
     {"a listed slot starts a long move",
-     [](const InventoryScene& s) { s.Slot(10)->MoveTo(vec2(1.0f, 0.0f), 0.5f, true); },
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.5f, true); },
      true},
     {"a listed slot glides to a point",
-     [](const InventoryScene& s) { s.Slot(12)->MoveTo(vec2(2000.0f, 8.0f), 1.0f, false); },
+     [](const InventoryScene& s) { s.Slot(12)->StartMove(vec2(2000.0f, 8.0f), 1.0f, false); },
      true},
     {"a listed slot moves at once",
-     [](const InventoryScene& s) { s.Slot(10)->MoveTo(vec2(1.0f, 0.0f), 0.0f, true); },
+     [](const InventoryScene& s) { s.Slot(10)->StartMove(vec2(1.0f, 0.0f), 0.0f, true); },
      false},
     {"a slot that moves while off the strip joins it",
      [](const InventoryScene& s)
      {
          const std::shared_ptr<CInventorySlot> slot = s.Slot(10);
          s.Inventory()->RemoveSlot(slot);
-         slot->MoveTo(vec2(1.0f, 0.0f), 0.5f, true);
+         slot->StartMove(vec2(1.0f, 0.0f), 0.5f, true);
          // Still without it: the strip's answer stands until the list changes.
          ASSERT_FALSE(s.Inventory()->AreSlotsMoving());
          s.Inventory()->AddSlot(slot);

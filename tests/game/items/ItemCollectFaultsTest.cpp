@@ -76,7 +76,7 @@ TEST_F(ItemCollectFaults, ASlideWithoutSpeedArrivesAtOnce)
     {
         const std::shared_ptr<CInventorySlot> slot = Slot(5);
         const vec2 start = slot->GetPosition();
-        slot->MoveTo(vec2(10.0f, 0.0f), speed, true);
+        slot->StartMove(vec2(10.0f, 0.0f), speed, true);
         EXPECT_FALSE(slot->IsMoving()) << speed;
         EXPECT_EQ(slot->GetPosition(), start + vec2(10.0f, 0.0f)) << speed;
     }
