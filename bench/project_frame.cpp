@@ -178,7 +178,7 @@ std::shared_ptr<CProject> StartProject()
     project->LoadProject();
     project->LoadStartUpHierarchy();
     project->WaitForLoading();
-    return project->GetLocationHierarchy() ? project : nullptr;
+    return project->GetActiveSceneHierarchy() ? project : nullptr;
 }
 
 void CloseProject(const std::shared_ptr<CProject>& project)
@@ -197,7 +197,7 @@ void BM_ProjectFrame(benchmark::State& state)
         state.SkipWithError("the project did not start");
         return;
     }
-    const auto scene = std::dynamic_pointer_cast<CHierarchy>(project->GetLocationHierarchy());
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(project->GetActiveSceneHierarchy());
     if (!scene)
     {
         state.SkipWithError("the active scene is not a scene document");

@@ -273,7 +273,7 @@ void CProject_GameContent::FinishSaveJob()
     // The content that was left for a loading screen waited for its save.
     if (const std::shared_ptr<CProject> project = FindProjectAbove(*this))
         if (project->GetCurrentGameContent().get() == this)
-            project->UnloadPendingGameContent();
+            project->UnloadCurrentGame();
 }
 
 void CProject_GameContent::ReportSaveJob()

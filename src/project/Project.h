@@ -116,11 +116,11 @@ public:
     float GetTimeScale() const { return m_timeScale; }
     void SetTimeScale(float scale) { m_timeScale = scale; }
     // The flag handed to every hierarchy the project creates.
-    virtual void SetHierarchyLoadFlag(bool flag) { m_hierarchyFlag = flag; }
+    virtual void SetHierarchyFlag(bool flag) { m_hierarchyFlag = flag; }
     bool GetHierarchyFlag() const { return m_hierarchyFlag; }
     bool AreSavesDisabled() const { return m_savesDisabled; }
     bool IsGameStarted() const { return m_gameStarted; }
-    virtual bool IsMainMenuActive() const { return m_currentIsMainMenu; }
+    virtual bool IsInMainMenu() const { return m_currentIsMainMenu; }
     // Fast forward runs (the application keeps updating an inactive window).
     virtual bool IsForcedRunning() const { return m_fastForwardRunning; }
 
@@ -258,7 +258,7 @@ public:
     // Makes the node whose "Cheat", name or full name (in that order) equals
     // the name the start-up node; false (nothing changed) when none does.
     virtual bool SetStartUpHierarchy(const std::string& name);
-    virtual std::shared_ptr<IHierarchy> GetLocationHierarchy() const { return m_activeScene; }
+    virtual std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const { return m_activeScene; }
     std::shared_ptr<CProject_Hierarchy> GetCurrentNode() const { return m_currentNode; }
     // The loaded hierarchy the project keeps for a node, or empty.
     std::shared_ptr<IHierarchy> GetLoadedHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
@@ -332,13 +332,13 @@ public:
     void DetachCursorObject();
     // Shows helper outlines on the location's widgets while the process-wide
     // debug overlay and the argument are both on.
-    void ApplyDebugOverlay(bool wanted);
+    void UpdateDebugDisplay(bool wanted);
     static void SetDebugOverlay(bool on);
     static bool GetDebugOverlay();
-    bool NeedsContentSwitch(const std::shared_ptr<CProject_Hierarchy>& target);
+    bool IsGameContentChange(const std::shared_ptr<CProject_Hierarchy>& target);
     static bool IsStrategyGuideNode(const std::shared_ptr<CProject_Hierarchy>& node);
-    void MarkWorkingThreadHierarchyStale(const std::shared_ptr<CProject_Hierarchy>& node);
-    void ReloadStaleHierarchy(const std::shared_ptr<CProject_Hierarchy>& node);
+    void MarkWorkingThreadSceneForReload(const std::shared_ptr<CProject_Hierarchy>& node);
+    void RenewWorkingThreadScene(const std::shared_ptr<CProject_Hierarchy>& node);
     static std::shared_ptr<CProject_GameContent> FindGameContentOf(const std::shared_ptr<CHierarchyObject>& node);
     static bool IsInGameContent(const std::shared_ptr<CHierarchyObject>& node);
     static int GetContentTypeOf(const std::shared_ptr<CHierarchyObject>& object);
@@ -401,9 +401,9 @@ public:
     void DoMoveZoomsOnHUD();
     // Ends the game through the normal shutdown (the window's close request);
     // the pending switch is cleared.
-    void CloseApplication();
+    void ExitGame();
     // Unloads the current content's game when one was started (no save).
-    void UnloadPendingGameContent();
+    void UnloadCurrentGame();
     // Whether a switch to the node can enter a scene: its loaded scene, or,
     // for a content whose game is not loaded yet, one of the content's maps.
     bool CanEnter(const std::shared_ptr<CProject_Hierarchy>& target);

@@ -412,7 +412,7 @@ std::shared_ptr<IHierarchy> CProject::LoadStartUpHierarchy()
     // The scene's switchers join the project; back switchers lead to the back node.
     CollectSwitchers();
     UpdateBackSwitchers();
-    ApplyDebugOverlay(true);
+    UpdateDebugDisplay(true);
     if (const std::shared_ptr<IInput> input = core ? core->GetInput() : nullptr)
         if (const std::shared_ptr<IWidgetsInputManager> widgets = input->GetWidgetsInputManager())
             widgets->GetActiveWidgetsFilter().ClearAll();

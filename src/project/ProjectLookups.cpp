@@ -224,7 +224,7 @@ bool CProject::GetDebugOverlay()
     return InputDebugEnabled;
 }
 
-void CProject::ApplyDebugOverlay(bool wanted)
+void CProject::UpdateDebugDisplay(bool wanted)
 {
     const bool effective = wanted && InputDebugEnabled;
     if (effective == m_debugOverlayApplied)
@@ -251,7 +251,7 @@ void CProject::ApplyDebugOverlay(bool wanted)
 
 // ---- Contents and nodes
 
-bool CProject::NeedsContentSwitch(const std::shared_ptr<CProject_Hierarchy>& target)
+bool CProject::IsGameContentChange(const std::shared_ptr<CProject_Hierarchy>& target)
 {
     if (FindGameContentOf(target) == m_currentContent.lock())
         return false;
@@ -263,7 +263,7 @@ bool CProject::IsStrategyGuideNode(const std::shared_ptr<CProject_Hierarchy>& no
     return node && node->IsStrategyGuide();
 }
 
-void CProject::MarkWorkingThreadHierarchyStale(const std::shared_ptr<CProject_Hierarchy>& node)
+void CProject::MarkWorkingThreadSceneForReload(const std::shared_ptr<CProject_Hierarchy>& node)
 {
     if (!node)
         return;
@@ -279,7 +279,7 @@ void CProject::MarkWorkingThreadHierarchyStale(const std::shared_ptr<CProject_Hi
         it->second.reloadOnEnter = true;
 }
 
-void CProject::ReloadStaleHierarchy(const std::shared_ptr<CProject_Hierarchy>& node)
+void CProject::RenewWorkingThreadScene(const std::shared_ptr<CProject_Hierarchy>& node)
 {
     if (!node)
         return;

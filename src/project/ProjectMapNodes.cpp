@@ -300,7 +300,7 @@ void CProject_Dashboard::OnDashboard()
 
 void CProject::HideLocationDialog()
 {
-    const auto location = std::dynamic_pointer_cast<CHierarchy>(GetLocationHierarchy());
+    const auto location = std::dynamic_pointer_cast<CHierarchy>(GetActiveSceneHierarchy());
     if (!location)
         return;
     if (const std::shared_ptr<CHierarchyObject> top = location->GetTopDialog())

@@ -246,7 +246,7 @@ void CProject::LeaveActiveScene()
         m_activeScene->FastForward(4);
     }
     ClearInputFilter();
-    ApplyDebugOverlay(false);
+    UpdateDebugDisplay(false);
     m_activeScene->UnloadResources();
     CKelm* const core = CKelm::GetCurrent();
     if (const std::shared_ptr<IGfxRenderer> renderer = core ? core->GetRenderer() : nullptr)
@@ -281,7 +281,7 @@ void CProject::DoSwitchMap()
     if (const std::shared_ptr<CHierarchySwitcher> used = m_pendingSwitch.switcher.lock();
         used && used->IsExitGameSwitcher())
     {
-        CloseApplication();
+        ExitGame();
         return;
     }
 
@@ -361,7 +361,7 @@ void CProject::DoSwitchMap()
 
     // 8. Loads and saves at the borders of a game content; the back node.
     const std::shared_ptr<CProject_GameContent> targetContent = FindGameContentOf(target);
-    if (NeedsContentSwitch(target))
+    if (IsGameContentChange(target))
     {
         if (targetContent)
         {
@@ -398,7 +398,7 @@ void CProject::DoSwitchMap()
                 TARVO_LOG_INFO(1, "Save saves");
                 if (!m_savesDisabled && !returningToMainMenu)
                     SaveGame(false, false);
-                UnloadPendingGameContent();
+                UnloadCurrentGame();
             }
             m_backNode.reset();
         }
@@ -436,7 +436,7 @@ void CProject::DoSwitchMap()
     m_activeScene.reset();
     m_sceneSwitchers.clear();
     m_currentNode = target;
-    ReloadStaleHierarchy(target);
+    RenewWorkingThreadScene(target);
     m_activeScene = GetHierarchy(target);
 
     // 10.
@@ -482,7 +482,7 @@ void CProject::DoSwitchMap()
     if (IsInGameContent(m_currentNode))
         m_currentNode->NotifyAchievementEvent(kAchievementEnter, kAchievementLevel, -1.0f);
     m_currentNode->OnEnter(GetCurrentGameContent());
-    MarkWorkingThreadHierarchyStale(m_currentNode);
+    MarkWorkingThreadSceneForReload(m_currentNode);
     {
         Profiler::Scope section("Call EnterLocation");
         m_activeScene->EnterLocation();
@@ -533,7 +533,7 @@ void CProject::DoMoveZoomsOnHUD()
         TARVO_LOG_WARNING(1, "Try to move zooms to map out of current game");
 }
 
-void CProject::CloseApplication()
+void CProject::ExitGame()
 {
     // The switcher and its target are let go; the node asked for directly
     // and the switch-on-save allowance stay as they are.
@@ -543,7 +543,7 @@ void CProject::CloseApplication()
     Platform::CloseHostWindow(core ? core->GetHost() : nullptr);
 }
 
-void CProject::UnloadPendingGameContent()
+void CProject::UnloadCurrentGame()
 {
     if (!m_gameStarted)
         return;

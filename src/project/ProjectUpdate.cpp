@@ -277,7 +277,7 @@ void CProject::UpdateProject(double delta)
         if (scene)
         {
             const uint64_t sceneStart = GetPerformanceCounter();
-            ApplyDebugOverlay(true);
+            UpdateDebugDisplay(true);
             const float sceneStep = m_inGameMenuActive ? 0.0f : step;
             scene->Update(sceneStep);
             if (const std::shared_ptr<ICursor> cursor = kelm != nullptr ? kelm->GetCursor() : nullptr)

@@ -263,7 +263,7 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     EXPECT_EQ(project->GetStartUpNode()->GetName(), "Hall");
     ASSERT_NE(application->GetStartUpHierarchy(), nullptr);
     EXPECT_EQ(application->GetStartUpHierarchy(), project->GetLoadedHierarchy(project->GetStartUpNode()));
-    EXPECT_EQ(project->GetLocationHierarchy(), application->GetStartUpHierarchy());
+    EXPECT_EQ(project->GetActiveSceneHierarchy(), application->GetStartUpHierarchy());
 
     // The executable's library is registered with this core, only once, and
     // its class can be made by name.

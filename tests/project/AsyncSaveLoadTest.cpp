@@ -347,7 +347,7 @@ TEST_F(AsyncJobTest, AHeldBackgroundSaveLeavesFramesRunningAndThePreviousSaveInP
     EXPECT_EQ(threads.count(std::this_thread::get_id()), 1u);
 
     m_content->UnloadGame();
-    m_project->SetHierarchyLoadFlag(true);
+    m_project->SetHierarchyFlag(true);
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "New"));
     EXPECT_FALSE(SceneHas("room1", "AfterFirstPoll")) << "the save holds the scenes as the first poll found them";

@@ -463,7 +463,7 @@ TEST_F(CustomMapTest, TheDashboardNodeRegistersWhileItLivesAndLeadsToTheMainMenu
     ASSERT_NE(m_project->LoadStartUpHierarchy(), nullptr);
     ASSERT_NE(m_project->GetCurrentGameContent(), nullptr);
     // Two entries on the location's dialog stack: only the top one closes.
-    const auto location = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLocationHierarchy());
+    const auto location = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveSceneHierarchy());
     ASSERT_NE(location, nullptr);
     const auto lower = std::dynamic_pointer_cast<CHierarchyObject>(
         location->CreateObject("Lower", "CHierarchyObject", nullptr));

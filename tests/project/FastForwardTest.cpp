@@ -254,12 +254,12 @@ protected:
         return Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
     }
 
-    CHierarchy* Scene() const { return dynamic_cast<CHierarchy*>(m_project->GetLocationHierarchy().get()); }
+    CHierarchy* Scene() const { return dynamic_cast<CHierarchy*>(m_project->GetActiveSceneHierarchy().get()); }
 
     template <class T>
     std::shared_ptr<T> Add(const std::string& className, const std::string& name)
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         const std::shared_ptr<IHierarchyObject> parent = scene->GetRoot()->FindChildByName("Scene");
         auto object = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, parent));
         EXPECT_NE(object, nullptr) << className;
@@ -612,7 +612,7 @@ TEST_F(FastForwardTest, TheStartingActionsStopTestEndsTheRunBeforeTheNextStep)
     gone->stop = true;
     EXPECT_TRUE(m_project->FastForward(gone, true));
     const std::weak_ptr<CFastForwardStopProbe> watch = gone;
-    m_project->GetLocationHierarchy()->DestroyObject(gone);
+    m_project->GetActiveSceneHierarchy()->DestroyObject(gone);
     gone.reset();
     ASSERT_TRUE(watch.expired());
     Frames(1);

@@ -300,7 +300,7 @@ protected:
 
     std::shared_ptr<CCheatRecorder> AddRecorder(const std::string& name)
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         return std::dynamic_pointer_cast<CCheatRecorder>(
             scene->CreateObject(name, "CCheatRecorder", scene->GetRoot()));
     }
@@ -573,7 +573,7 @@ TEST_F(ProjectCheatsTest, SaveIsOfferedToObjectsAndAllItemsIsNot)
     EXPECT_EQ(m_recorder->lines, std::vector<std::string>{"save"});
     EXPECT_EQ(m_treeRecorder->lines, std::vector<std::string>{"save"});
 
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const std::shared_ptr<IHierarchyObject> inventory = scene->CreateObject("Inventory", "CInventory", scene->GetRoot());
     ASSERT_NE(inventory, nullptr);
     for (const char* slot : {"Slot1", "Slot2", "Slot3"})
@@ -739,7 +739,7 @@ TEST_F(ProjectCheatsTest, ControlMLeavesTheContentForTheMainMenu)
     Type("r1");
     ASSERT_TRUE(RunSwitch(log, 0));
     ASSERT_EQ(m_project->GetCurrentNode(), FindNode("room1"));
-    const auto room = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLocationHierarchy());
+    const auto room = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveSceneHierarchy());
     ASSERT_NE(room, nullptr);
     const auto dialog = std::dynamic_pointer_cast<CDialog>(room->CreateObject("Question", "CDialog", room->GetRoot()));
     const auto listener = AddRecorder("Listener");
@@ -800,7 +800,7 @@ TEST_F(ProjectCheatsTest, CheatKeysActOnTheirRelease)
 TEST_F(ProjectCheatsTest, ABackgroundKeyWithoutALocationStillTakesTheFrame)
 {
     Start(true, false);
-    ASSERT_EQ(m_project->GetLocationHierarchy(), nullptr);
+    ASSERT_EQ(m_project->GetActiveSceneHierarchy(), nullptr);
     CConsole::GetInstance()->SetActive(false); // the keys are not typed into it
     LogCapture log;
     const std::shared_ptr<CNewInput> input = Input();

@@ -516,7 +516,7 @@ TEST_F(ProjectDisplayTest, AFrameWithoutAScenePresentsAndCountsItsTime)
     const std::shared_ptr<CGfxRenderer> renderer = Renderer();
     ASSERT_NE(renderer, nullptr);
     Tarvo::Test::LogCapture log;
-    ASSERT_EQ(m_project->GetLocationHierarchy(), nullptr);
+    ASSERT_EQ(m_project->GetActiveSceneHierarchy(), nullptr);
     const uint32_t frames = renderer->GetFrameTimeIndex();
     m_project->RenderProject();
     EXPECT_EQ(renderer->GetFrameTimeIndex(), frames + 1) << "the renderer drew a frame";

@@ -155,7 +155,7 @@ TEST_F(ProjectLookupsTest, ATemplateIsFoundWithTheSuffixOfItsContentBeforeTheLow
     EXPECT_EQ(NameOf(m_project->FindTemplate("Window", CProject::kCurrentContentType)), "Window_CE");
 
     // A scene's copy of a template for the current content goes through the project.
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const std::shared_ptr<IHierarchyObject> copy =
         scene->CreateFromTemplate("MyDoor", "Door", scene->GetRoot()->FindChildByName("Scene"), 5);
     ASSERT_NE(copy, nullptr);
@@ -276,14 +276,14 @@ TEST_F(ProjectLookupsTest, OnlyAnotherContentNeedsAContentSwitchAndTheStrategyGu
     for (const auto& c : cases)
     {
         ASSERT_NE(Start(c.start), nullptr) << c.start;
-        EXPECT_EQ(m_project->NeedsContentSwitch(Node(c.target)), c.needed) << c.start << " -> " << c.target;
+        EXPECT_EQ(m_project->IsGameContentChange(Node(c.target)), c.needed) << c.start << " -> " << c.target;
     }
 }
 
 TEST_F(ProjectLookupsTest, TheCursorObjectJoinsTheTopSceneAndLeavesWithTheLocation)
 {
     ASSERT_NE(Start("start"), nullptr);
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const std::shared_ptr<IHierarchyObject> top = scene->GetRoot()->FindChildByName("Scene");
     ASSERT_NE(top, nullptr);
     const std::shared_ptr<IHierarchyObject> cursor = top->FindChildByName("CCursorObject");
@@ -313,7 +313,7 @@ TEST_F(ProjectLookupsTest, TheDebugOverlayShowsWidgetHelpersOnlyWhileWantedAndSw
     ASSERT_TRUE(CRTTISystem::Get().RegisterTypeNow(kind));
     CProject::SetDebugOverlay(false);
     ASSERT_NE(Start("start"), nullptr);
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const std::shared_ptr<IHierarchyObject> top = scene->GetRoot()->FindChildByName("Scene");
     std::vector<std::shared_ptr<LookupsTest::CRecordingWidget>> widgets;
     for (const char* name : {"Shown", "Hidden", "Deaf"})
@@ -336,23 +336,23 @@ TEST_F(ProjectLookupsTest, TheDebugOverlayShowsWidgetHelpersOnlyWhileWantedAndSw
         return text;
     };
 
-    m_project->ApplyDebugOverlay(true);
+    m_project->UpdateDebugDisplay(true);
     EXPECT_EQ(states(), "---") << "the process-wide switch is off";
     CProject::SetDebugOverlay(true);
-    m_project->ApplyDebugOverlay(true);
+    m_project->UpdateDebugDisplay(true);
     EXPECT_EQ(states(), "100");
-    m_project->ApplyDebugOverlay(true);
+    m_project->UpdateDebugDisplay(true);
     EXPECT_EQ(states(), "---") << "applied already";
-    m_project->ApplyDebugOverlay(false);
+    m_project->UpdateDebugDisplay(false);
     EXPECT_EQ(states(), "000") << "off during a switch";
     CProject::SetDebugOverlay(false);
-    m_project->ApplyDebugOverlay(true);
+    m_project->UpdateDebugDisplay(true);
     EXPECT_EQ(states(), "---");
 
     // Without a location nothing is shown until one exists.
     m_project->Close(0);
     CProject::SetDebugOverlay(true);
-    m_project->ApplyDebugOverlay(true);
+    m_project->UpdateDebugDisplay(true);
     EXPECT_EQ(states(), "---");
     CProject::SetDebugOverlay(false);
     widgets.clear();
@@ -384,16 +384,16 @@ TEST_F(ProjectLookupsTest, AStaleLoadingScreenSceneIsFinalizedAndReadAgainFromIt
     for (const std::shared_ptr<CProject_Hierarchy>& other : {Node("MainMenu"), Node("room1"), Node("Guide"),
                                                              std::shared_ptr<CProject_Hierarchy>()})
     {
-        m_project->MarkWorkingThreadHierarchyStale(other);
-        m_project->ReloadStaleHierarchy(other);
+        m_project->MarkWorkingThreadSceneForReload(other);
+        m_project->RenewWorkingThreadScene(other);
     }
     EXPECT_EQ(m_project->GetHierarchy(Node("MainMenu")), menu);
-    m_project->ReloadStaleHierarchy(loading);
+    m_project->RenewWorkingThreadScene(loading);
     EXPECT_EQ(m_project->GetHierarchy(loading), kept) << "not marked: re-entered as kept";
 
-    m_project->MarkWorkingThreadHierarchyStale(loading);
+    m_project->MarkWorkingThreadSceneForReload(loading);
     EXPECT_EQ(m_project->GetHierarchy(loading), kept) << "marking alone changes nothing";
-    m_project->ReloadStaleHierarchy(loading);
+    m_project->RenewWorkingThreadScene(loading);
     const std::shared_ptr<IHierarchy> fresh = m_project->GetHierarchy(loading);
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, kept);
@@ -403,7 +403,7 @@ TEST_F(ProjectLookupsTest, AStaleLoadingScreenSceneIsFinalizedAndReadAgainFromIt
     EXPECT_EQ(fresh->GetRoot()->FindChildByName("Leftover"), nullptr);
     EXPECT_EQ(fresh->GetProject(), std::static_pointer_cast<IHierarchyProject>(m_project));
     // The mark is used up.
-    m_project->ReloadStaleHierarchy(loading);
+    m_project->RenewWorkingThreadScene(loading);
     EXPECT_EQ(m_project->GetHierarchy(loading), fresh);
 
     Drop();

@@ -163,7 +163,7 @@ protected:
     // The "Scene" object of the active scene.
     std::shared_ptr<IHierarchyObject> ActiveScene() const
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         return scene && scene->HasRoot() ? scene->GetRoot()->FindChildByName("Scene") : nullptr;
     }
     bool ActiveSceneHas(const std::string& marker) const
@@ -177,7 +177,7 @@ protected:
     std::shared_ptr<T> AddSwitcher(const std::string& className, const std::string& name,
                                    const std::shared_ptr<CProject_Hierarchy>& target, bool noFade = false)
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         auto switcher = std::dynamic_pointer_cast<T>(scene->CreateObject(name, className, ActiveScene()));
         EXPECT_NE(switcher, nullptr) << className;
         if (!switcher)
@@ -192,7 +192,7 @@ protected:
 
     std::shared_ptr<CFaderScenario> AddFader(const std::string& name, int direction, int type)
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         auto fader = std::dynamic_pointer_cast<CFaderScenario>(scene->CreateObject(name, "CFaderScenario", ActiveScene()));
         EXPECT_NE(fader, nullptr);
         if (!fader)
@@ -298,7 +298,7 @@ TEST_F(ProjectSwitchTest, TheFaderTableKeepsTheLastRegistrationOfAKeyAndWarnsOnE
     EXPECT_EQ(m_project->GetFader(1, 0), second);
     // Destroyed, the registered fader reads as absent, and the length of the
     // fade-out falls back to half a second.
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     std::weak_ptr<CFaderScenario> watch = second;
     {
         Tarvo::Test::LogCapture log;
@@ -401,7 +401,7 @@ TEST_F(ProjectSwitchTest, AFadeOutOfAnotherSceneIsSkippedAndTheSwitchArmedAtOnce
 // and still plays when it is not.
 TEST_F(ProjectSwitchTest, AFaderBringsItsHolderToTheFrontAndAFadeOutShowsAWidgetHolder)
 {
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const std::shared_ptr<IHierarchyObject> parent = ActiveScene();
     ASSERT_NE(parent, nullptr);
     const struct
@@ -447,13 +447,13 @@ TEST_F(ProjectSwitchTest, TwoFadeOutRequestsConnectTheFaderOnceAndItsEndArmsTheS
     EXPECT_EQ(log.Count("Play FadeOut fader"), 2u);
     // The fader has no tracks: it ends on its first update.
     for (int i = 0; i < 4; ++i)
-        m_project->GetLocationHierarchy()->Update(float(kProjectSwitchStep));
+        m_project->GetActiveSceneHierarchy()->Update(float(kProjectSwitchStep));
     EXPECT_FALSE(m_project->IsFadeOutPending());
     EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
     // Played again by content, it starts nothing.
     fader->Play();
     for (int i = 0; i < 4; ++i)
-        m_project->GetLocationHierarchy()->Update(float(kProjectSwitchStep));
+        m_project->GetActiveSceneHierarchy()->Update(float(kProjectSwitchStep));
     EXPECT_EQ(log.Count("Trigger SwitchMap connected"), 1u);
 }
 
@@ -470,7 +470,7 @@ TEST_F(ProjectSwitchTest, AFadeOutWhoseFaderIsDestroyedMeanwhileStillEndsInTheSw
     m_project->UpdateProject(kProjectSwitchStep);
     ASSERT_TRUE(log.Contains("Play FadeOut fader"));
     ASSERT_TRUE(m_project->IsFadeOutPending());
-    m_project->GetLocationHierarchy()->DestroyObject(std::shared_ptr<IHierarchyObject>(fader));
+    m_project->GetActiveSceneHierarchy()->DestroyObject(std::shared_ptr<IHierarchyObject>(fader));
     ASSERT_TRUE(RunSwitch(log, 4));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
 }
@@ -508,7 +508,7 @@ TEST_F(ProjectSwitchTest, ASwitchFadesOutArmsTheSwitchAndEntersTheTargetInOrder)
 TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStillSwitches)
 {
     ASSERT_TRUE(SwitchTo("room1"));
-    const std::shared_ptr<IHierarchy> room1 = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> room1 = m_project->GetActiveSceneHierarchy();
 
     Tarvo::Test::LogCapture log;
     const auto lost = AddSwitcher("CLocationSwitcher", "Lost", Node("lost"));
@@ -519,7 +519,7 @@ TEST_F(ProjectSwitchTest, AMissingTargetSceneKeepsTheOldSceneAndALaterSwitchStil
     EXPECT_TRUE(log.Contains(Node("lost")->GetFullName() + " (lost.kelmmap)"));
     EXPECT_FALSE(log.Contains("Switch done!")) << "a switch that did not happen is not called done";
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room1"));
-    EXPECT_EQ(m_project->GetLocationHierarchy(), room1);
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), room1);
     EXPECT_TRUE(m_project->IsSceneEntered()) << "the old scene was never left";
     EXPECT_FALSE(m_project->IsSwitchPending()) << "the request is cleared";
     EXPECT_FALSE(IsActive(lost));
@@ -602,7 +602,7 @@ TEST_F(ProjectSwitchTest, SavesAreReadAndWrittenAtContentBordersOnlyWhenSavesAre
         EXPECT_EQ(fs::exists(Folder() / "Save_01.kls"), row.useSave);
         EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr) << "the content's game is unloaded";
         EXPECT_FALSE(m_project->IsGameStarted());
-        EXPECT_TRUE(m_project->IsMainMenuActive());
+        EXPECT_TRUE(m_project->IsInMainMenu());
         fs::remove_all(Folder());
     }
 }
@@ -746,7 +746,7 @@ TEST_F(ProjectSwitchTest, ASaveInAPlainCutScenePlaysItOutAndRecordsTheLocationAf
     EXPECT_TRUE(m_project->SaveGame(false, false));
     EXPECT_TRUE(log.Contains("Save: next time game will start from room2.kelmmap"));
     EXPECT_EQ(m_project->GetCurrentNode(), Node("room2"));
-    EXPECT_EQ(m_project->GetLocationHierarchy(), m_project->GetHierarchy(Node("room2")));
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), m_project->GetHierarchy(Node("room2")));
     EXPECT_TRUE(fs::exists(Folder() / "Save_01.kls"));
 
     // A save in a plain location records that location: nothing is played forward.
@@ -851,9 +851,9 @@ TEST_F(ProjectSwitchTest, TheConsoleBrowsesTheSceneEnteredBySwitches)
     {
         ASSERT_TRUE(SwitchTo(room));
         const std::shared_ptr<CConsole> console = CConsole::GetInstance();
-        EXPECT_EQ(console->GetActiveHierarchy(), m_project->GetLocationHierarchy()) << room;
+        EXPECT_EQ(console->GetActiveHierarchy(), m_project->GetActiveSceneHierarchy()) << room;
         ASSERT_NE(console->GetCurrentObject(), nullptr) << room;
-        EXPECT_EQ(console->GetCurrentObject(), m_project->GetLocationHierarchy()->GetRoot()) << room;
+        EXPECT_EQ(console->GetCurrentObject(), m_project->GetActiveSceneHierarchy()->GetRoot()) << room;
     }
 }
 
@@ -876,7 +876,7 @@ TEST_F(ProjectSwitchTest, TheRenderStepRefreshesTheConsoleOverlay)
     console->SetInputLine("dir");
     EXPECT_EQ(prompt->GetText(), "root > ");
     m_project->RenderProject();
-    const std::string rootName = m_project->GetLocationHierarchy()->GetRoot()->GetName();
+    const std::string rootName = m_project->GetActiveSceneHierarchy()->GetRoot()->GetName();
     EXPECT_EQ(prompt->GetText(), rootName + " > dir");
     EXPECT_EQ(bottom->GetText(), rootName);
     EXPECT_TRUE(bottom->IsVisible());
@@ -890,7 +890,7 @@ TEST_F(ProjectSwitchTest, TheCursorsObjectIsNeverSavedWithTheScene)
     ASSERT_TRUE(SwitchTo("room1"));
     const auto cursorObjects = [this]
     {
-        const auto found = m_project->GetLocationHierarchy()->FindObjectsOfType(
+        const auto found = m_project->GetActiveSceneHierarchy()->FindObjectsOfType(
             CKelm::GetCurrent()->GetClassTypeInfo("CCursorObject"));
         return found ? found->GetCount() : -1;
     };
@@ -934,7 +934,7 @@ TEST_F(ProjectSwitchTest, AnExitSwitcherDestroyedWhileTheFadeRunsIsAbsentAndEnds
     quit->SwitchToTarget();
     m_project->UpdateProject(kProjectSwitchStep);
     ASSERT_TRUE(m_project->IsFadeOutPending());
-    m_project->GetLocationHierarchy()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
+    m_project->GetActiveSceneHierarchy()->DestroyObject(std::shared_ptr<IHierarchyObject>(quit));
     quit.reset();
     ASSERT_TRUE(RunSwitch(log, 64, kAbandoned));
     EXPECT_TRUE(log.Contains("Next map not found"));
@@ -1113,7 +1113,7 @@ TEST_F(ProjectSwitchTest, TheGuideLeadsBackToWhereItWasOpenedAndIsNoPlacesBackTa
             ASSERT_TRUE(RunSwitch(log));
             EXPECT_NE(m_project->GetBackNode(), Node("Guide")) << "after the Continue";
         }
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         const std::shared_ptr<IHierarchyObjectCollection> found =
             scene->FindObjectsOfType(CHierarchySwitcher::GetStaticTypeInfo());
         for (int i = 0; found && i < found->GetCount(); ++i)
@@ -1155,7 +1155,7 @@ TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirs
     // In room1, a HUD object holding two zoom scenes (the first one nested),
     // and a zoom scene elsewhere that the search must not find.
     ASSERT_TRUE(SwitchTo("room1"));
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     // The content's HUD sits in room1 already; it holds no zoom scene of its own.
     std::shared_ptr<IHierarchyObject> hud = scene->FindObjectByPath("HUDScene");
     if (!hud)
@@ -1219,7 +1219,7 @@ TEST_F(ProjectSwitchTest, TheZoomSceneOfANodeIsItsOwnElseTheCommonOneElseTheFirs
 TEST_F(ProjectSwitchTest, RemovingZoomsHidesTheZoomSceneAndReturnsContentsOnlyWithAHUD)
 {
     ASSERT_TRUE(SwitchTo("room1"));
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     auto zoom = std::dynamic_pointer_cast<CSwitchTestZoomScene>(
         scene->CreateObject("Zooms", "CSwitchTestZoomScene", ActiveScene()));
     ASSERT_NE(zoom, nullptr);
@@ -1286,7 +1286,7 @@ TEST_F(ProjectSwitchTest, ASwitchTakesZoomsOffTheHUDExceptForAPlainCutSceneAndCl
     }
     // The zoom scene of the location is told at the switch, twice (when the
     // switch is taken up and when it starts), whether the target has its own.
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     auto zoom = std::dynamic_pointer_cast<CSwitchTestZoomScene>(
         scene->CreateObject("Zooms", "CSwitchTestZoomScene", ActiveScene()));
     ASSERT_NE(zoom, nullptr);

@@ -315,7 +315,7 @@ protected:
 
     std::shared_ptr<CHierarchyObject> Object(const std::string& path) const
     {
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         return scene ? std::dynamic_pointer_cast<CHierarchyObject>(scene->FindObjectByPath(path)) : nullptr;
     }
     std::shared_ptr<CHierarchySwitcher> Switcher(const std::string& name) const
@@ -329,7 +329,7 @@ protected:
     std::vector<std::shared_ptr<CTapIndicator>> Indicators() const
     {
         std::vector<std::shared_ptr<CTapIndicator>> out;
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         const std::shared_ptr<IHierarchyObjectCollection> found =
             scene ? scene->FindObjectsOfType(CTapIndicator::GetStaticTypeInfo()) : nullptr;
         for (int i = 0; found && i < found->GetCount(); ++i)
@@ -341,7 +341,7 @@ protected:
     size_t ObjectsNamedTapIndicator() const
     {
         size_t count = 0;
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         std::vector<std::shared_ptr<CHierarchyObject>> stack{
             std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot())};
         while (!stack.empty())
@@ -395,7 +395,7 @@ TEST_F(ProjectTapsTest, ATapPlaysItsIndicatorAtThePointUntilItsSourceEnds)
     const std::shared_ptr<CTapIndicator> tap = shown[0];
     EXPECT_EQ(tap->GetName(), "TapIndicator");
     EXPECT_EQ(tap->GetParent(), scene) << "the last 2D scene among the root's children";
-    EXPECT_EQ(tap->GetHierarchy(), m_project->GetLocationHierarchy());
+    EXPECT_EQ(tap->GetHierarchy(), m_project->GetActiveSceneHierarchy());
     EXPECT_NE(tap->FindChildByName("TapLife"), nullptr) << "made from OnTap";
     EXPECT_NEAR(tap->GetGlobalPosition().x, kOnVase.x, 0.01f);
     EXPECT_NEAR(tap->GetGlobalPosition().y, kOnVase.y, 0.01f);

@@ -469,7 +469,7 @@ TEST_F(ProjectTest, LoadProjectLoadsTheStartUpSceneAtOnceAndTheRestOnTheLoadingT
     const std::shared_ptr<IHierarchy> entered = m_project->LoadStartUpHierarchy();
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("Hall")));
-    EXPECT_EQ(m_project->GetLocationHierarchy(), entered);
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), entered);
     EXPECT_TRUE(entered->IsInLocation());
 }
 
@@ -632,7 +632,7 @@ TEST_F(ProjectTest, EveryLoadedSceneAndTheProjectsOwnHierarchyAnswerToTheProject
     const std::shared_ptr<IProperty> version = m_project->FindProperty("Version", "");
     ASSERT_NE(version, nullptr);
     version->SetValue("1.0.2");
-    m_project->SetHierarchyLoadFlag(true);
+    m_project->SetHierarchyFlag(true);
     m_project->LoadProject();
     m_project->WaitForLoading();
     for (const char* name : kSceneNodes)
@@ -785,7 +785,7 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         m_project->LoadProject();
         m_project->WaitForLoading();
         EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
-        EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
+        EXPECT_EQ(m_project->GetActiveSceneHierarchy(), nullptr);
         EXPECT_EQ(log.Count(std::string("Start-up scene Tower (") + file + ") failed to load."), 1u);
         EXPECT_FALSE(log.Contains("Start-up scene: "));
 
@@ -793,7 +793,7 @@ TEST_F(ProjectTest, AStartUpSceneThatDoesNotLoadIsReportedAndNotEntered)
         ASSERT_TRUE(m_project->SetStartUpHierarchy("hall"));
         const std::shared_ptr<IHierarchy> hall = m_project->LoadStartUpHierarchy();
         ASSERT_NE(hall, nullptr);
-        EXPECT_EQ(m_project->GetLocationHierarchy(), hall);
+        EXPECT_EQ(m_project->GetActiveSceneHierarchy(), hall);
         EXPECT_TRUE(log.Contains("Start-up scene: Hall (hall.kelmmap)"));
         m_project->Close(0);
         if (const std::shared_ptr<IHierarchy> hierarchy = m_project->GetHierarchy())
@@ -929,7 +929,7 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
 
     ASSERT_NE(entered, nullptr);
     EXPECT_EQ(entered, m_project->GetLoadedHierarchy(Node("start")));
-    EXPECT_EQ(m_project->GetLocationHierarchy(), entered);
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), entered);
     EXPECT_TRUE(entered->IsInLocation());
     EXPECT_EQ(m_project->GetCurrentNode(), Node("start"));
     EXPECT_EQ(m_project->GetCurrentGameContent(), nullptr);
@@ -1033,7 +1033,7 @@ TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContent
     EXPECT_FALSE(entered->IsAlive());
     EXPECT_FALSE(start->IsAlive());
     EXPECT_EQ(standard->GetLoadedHierarchy(Node("room1")), nullptr);
-    EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), nullptr);
 }
 
 TEST_F(StartupProjectTest, TheProfileFolderIsTheGameNameWithItsEditionSuffix)
@@ -1077,7 +1077,7 @@ TEST_F(StartupProjectTest, AnEmptyStartUpHierarchyOrFileNameEntersNothing)
         Tarvo::Test::LogCapture log;
         m_project->LoadProject();
         EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr) << c.logged;
-        EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr) << c.logged;
+        EXPECT_EQ(m_project->GetActiveSceneHierarchy(), nullptr) << c.logged;
         EXPECT_EQ(log.Count(c.logged), 1u) << c.logged;
         EXPECT_FALSE(log.Contains("Start-up scene: ")) << c.logged;
         EXPECT_FALSE(log.Contains("loading sync: start.kelmmap")) << c.logged;
@@ -1163,7 +1163,7 @@ TEST_F(StartupTwinTest, BinaryTwinsAreReadOnTheTaskAndADamagedOneIsNeverEntered)
     ASSERT_TRUE(m_project->SetStartUpHierarchy("BonusDialogs"));
     EXPECT_EQ(m_project->LoadStartUpHierarchy(), nullptr);
     EXPECT_FALSE(m_project->IsLoading()) << "the start-up waited for the task";
-    EXPECT_EQ(m_project->GetLocationHierarchy(), nullptr);
+    EXPECT_EQ(m_project->GetActiveSceneHierarchy(), nullptr);
     EXPECT_EQ(log.Count("Start-up scene BonusDialogs (bonusdialogs.kelmmap) failed to load."), 1u);
     EXPECT_TRUE(log.Contains("Force loading from bin: guide.kelmbin"));
     const std::shared_ptr<IHierarchy> damaged = m_project->GetLoadedHierarchy(Node("BonusDialogs"));

@@ -381,7 +381,7 @@ protected:
         m_project->LoadProject();
         m_scene = m_project->LoadStartUpHierarchy();
         ASSERT_NE(m_scene, nullptr);
-        ASSERT_EQ(m_project->GetLocationHierarchy(), m_scene);
+        ASSERT_EQ(m_project->GetActiveSceneHierarchy(), m_scene);
 
         m_treeRecorder = std::dynamic_pointer_cast<CUpdateRecorder>(
             m_project->GetHierarchy()->CreateObject("TreeRecorder", "CUpdateRecorder", m_project));

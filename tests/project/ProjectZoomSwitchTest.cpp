@@ -177,7 +177,7 @@ TEST_F(ProjectZoomSwitchTest, ASharedZoomOutsideAnyZoomSceneOpensInTheCurrentLoc
     Start();
     if (HasFatalFailure())
         return;
-    const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+    const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
     const auto place = scene->FindObjectByPath("Scene");
     ASSERT_NE(place, nullptr);
     const auto shared = std::dynamic_pointer_cast<CZoomContent>(scene->CreateObject("Loose", "CZoomContent", place));

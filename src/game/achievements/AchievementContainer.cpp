@@ -435,7 +435,7 @@ bool CAchievementContainer::InActiveScene(const std::shared_ptr<CWidget>& target
 {
     const std::shared_ptr<CProject> project = Project();
     const std::shared_ptr<IHierarchy> hierarchy = target ? target->GetHierarchy() : nullptr;
-    return hierarchy && project && hierarchy == project->GetLocationHierarchy();
+    return hierarchy && project && hierarchy == project->GetActiveSceneHierarchy();
 }
 
 void CAchievementContainer::PresentNextAchievement()

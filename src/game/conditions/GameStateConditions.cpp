@@ -231,7 +231,7 @@ bool CIsOpenedFromMainMenuCondition::CheckCondition()
         return IsReversed();
     // The project keeps the "Is Main Menu" flag of the node that the last
     // switch request held, set before the switch loads its scene.
-    return project->IsMainMenuActive() || IsReversed();
+    return project->IsInMainMenu() || IsReversed();
 }
 
 // ---- game.json

@@ -345,7 +345,7 @@ std::shared_ptr<CHierarchyObject> CHintSystem::GetHintRoot()
     if (std::shared_ptr<CHierarchyObject> content = GetGameObjectServices().GetShownZoomContent())
         return content;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
-        if (std::shared_ptr<CHierarchyObject> root = RootOf(project->GetLocationHierarchy()))
+        if (std::shared_ptr<CHierarchyObject> root = RootOf(project->GetActiveSceneHierarchy()))
             return root;
     return RootOf(GetHierarchy());
 }
@@ -475,7 +475,7 @@ void CHintSystem::RefreshGlimmerCandidates()
     // the close-ups are shown), each walked from its last widget to its first.
     std::vector<std::shared_ptr<IHierarchy>> scenes{GetHierarchy()};
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
-        if (std::shared_ptr<IHierarchy> playing = project->GetLocationHierarchy(); playing && playing != scenes[0])
+        if (std::shared_ptr<IHierarchy> playing = project->GetActiveSceneHierarchy(); playing && playing != scenes[0])
             scenes.insert(scenes.begin(), std::move(playing));
     bool zoomOnly = false;
     for (const std::shared_ptr<IHierarchy>& scene : scenes)

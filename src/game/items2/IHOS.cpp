@@ -670,7 +670,7 @@ bool CIHOSInstance::StartInstance()
     m_enabled = true;
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     const auto project = hierarchy ? std::dynamic_pointer_cast<CProject>(hierarchy->GetProject()) : nullptr;
-    if (project && project->GetLocationHierarchy() != hierarchy)
+    if (project && project->GetActiveSceneHierarchy() != hierarchy)
         return true;
     std::shared_ptr<CIHOSInventory> inventory = GetInventory();
     if (!inventory)

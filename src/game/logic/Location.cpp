@@ -235,7 +235,7 @@ void CLocation::SetLocationPlaylist(const std::shared_ptr<CProject_MusicPlaylist
     const std::shared_ptr<CMusicManager> music = CMusicManager::GetInstance();
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
-    if (!music || !project || !hierarchy || project->GetLocationHierarchy() != hierarchy)
+    if (!music || !project || !hierarchy || project->GetActiveSceneHierarchy() != hierarchy)
         return;
     music->SetPlaylist(playlist, replaceImmediately, forceNewTrack);
     music->Play();

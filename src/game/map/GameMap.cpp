@@ -508,7 +508,7 @@ std::shared_ptr<CGameMap> FindGameMap(const std::shared_ptr<IHierarchy>& hierarc
 bool CloseShownGameMap(bool deviceBack)
 {
     const std::shared_ptr<CProject> project = CProject::GetInstance();
-    const std::shared_ptr<CGameMap> map = project ? FindGameMap(project->GetLocationHierarchy()) : nullptr;
+    const std::shared_ptr<CGameMap> map = project ? FindGameMap(project->GetActiveSceneHierarchy()) : nullptr;
     return map && map->HandleBackKey(deviceBack);
 }
 

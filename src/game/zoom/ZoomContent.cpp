@@ -123,7 +123,7 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
     {
         // A shared content is adopted by the zoom scene of the current location.
         const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
-        const std::shared_ptr<IHierarchy> hierarchy = project ? project->GetLocationHierarchy() : nullptr;
+        const std::shared_ptr<IHierarchy> hierarchy = project ? project->GetActiveSceneHierarchy() : nullptr;
         if (hierarchy)
         {
             const std::shared_ptr<IHierarchyObjectCollection> found =

@@ -80,7 +80,7 @@ protected:
     {
         Tarvo::Test::LogCapture log;
         const auto node = Tarvo::Test::FindNamedBelow<CProject_Hierarchy>(m_project, name);
-        const std::shared_ptr<IHierarchy> scene = m_project->GetLocationHierarchy();
+        const std::shared_ptr<IHierarchy> scene = m_project->GetActiveSceneHierarchy();
         if (!node || !scene)
             return false;
         const auto door = std::dynamic_pointer_cast<CHierarchySwitcher>(
@@ -107,17 +107,17 @@ protected:
 // "no" is the undecided answer, so the reversed form holds nowhere.
 TEST_F(MainMenuConditionsTest, TheMainMenuConditionsHoldOnlyPlainlyAndOnlyForTheMainMenu)
 {
-    ASSERT_NE(m_project->GetLocationHierarchy(), nullptr);
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "the start-up map, before any switch";
+    ASSERT_NE(m_project->GetActiveSceneHierarchy(), nullptr);
+    EXPECT_EQ(Answers(m_project->GetActiveSceneHierarchy()), "FFFF") << "the start-up map, before any switch";
 
     ASSERT_TRUE(SwitchTo("MainMenu"));
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "TFTF") << "the main menu, reached by a switch";
+    EXPECT_EQ(Answers(m_project->GetActiveSceneHierarchy()), "TFTF") << "the main menu, reached by a switch";
 
     ASSERT_TRUE(SwitchTo("room1"));
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "a location";
+    EXPECT_EQ(Answers(m_project->GetActiveSceneHierarchy()), "FFFF") << "a location";
 
     ASSERT_TRUE(SwitchTo("cut"));
-    EXPECT_EQ(Answers(m_project->GetLocationHierarchy()), "FFFF") << "a cutscene";
+    EXPECT_EQ(Answers(m_project->GetActiveSceneHierarchy()), "FFFF") << "a cutscene";
 }
 
 class MainMenuWithoutProjectTest : public Tarvo::Test::ActionFixture

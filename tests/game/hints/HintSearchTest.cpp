@@ -170,7 +170,7 @@ class CHintProbeProject : public CProject
     TARVO_DECLARE_CLASS(CHintProbeProject, CProject)
 
 public:
-    std::shared_ptr<IHierarchy> GetLocationHierarchy() const override { return playing.lock(); }
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
     std::weak_ptr<IHierarchy> playing;
 };
 TARVO_IMPLEMENT_CLASS(CHintProbeProject, 0)

@@ -188,7 +188,7 @@ TEST_F(IHOSSwitcherTest, TheDoorSparklesUntilThePantrysSearchEndsAndAStartFromTh
     ASSERT_NE(node, nullptr);
     const std::shared_ptr<IHierarchy> pantry = m_project->GetHierarchy(node);
     ASSERT_NE(pantry, nullptr);
-    ASSERT_NE(pantry, m_project->GetLocationHierarchy());
+    ASSERT_NE(pantry, m_project->GetActiveSceneHierarchy());
     Frames(2);
     EXPECT_TRUE(door->IsActive());
     EXPECT_TRUE(door->AcceptsInput());

@@ -31,7 +31,7 @@ class CLocationActionsProject : public CProject
     TARVO_DECLARE_CLASS(CLocationActionsProject, CProject)
 
 public:
-    std::shared_ptr<IHierarchy> GetLocationHierarchy() const override { return playing.lock(); }
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
     std::weak_ptr<IHierarchy> playing;
 };
 TARVO_IMPLEMENT_CLASS(CLocationActionsProject, 0)

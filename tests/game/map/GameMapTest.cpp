@@ -66,7 +66,7 @@ class CMapProbeGameProject : public CProject
     TARVO_DECLARE_CLASS(CMapProbeGameProject, CProject)
 
 public:
-    std::shared_ptr<IHierarchy> GetLocationHierarchy() const override { return playing.lock(); }
+    std::shared_ptr<IHierarchy> GetActiveSceneHierarchy() const override { return playing.lock(); }
     std::weak_ptr<IHierarchy> playing;
 };
 TARVO_IMPLEMENT_CLASS(CMapProbeGameProject, 0)

@@ -278,7 +278,7 @@ void MinigameRig::Boot(const std::string& scene, uint32_t seed)
         ASSERT_NE(puzzle, nullptr);
         m_scene.reset();
         m_project->SwitchNow(puzzle);
-        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLocationHierarchy());
+        m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveSceneHierarchy());
         ASSERT_NE(m_scene, nullptr);
         ASSERT_EQ(m_project->GetCurrentNode(), puzzle) << "the new game starts at the puzzle";
     }
@@ -480,7 +480,7 @@ void MinigameRig::TurnAtAPace(const vec2& centre, float radius, const std::vecto
 
 void MinigameRig::CheckFrame()
 {
-    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetLocationHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveSceneHierarchy() : nullptr;
     if (!scene || !scene->GetRoot())
         return;
     ForEachBelow(scene->GetRoot(),
@@ -692,7 +692,7 @@ std::vector<std::string> LookDifferences(const std::vector<SPieceLook>& before, 
 
 std::shared_ptr<IHierarchyObject> MinigameRig::Object(const std::string& path) const
 {
-    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetLocationHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveSceneHierarchy() : nullptr;
     return scene ? scene->FindObjectByPath(path) : nullptr;
 }
 
@@ -890,7 +890,7 @@ std::shared_ptr<CInventorySlot> RigSlotHolding(const std::shared_ptr<CItem>& ite
 
 void MinigameRig::GiveItem(const std::string& name)
 {
-    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetLocationHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveSceneHierarchy() : nullptr;
     const std::shared_ptr<CItem> item = scene ? RigFindItem(scene->GetRoot(), name) : nullptr;
     ASSERT_NE(item, nullptr) << "no item " << name << " in the location";
     ASSERT_NE(CInventory::GetInstance(), nullptr) << "the location has no inventory for " << name;
@@ -903,7 +903,7 @@ void MinigameRig::GiveItem(const std::string& name)
 
 void MinigameRig::UseItem(const std::string& name, const std::string& path)
 {
-    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetLocationHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> scene = m_project ? m_project->GetActiveSceneHierarchy() : nullptr;
     const std::shared_ptr<CItem> item = scene ? RigFindItem(scene->GetRoot(), name) : nullptr;
     ASSERT_NE(item, nullptr) << "no item " << name << " in the location";
     if (!RigSlotHolding(item))
@@ -962,7 +962,7 @@ bool MinigameRig::Call(const std::string& path, const std::string& function)
 
 void MinigameRig::SaveAndReload(bool xml)
 {
-    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLocationHierarchy());
+    const auto scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveSceneHierarchy());
     ASSERT_NE(scene, nullptr);
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(xml ? scene->SaveToStream(std::make_shared<CMemoryStreamWriter>(bytes))
@@ -990,7 +990,7 @@ void MinigameRig::QuitAndContinue()
     // The Quit's question is answered by a switcher to the main menu: the
     // switch out of the game content saves the game and unloads it.
     m_project->SwitchNow(menu);
-    ASSERT_TRUE(m_project->IsMainMenuActive()) << "the Quit reaches the main menu";
+    ASSERT_TRUE(m_project->IsInMainMenu()) << "the Quit reaches the main menu";
     Continue(location);
 }
 
@@ -1002,7 +1002,7 @@ void MinigameRig::CloseAndContinue()
     // What the final save of a closing project does: the game's own save,
     // then the game unloaded.
     ASSERT_TRUE(m_project->SaveGame(false, false));
-    m_project->UnloadPendingGameContent();
+    m_project->UnloadCurrentGame();
     Continue(location);
 }
 
@@ -1010,7 +1010,7 @@ void MinigameRig::Continue(const std::shared_ptr<CProject_Hierarchy>& location)
 {
     m_scene.reset();
     m_project->SwitchNow(location);
-    m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetLocationHierarchy());
+    m_scene = std::dynamic_pointer_cast<CHierarchy>(m_project->GetActiveSceneHierarchy());
     ASSERT_NE(m_scene, nullptr) << "the Continue enters the saved location";
     ASSERT_EQ(m_project->GetCurrentNode(), location) << "the Continue returns to the puzzle";
     ConnectProbe();
