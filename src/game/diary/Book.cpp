@@ -774,10 +774,8 @@ void CBookPageSwitcher::Click(int kind, const vec2& position)
     CGameObject::Click(kind, position);
     if (kind != ClickLeft && kind != ClickTouch)
         return;
-    // Faded out, the switcher still counts as visible but is not there for
-    // the player.
-    if (!(GetColor().a > 0.0f))
-        return;
+    // Faded out, the switcher stays visible at alpha 0 and still turns the
+    // book: "Previous" opens a book closed on its back cover this way.
     Turn();
 }
 
@@ -800,10 +798,6 @@ void CBookPageSwitcher::OnFadeOutFinished()
 
 bool CBookPageSwitcher::OffersUseHint()
 {
-    // Faded out, the switcher takes no click (see Click): the hint does not
-    // point at what the player cannot use.
-    if (!(GetColor().a > 0.0f))
-        return false;
     const std::shared_ptr<CBook> book = m_book.lock();
     if (!book || book->HasHintOnVisiblePages())
         return false;

@@ -19,8 +19,8 @@
 //
 // CBookPageSwitcher is the "Next" or "Previous" button; the book fades it in
 // and out with the turns that are possible. A faded-out switcher stays
-// visible at alpha 0 but takes no click. It is the hint's target while it is
-// shown, pages that need attention lie in its direction and none is open now.
+// visible at alpha 0 and still takes clicks. It is the hint's target while
+// pages that need attention lie in its direction and none is open now.
 //
 // CBookCover is what the player clicks on a closed book: a game object that
 // content places on the front or the back cover page (as a child of that
@@ -223,8 +223,8 @@ public:
     void SetBook(const std::shared_ptr<CBook>& book) { m_book = book; }
     int GetSwitcherType() const { return m_type; }
 
-    // Turns the book in the switcher's direction; a switcher faded out to
-    // alpha 0 takes no click.
+    // Turns the book in the switcher's direction, also when faded out to
+    // alpha 0.
     void Click(int kind, const vec2& position) override;
     void OnFadeOutFinished() override;
     // The hint points here while pages that need attention lie in this

@@ -296,7 +296,7 @@ void CHoMinigameBase::WinMinigame()
 
 void CHoMinigameBase::SkipMinigame()
 {
-    if (m_active && !m_finished)
+    if (IsMinigameActive() && !IsMinigameFinished())
         DoSkipMinigame();
 }
 

@@ -162,8 +162,10 @@ void CStageMinigame::MinigameHasFinished(const SEventCallInfo& info)
         ++index;
     if (index == m_stages.size())
         return;
-    // Every stage is followed; the events exist for the first five (firing
-    // an undeclared one does nothing).
+    // Every stage is followed, not only the first five: were a later stage's
+    // finish ignored, the stage after it would never start and the parent
+    // never finish. The events exist for the first five (firing an
+    // undeclared one does nothing).
     FireActionsOfProperty(Numbered("OnStageFinished_", int(index) + 1));
     const bool skipping = IsSkipped();
     if (skipping && !m_skipAll)
@@ -325,7 +327,9 @@ void CMultiMinigame::AutoSolve()
             minigame->LaunchGame();
         minigame->InvokeSkip();
     }
-    // Nothing left to skip: the skip finishes the parent itself.
+    // Nothing left to skip (the children were finished before the parent
+    // started, so no child's finish will come): the skip finishes the parent
+    // itself, or it would stay open with no way out.
     if (!any)
         FinishGame();
 }

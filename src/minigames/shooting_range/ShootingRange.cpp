@@ -170,6 +170,8 @@ void CCowboyRow::Scroll(float step)
     if (!minigame || m_locked)
         return;
     const vec2 from = GetPosition();
+    // A stored shift past the last comes back too: otherwise the row would
+    // step left for ever and never cycle.
     const bool back = m_shift >= kLastShift;
     const vec2 to = back ? vec2(from.x + float(kLastShift) * step, from.y) : vec2(from.x - step, from.y);
     StartFlight(from, to, back ? kReturnSeconds : kStepSeconds, false, 0);

@@ -394,12 +394,13 @@ TEST_F(BookFrameLoopTest, AHintOnAnOpenPageComesBeforeTheSwitcher)
 }
 
 // A book closed on a cover with the unseen required page 6 behind it: the
-// switchers are faded out, so the hint points at the cover the player must
-// click (front: page 0, back: page 7), not at the faded arrow, and the other
-// cover, out of view, is no target. The cover opens the book by a click, by
-// a drag (it still turns its page) and by the automatic play's action. Open
-// on the front, the arrow has faded in and is the target; open from the
-// back, page 6 is in view and read, and nothing is left to hint.
+// cover on the shown page holds the hint, which comes before the faded arrow,
+// so the hint points at the cover the player clicks (front: page 0, back:
+// page 7), and the other cover, out of view, is no target. The cover opens
+// the book by a click, by a drag (it still turns its page) and by the
+// automatic play's action. Open on the front, the arrow has faded in and is
+// the target; open from the back, page 6 is in view and read, and nothing is
+// left to hint.
 struct SClosedBookCase
 {
     int closedOn;    // the page the book is closed on
@@ -422,7 +423,8 @@ protected:
         Frames(6);
         EXPECT_FLOAT_EQ(Alpha("Next"), 0.0f);
         EXPECT_FLOAT_EQ(Alpha("Previous"), 0.0f);
-        EXPECT_FALSE(Switcher(arrow)->OffersUseHint()) << "faded out, it takes no click";
+        EXPECT_TRUE(Book()->HasHintOnVisiblePages()) << "the cover on the shown page";
+        EXPECT_FALSE(Switcher(arrow)->OffersUseHint()) << "the shown page's hint comes first";
         EXPECT_TRUE(cover->OffersUseHint());
         EXPECT_FALSE(other->OffersUseHint());
         HintList found;
@@ -475,24 +477,31 @@ TEST_F(ClosedBookTest, TheAutomaticPlayOpensABookClosedOnItsBackCoverThroughTheC
     Check({7, "play"});
 }
 
-// Without a cover object, a book closed on its front cover with page 6 unseen
-// gives no hint at all: "Next" is faded out and takes no click, so it is no
-// hint target either.
-TEST_F(BookFrameLoopTest, AFadedOutSwitcherIsNoHintTarget)
+// Without a cover object, a book closed on its front cover with page 6 unseen:
+// "Next", faded out, stays visible at alpha 0 and takes clicks, and it still
+// answers that it is the hint's target; the hint search, which offers only
+// what is drawn, passes over it.
+TEST_F(BookFrameLoopTest, AFadedOutSwitcherStillAnswersAsTheHintTarget)
 {
     Start({"", true, false});
     Frames(6);
     ASSERT_FLOAT_EQ(Alpha("Next"), 0.0f);
     ASSERT_TRUE(Book()->HasHintForward());
-    EXPECT_FALSE(Switcher("Next")->OffersUseHint());
+    ASSERT_FALSE(Book()->HasHintOnVisiblePages());
+    EXPECT_TRUE(Switcher("Next")->OffersUseHint());
+    EXPECT_FALSE(Switcher("Previous")->OffersUseHint()) << "nothing lies before the front cover";
     HintList found;
-    EXPECT_FALSE(CHintSystem::GetInstance()->SearchHintForFastForward(found))
-        << (found.empty() ? "" : found.back()->Object ? found.back()->Object->GetName() : "another kind");
+    EXPECT_FALSE(CHintSystem::GetInstance()->SearchHintForFastForward(found));
 }
 
-// A faded-out "Previous" on the closed book takes no click; the automatic
-// play's turn through it is the book's decision.
-TEST_F(BookFrameLoopTest, AFadedOutSwitcherTakesNoClick)
+// A faded-out "Previous" on the book closed on its back cover still takes
+// clicks: the click asks the book to turn backward, which opens it; the
+// automatic play's turn through it does the same.
+class FadedSwitcherTurnTest : public BookFrameLoopTest, public testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(FadedSwitcherTurnTest, AFadedOutSwitcherStillTurnsTheBook)
 {
     Start({Prop("Current page number", "7"), false, false});
     const std::shared_ptr<CBook> book = Book();
@@ -502,13 +511,16 @@ TEST_F(BookFrameLoopTest, AFadedOutSwitcherTakesNoClick)
     Frames(6);
     EXPECT_FLOAT_EQ(Alpha("Previous"), 0.0f);
     EXPECT_TRUE(Switcher("Previous")->GetVisibleFlag());
-    Press(140, 630);
-    Frames(20);
-    EXPECT_EQ(book->GetCurrentPageNumber(), 7);
-    Switcher("Previous")->ExecuteFastForwardAction(nullptr);
+    if (GetParam())
+        Press(140, 630);
+    else
+        Switcher("Previous")->ExecuteFastForwardAction(nullptr);
     Frames(20);
     EXPECT_EQ(book->GetCurrentPageNumber(), 6);
 }
+
+INSTANTIATE_TEST_SUITE_P(ByClickAndByTheAutomaticPlay, FadedSwitcherTurnTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Click" : "Play"; });
 
 // Values out of range at load and as properties; the flip time's floor; a
 // binary save of the book and a page.

@@ -46,6 +46,33 @@ bool CTestPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/
     return true;
 }
 
+// A puzzle kind that answers whether it is active and finished from its own
+// state (set by the test), and counts the skips that reach it.
+class CStatedPuzzle : public CHoMinigameBase
+{
+    TARVO_DECLARE_CLASS(CStatedPuzzle, CHoMinigameBase)
+
+public:
+    bool IsMinigameActive() const override { return active; }
+    bool IsMinigameFinished() const override { return finished; }
+    bool DoSkipMinigame() override
+    {
+        ++skips;
+        return true;
+    }
+
+    bool active = false;
+    bool finished = false;
+    int skips = 0;
+};
+
+TARVO_IMPLEMENT_CLASS(CStatedPuzzle, 0)
+
+bool CStatedPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 // Notes the minigame category's events as "Event/attribute".
 class CEventProject : public CProject
 {
@@ -90,6 +117,7 @@ protected:
         static const bool registered = []
         {
             CTestPuzzle::GetStaticTypeInfo();
+            CStatedPuzzle::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -139,6 +167,26 @@ TEST_F(HoMinigameTest, TheBaseNeitherStartsNorSkips)
     base->SetVisible(false);
     EXPECT_FALSE(base->IsMinigameShown());
     EXPECT_EQ(m_project->Take(), Events{});
+}
+
+// A skip asks the kind whether it is active and not finished: a kind that
+// keeps its own run state is skipped by that state.
+TEST_F(HoMinigameTest, ASkipFollowsTheKindsOwnAnswersOfActiveAndFinished)
+{
+    const struct
+    {
+        bool active, finished;
+        int skips;
+    } cases[] = {{false, false, 0}, {true, false, 1}, {true, true, 0}, {false, true, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "active " << c.active << " finished " << c.finished);
+        const auto puzzle = Make<CStatedPuzzle>("Stated", "CStatedPuzzle");
+        puzzle->active = c.active;
+        puzzle->finished = c.finished;
+        puzzle->SkipMinigame();
+        EXPECT_EQ(puzzle->skips, c.skips);
+    }
 }
 
 // Start, pause, resume, a move, a leave, a re-entry and the win, each with

@@ -493,6 +493,117 @@ TEST_F(CablesRigTest, ADragOntoAFreeCellMovesThePlugThere)
     EXPECT_EQ(ScreenCentreOf(p), CellScreen(fx, fy));
 }
 
+// A drop onto the plug's own cell puts it back on the centre of that cell;
+// the board stays as it was and the win check runs once.
+TEST_F(CablesRigTest, ADropOntoItsOwnCellPutsThePlugBackOnTheCellsCentre)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Plug p = Plugs()[1];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    std::vector<Plug> before;
+    for (int k = 0; k < 6; ++k)
+        before.push_back(PlugAt(*this, k % 3, k / 3));
+    const LogCapture log{LogCapture::WithPrefix{}};
+    const vec2 from = ScreenCentreOf(p);
+    DragAt(from, CellScreen(px, py) + vec2(30.0f, -20.0f) - from, 6);
+    Frames(2);
+    EXPECT_EQ(p->GetCellX(), px);
+    EXPECT_EQ(p->GetCellY(), py);
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py));
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(PlugAt(*this, k % 3, k / 3), before[size_t(k)]) << "cell " << k;
+    EXPECT_EQ(log.Count(kCheckLine), 1u);
+}
+
+// A return into a cell another plug has taken meanwhile fails with an error
+// naming the plug and its cell; the plug keeps its place on the screen and
+// stays in no cell, and no win check runs.
+TEST_F(CablesRigTest, AReturnIntoACellTakenMeanwhileLogsAndLeavesThePlugWhereItIs)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto game = Game();
+    const std::vector<Plug> plugs = Plugs();
+    const Plug p = plugs[0];
+    const Plug q = plugs[2];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    ASSERT_EQ(game->PlaceConnectorDisplacing(px, py, q), p);
+    EXPECT_EQ(p->GetCellX(), -1);
+    EXPECT_EQ(p->GetCellY(), -1);
+    const vec2 at = ScreenCentreOf(p);
+    const LogCapture log{LogCapture::WithPrefix{}};
+    game->ReturnCableToLastPos(p);
+    EXPECT_TRUE(log.Contains("can't return connector " + p->GetName() + " to pos " + std::to_string(px) + " , " +
+                             std::to_string(py) + " "));
+    EXPECT_EQ(ScreenCentreOf(p), at);
+    EXPECT_EQ(p->GetCellX(), -1);
+    EXPECT_EQ(PlugAt(*this, px, py), q);
+    EXPECT_EQ(log.Count(kCheckLine), 0u);
+}
+
+// A finish while the player carries a grabbed plug lets the plug go first:
+// it goes back onto its cell, and the board finishes once.
+TEST_F(CablesRigTest, AFinishWhileAPlugIsCarriedLetsItGoFirst)
+{
+    Start();
+    ASSERT_FALSE(HasFatalFailure());
+    const Plug p = Plugs()[0];
+    const int px = p->GetCellX(), py = p->GetCellY();
+    const vec2 from = ScreenCentreOf(p);
+    ClickAt(from.x, from.y);
+    Frames(2);
+    Hover(vec2(350.0f, 450.0f), 4);
+    ASSERT_TRUE(p->IsInHand());
+    ASSERT_NE(ScreenCentreOf(p), CellScreen(px, py)) << "carried off its cell";
+    Game()->FinishGame();
+    Frames(2);
+    EXPECT_FALSE(Game()->IsActive());
+    EXPECT_FALSE(p->IsInHand());
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py));
+    EXPECT_EQ(PlugAt(*this, px, py), p);
+    ClickAt(350.0f, 450.0f);
+    Frames(2);
+    EXPECT_EQ(ScreenCentreOf(p), CellScreen(px, py)) << "a later click carries nothing";
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// With "Hide First Cable" the first link's plugs and cord are hidden from
+// the set-up on and shown by the start of play; the second link is shown
+// all along.
+TEST_F(CablesRigTest, TheHiddenFirstCableShowsWhenPlayStarts)
+{
+    EditFixture(
+        [](std::string& text)
+        {
+            const std::string at = "<PROPERTY NAME=\"Vertical Count\">3</PROPERTY>";
+            const size_t where = text.find(at);
+            ASSERT_NE(where, std::string::npos);
+            text.insert(where + at.size(), "<PROPERTY NAME=\"Hide First Cable\">1</PROPERTY>");
+        });
+    Boot("cables.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::vector<std::shared_ptr<CCableLink>> links = Game()->GetLinks();
+    ASSERT_EQ(links.size(), 2u);
+    const auto parts = [](const std::shared_ptr<CCableLink>& link)
+    {
+        return std::vector<std::shared_ptr<CHierarchyObject2D>>{link->GetConnectorA(), link->GetConnectorB(),
+                                                                link->GetCord()};
+    };
+    for (const auto& part : parts(links[0]))
+    {
+        ASSERT_NE(part, nullptr);
+        EXPECT_FALSE(part->GetVisibleFlag()) << part->GetName() << " before the start";
+    }
+    for (const auto& part : parts(links[1]))
+        EXPECT_TRUE(part->GetVisibleFlag()) << part->GetName();
+    Click("Screen.Plaque");
+    ASSERT_TRUE(Game()->IsActive());
+    for (const auto& link : links)
+        for (const auto& part : parts(link))
+            EXPECT_TRUE(part->GetVisibleFlag()) << part->GetName() << " in play";
+}
+
 // A plug let go after the minigame stopped is not left where the pointer
 // was: it goes back onto the cell the board holds it on, and play goes on
 // when the minigame starts again.

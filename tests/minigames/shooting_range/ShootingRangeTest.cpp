@@ -8,6 +8,7 @@
 #include "input/Cursor.h"
 #include "input/CursorPreset.h"
 #include "minigames/shooting_range/ShootingRange.h"
+#include "reflection/Property.h"
 #include "widgets/WidgetSupport.h"
 
 #include <limits>
@@ -123,6 +124,43 @@ TEST_F(ShootingRangeTest, AShotKillsTheCowboyAndItsNeighboursOverTheArea)
     EXPECT_TRUE(Cowboy(2, 2)->GetNoInput());
     EXPECT_TRUE(Cowboy(1, 3)->IsKilled());
     EXPECT_EQ(Finishes(), 0);
+}
+
+// A killed cowboy that takes input again (the range gives it back to every
+// cowboy over the area after a move) can be shot: the bullet is spent, its
+// living neighbours over the area die and its row locks, but it is not
+// counted a second time.
+TEST_F(ShootingRangeTest, AShotOnAKilledCowboyTakingInputKillsOnlyItsLivingNeighbours)
+{
+    Cowboy(2, 3)->Kill();
+    ASSERT_TRUE(Cowboy(2, 3)->IsKilled());
+    ASSERT_EQ(Range()->GetCowboysLeft(), 8);
+    Range()->UpdateCowboysInput();
+    ASSERT_FALSE(Cowboy(2, 3)->GetNoInput()) << "over the area, it takes input again";
+    const size_t before = Journal().size();
+    Shoot(*this, 2, 3);
+    EXPECT_EQ(TagsFrom(before), std::vector<std::string>{"R2 C4 killed"});
+    EXPECT_EQ(Range()->GetBulletsLeft(), 3);
+    EXPECT_EQ(Range()->GetCowboysLeft(), 7);
+    EXPECT_TRUE(Row(2)->IsScrollLocked());
+}
+
+// A neighbour in another row dies with the shot when it takes input, but
+// only the clicked cowboy's row locks.
+TEST_F(ShootingRangeTest, ANeighbourInAnotherRowDiesButOnlyTheShotRowLocks)
+{
+    const std::shared_ptr<IProperty> left = Cowboy(1, 4)->FindProperty("Left cowboy", "");
+    ASSERT_NE(left, nullptr);
+    ASSERT_TRUE(left->SetValue(Cowboy(3, 4)->GetGUID()));
+    const size_t before = Journal().size();
+    Shoot(*this, 1, 4);
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"R1 C4 killed", "R3 C4 killed", "R1 C5 killed"}));
+    EXPECT_TRUE(Cowboy(3, 4)->IsKilled());
+    EXPECT_FALSE(Cowboy(1, 3)->IsKilled()) << "no longer a neighbour";
+    EXPECT_TRUE(Row(1)->IsScrollLocked());
+    EXPECT_FALSE(Row(3)->IsScrollLocked());
+    EXPECT_EQ(Range()->GetBulletsLeft(), 3);
+    EXPECT_EQ(Range()->GetCowboysLeft(), 6);
 }
 
 TEST_F(ShootingRangeTest, AClickOnTheAreaIsAMissThatSpendsABullet)
@@ -242,6 +280,20 @@ TEST_F(ShootingRangeTest, SevenScrollsCycleTheRowThroughItsShifts)
         EXPECT_NEAR(Row(2)->GetPosition().x, startX - 100.0f * float(step.shift), 0.01f);
     }
     EXPECT_EQ(Row(1)->GetShift(), 0) << "the other rows stay";
+}
+
+// A flight that content starts on a row advances its shift when it ends, as
+// the row's own step does.
+TEST_F(ShootingRangeTest, AFlightStartedByContentAdvancesTheShift)
+{
+    const std::shared_ptr<CCowboyRow> row = Row(2);
+    const vec2 from = row->GetPosition();
+    row->StartFlight(from, vec2(from.x - 100.0f, from.y), 0.2f, false, 0);
+    ASSERT_TRUE(row->IsFlying());
+    EXPECT_EQ(row->GetShift(), 0) << "not when it starts";
+    FramesOfMove(2);
+    EXPECT_EQ(row->GetShift(), 1);
+    EXPECT_FALSE(Cowboy(2, 6)->GetNoInput()) << "the range gave input to the cowboys now over the area";
 }
 
 // While a row moves no cowboy takes input anywhere; afterwards the ones over
