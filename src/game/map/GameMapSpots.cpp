@@ -424,15 +424,19 @@ std::shared_ptr<ICursor> Cursor()
 
 void CGameMapLocation::Zoom()
 {
-    if (const std::shared_ptr<CGameMap> map = GetMap(); map && m_reachable)
+    // Outside a map the spot is a plain panel: only its event fires.
+    if (const std::shared_ptr<CGameMap> map = GetMap())
     {
-        m_zoomSpeed = map->GetMouseOverSpeed();
-        if (const std::shared_ptr<ICursor> cursor = Cursor())
-            cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
+        if (m_reachable)
+        {
+            m_zoomSpeed = map->GetMouseOverSpeed();
+            if (const std::shared_ptr<ICursor> cursor = Cursor())
+                cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
+        }
+        IHUDService& hud = GetHUDService();
+        hud.SetCursorContextOwner(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+        hud.ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
     }
-    IHUDService& hud = GetHUDService();
-    hud.SetCursorContextOwner(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-    hud.ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
     FireActionsOfProperty("OnLocationZoomed");
 }
 
