@@ -883,7 +883,7 @@ TEST_F(HiddenObjectTest, TogglingTheHostedBoardLaysTheLabelsOutAgain)
     {
         m_lamp->SetNameKey(names[run]);
         m_lamp->InitializeLocalizedItemName();
-        m_i1->SetMinigameActive(run);
+        m_i1->SetMinigameRunning(run);
         EXPECT_EQ(board->paused, !run);
         EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", names[run]})) << "run " << run;
     }
@@ -953,7 +953,7 @@ TEST_F(HiddenObjectTest, AFreshRunCountsFlyingFindsAndTakesItemsOfItsKind)
     EXPECT_FALSE(fresh->IsFinished(true)) << "no count assigned yet";
 
     fresh->SetItemsToFindCount(1);
-    fresh->AddItemInFlight();
+    fresh->AddPendingItem();
     EXPECT_TRUE(fresh->IsFinished(true));
     EXPECT_FALSE(fresh->IsFinished(false));
     EXPECT_EQ(fresh->GetItemsLeftToFind(), 0);
