@@ -89,14 +89,13 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassField("", "HO Finding Sound", &C::m_findingSound)), kFieldFileName),
         "Overwrites standard mechanics sound of gathering HO items");
-    SetFieldDescription(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "LaunchOnEnter", &C::m_launchOnEnter)), kFieldReadOnly),
-        "Launch on enter location");
-    // Scenes and saves written before the flag was stored under its own name
-    // hold it under this key: read into the same flag, never shown and never
-    // written to XML. (The binary forms, scenes and saves, only read a field
-    // they also write: there it is written beside the flag.)
     ApplyFieldFlags(type->AddField(CreateClassField("Launch on enter location", "LaunchOnEnter", &C::m_launchOnEnter)),
+                    kFieldReadOnly);
+    // Scenes and saves written while the flag was stored without its prefix
+    // hold it under the plain key: read into the same flag, never shown and
+    // never written to XML. (The binary forms, scenes and saves, only read a
+    // field they also write: there it is written beside the flag.)
+    ApplyFieldFlags(type->AddField(CreateClassField("", "LaunchOnEnter", &C::m_launchOnEnter)),
                     kFieldReadOnly | kFieldHidden | kFieldNotSavedXml);
     ApplyFieldFlags(type->AddField(CreateClassField("", "FoundItems", &C::m_foundItems)), kFieldReadOnly);
     // Finds on their way to the list: a save taken while one flies keeps it
