@@ -109,6 +109,8 @@ void CGameMapLocation::OnLoad()
         m_hoverImage->SetVisible(shown);
         m_hoverImage->SetBlendMode(m_additiveOver ? AlphaBlend::Additive : AlphaBlend::Transparent);
     }
+    // The plain translations above would leave the markers off their centres
+    // and scaled with the spot until its transform is next recomputed.
     UpdateHelpers();
     CollectSwitchers();
 }
