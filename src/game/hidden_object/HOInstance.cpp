@@ -304,7 +304,9 @@ bool CHOInstance::IsReadyToStart()
     if (m_mini)
         return IsInActiveZoom();
     // A full-screen run plays in its scene only while the player is there, and
-    // not while the finish of the scene's last run leads the player back.
+    // not while the finish of the scene's last run leads the player back:
+    // otherwise the automatic start would start the scene's next run unseen,
+    // as the player is taken out of it.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation() &&
            !inventory->IsLeadingBack();

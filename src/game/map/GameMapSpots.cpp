@@ -175,6 +175,8 @@ void CGameMapLocation::UpdateHelpers()
             return;
         // Centred on its place, then the spot's scale undone, then moved by
         // the pivot (points are row vectors: the left factor applies first).
+        // A zero scale undoes to zero: its inverse would fill the transform
+        // with infinities.
         matrix4 centre;
         centre.SetTranslation(vec3(at.x - marker->GetWidth() / 2.0f, at.y - marker->GetHeight() / 2.0f, 0.0f));
         matrix4 unscale;
