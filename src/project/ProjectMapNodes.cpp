@@ -153,13 +153,11 @@ bool CProject_CustomMap::LoadIntoNow(const std::shared_ptr<IHierarchyObject>& ob
     // A file that does not load leaves the scene empty: nothing moves.
     if (m_loadedScene && !m_loadedScene->Load(GetFileName(), true))
         TARVO_LOG_ERROR(1, "Custom map %s: %s did not load", GetFullName().c_str(), GetFileName().c_str());
+    // Only a scene given: its root receives the content (a move under no
+    // parent is refused, and the content would be lost).
     const std::shared_ptr<IHierarchyObject> parent = object ? object : scene->GetRoot();
     if (!MoveContent(parent))
-    {
-        TARVO_LOG_ERROR(1, "Custom map %s: the content of %s could not be moved into its target",
-                        GetFullName().c_str(), GetFileName().c_str());
         return false;
-    }
     Finish();
     return true;
 }
@@ -222,8 +220,9 @@ void CProject_CustomMap::Update(float timeStep)
         m_state = kIdle;
         return;
     }
-    // The target object gone, its scene alive: the content goes under the
-    // scene's root.
+    // The target object gone (or only a scene given), its scene alive: the
+    // content goes under the scene's root. A move under no parent is refused,
+    // so the content would stay behind in the loaded scene and be lost.
     const std::shared_ptr<IHierarchyObject> parent = object ? object : targetScene->GetRoot();
     if (!MoveContent(parent))
         TARVO_LOG_ERROR(1, "Failed to move hierarchy content.");

@@ -383,9 +383,10 @@ TEST_F(CustomMapTest, LoadsWithinTheFrameFinishInTheFirstUpdateEvenBehindABusyJo
     EXPECT_EQ(ChildNames(m_object), loaded);
 }
 
-// A refused move in LoadIntoNow (its object no longer in a live scene) keeps
-// the loaded scene: the next frame finishes it like a background load, into
-// the target an earlier request recorded, or, without one, with the warning.
+// A refused move in LoadIntoNow (its object no longer in a live scene) is
+// answered with false and logs nothing; it keeps the loaded scene: the next
+// frame finishes it like a background load, into the target an earlier
+// request recorded, or, without one, with the warning.
 TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
 {
     // Recorded targets stay recorded: the case without one comes first.
@@ -408,9 +409,8 @@ TEST_F(CustomMapTest, AnUnfinishedLoadIntoNowIsFinishedByTheNextFrame)
         {
             Tarvo::Test::LogCapture refused;
             EXPECT_FALSE(m_map->LoadIntoNow(orphan, nullptr));
-            EXPECT_EQ(refused.Count("Custom map " + m_map->GetFullName() + ": the content of " +
-                                    m_map->GetFileName() + " could not be moved into its target"),
-                      1u);
+            EXPECT_EQ(refused.With(m_map->GetFileName()), std::vector<std::string>{})
+                << "the refusal is the answer: nothing is logged";
         }
         EXPECT_EQ(m_map->GetLoadState(), CProject_CustomMap::kLoading);
         EXPECT_EQ(m_counter->count, 0);

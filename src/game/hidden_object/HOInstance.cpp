@@ -11,7 +11,9 @@
 #include "game/services/MinigameService.h"
 #include "game/hidden_object/HoMinigame.h"
 #include "project/ProjectNodes.h"
+#include "input/ActiveWidgetsFilter.h"
 #include "input/Cursor.h"
+#include "input/Input.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "kernel/Profiler.h"
@@ -87,14 +89,13 @@ bool CHOInstance::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldDescription(
         ApplyFieldFlags(type->AddField(CreateClassField("", "HO Finding Sound", &C::m_findingSound)), kFieldFileName),
         "Overwrites standard mechanics sound of gathering HO items");
-    SetFieldDescription(
-        ApplyFieldFlags(type->AddField(CreateClassField("", "LaunchOnEnter", &C::m_launchOnEnter)), kFieldReadOnly),
-        "Launch on enter location");
-    // Scenes and saves written before the flag was stored under its own name
-    // hold it under this key: read into the same flag, never shown and never
-    // written to XML. (The binary forms, scenes and saves, only read a field
-    // they also write: there it is written beside the flag.)
     ApplyFieldFlags(type->AddField(CreateClassField("Launch on enter location", "LaunchOnEnter", &C::m_launchOnEnter)),
+                    kFieldReadOnly);
+    // Scenes and saves written while the flag was stored without its prefix
+    // hold it under the plain key: read into the same flag, never shown and
+    // never written to XML. (The binary forms, scenes and saves, only read a
+    // field they also write: there it is written beside the flag.)
+    ApplyFieldFlags(type->AddField(CreateClassField("", "LaunchOnEnter", &C::m_launchOnEnter)),
                     kFieldReadOnly | kFieldHidden | kFieldNotSavedXml);
     ApplyFieldFlags(type->AddField(CreateClassField("", "FoundItems", &C::m_foundItems)), kFieldReadOnly);
     // Finds on their way to the list: a save taken while one flies keeps it
@@ -173,7 +174,7 @@ void CHOInstance::OnLoad()
             board->EndWithHoRun();
 }
 
-bool CHOInstance::MatchesCurrentContent()
+bool CHOInstance::IsInCurrentContent()
 {
     const std::shared_ptr<CProject> project = ProjectOf(*this);
     const bool extrasContent = project && project->GetCurrentContentType() == 2;
@@ -182,7 +183,7 @@ bool CHOInstance::MatchesCurrentContent()
 
 void CHOInstance::LinkItems()
 {
-    if (!MatchesCurrentContent())
+    if (!IsInCurrentContent())
         return;
     const auto self = std::dynamic_pointer_cast<CHOInstance>(GetSelf());
     for (const std::shared_ptr<CHierarchyObject>& child : GetChildren())
@@ -303,7 +304,9 @@ bool CHOInstance::IsReadyToStart()
     if (m_mini)
         return IsInActiveZoom();
     // A full-screen run plays in its scene only while the player is there, and
-    // not while the finish of the scene's last run leads the player back.
+    // not while the finish of the scene's last run leads the player back:
+    // otherwise the automatic start would start the scene's next run unseen,
+    // as the player is taken out of it.
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     return hierarchy && inventory->GetHierarchy() == hierarchy && hierarchy->IsInLocation() &&
            !inventory->IsLeadingBack();
@@ -448,24 +451,24 @@ void CHOInstance::Update(float timeStep)
         minigame->FinishGame();
 }
 
-std::shared_ptr<CHoMinigameBase> CHOInstance::GetHoMinigameBase()
+std::shared_ptr<CHoMinigameBase> CHOInstance::GetLinkedMinigame()
 {
     return m_hoMinigame.lock();
 }
 
-bool CHOInstance::IsHoMinigameActive()
+bool CHOInstance::IsLinkedMinigameActive()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     return minigame && minigame->IsMinigameActive();
 }
 
-bool CHOInstance::IsHoMinigameShown()
+bool CHOInstance::IsLinkedMinigameVisible()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     return minigame && minigame->IsMinigameShown();
 }
 
-bool CHOInstance::StartHoMinigame()
+bool CHOInstance::StartLinkedMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -475,7 +478,7 @@ bool CHOInstance::StartHoMinigame()
     return true;
 }
 
-bool CHOInstance::PauseHoMinigame()
+bool CHOInstance::PauseLinkedMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -485,7 +488,7 @@ bool CHOInstance::PauseHoMinigame()
     return true;
 }
 
-bool CHOInstance::ResumeHoMinigame()
+bool CHOInstance::ResumeLinkedMinigame()
 {
     const std::shared_ptr<CHoMinigameBase> minigame = m_hoMinigame.lock();
     if (!minigame)
@@ -495,7 +498,7 @@ bool CHOInstance::ResumeHoMinigame()
     return true;
 }
 
-bool CHOInstance::IsMinigamePlayable()
+bool CHOInstance::IsMinigameRunning()
 {
     if (!IsMinigameLoaded())
         return false;
@@ -631,7 +634,7 @@ void CHOInstance::CheckAutoStart()
 {
     if (!GetHierarchy())
         return;
-    const bool inContent = MatchesCurrentContent();
+    const bool inContent = IsInCurrentContent();
     if (m_running || m_launchOnEnter || IsOver(false) || !inContent)
         return;
     std::vector<std::shared_ptr<CHOInstance>> candidates;
@@ -668,7 +671,7 @@ void CHOInstance::OnItemCollected()
         linked->CancelMinigame();
     else if (HandsOverToLinkedMinigame())
         // The run's items are in: the puzzle takes over and ends the run.
-        StartHoMinigame();
+        StartLinkedMinigame();
     else if (IsMinigameLoading())
         m_awaitingMinigame = true;
 }
@@ -685,7 +688,7 @@ void CHOInstance::EndMinigameWait()
         return;
     m_awaitingMinigame = false;
     if (HandsOverToLinkedMinigame())
-        StartHoMinigame();
+        StartLinkedMinigame();
     else if (const std::shared_ptr<CHOInventory> inventory = GetInventory();
              inventory && inventory->GetCurrentHoInstance().get() == this)
         inventory->FinishHoInstance(false);
@@ -699,7 +702,7 @@ bool CHOInstance::HandsOverToLinkedMinigame()
 
 void CHOInstance::FindAllItems()
 {
-    if (IsMinigameLoaded() && m_hoMinigame.lock() && IsHoMinigameShown())
+    if (IsMinigameLoaded() && m_hoMinigame.lock() && IsLinkedMinigameVisible())
     {
         m_hoMinigame.lock()->SkipMinigame();
         return;
@@ -787,7 +790,7 @@ bool CHOInstance::IsMinigameActive()
     return minigame && minigame->IsMinigameActive() && !minigame->IsPausedOrWon();
 }
 
-void CHOInstance::SetMinigameActive(bool active)
+void CHOInstance::SetMinigameRunning(bool active)
 {
     const std::shared_ptr<IMinigame> minigame = GetHostedMinigame();
     if (!minigame)
@@ -798,6 +801,29 @@ void CHOInstance::SetMinigameActive(bool active)
     minigame->SetPaused(!active);
     if (const std::shared_ptr<CHOInventory> inventory = GetInventory())
         inventory->RefreshInventoryElements();
+}
+
+bool CHOInstance::HasMinigameHint()
+{
+    if (!IsMinigameLoaded())
+        return false;
+    if (IsMinigameRunning())
+        if (const std::shared_ptr<IMinigame> minigame = GetHoMinigame(); minigame && minigame->IsHoMinigame())
+            return true;
+    const std::shared_ptr<CHoMinigameBase> linked = m_hoMinigame.lock();
+    return linked && linked->IsMinigameActive() && linked->HasHint() && linked->IsMinigameShown();
+}
+
+void CHOInstance::AddItemLabelsToInputFilter()
+{
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IInput> input = kelm ? kelm->GetInput() : nullptr;
+    IActiveWidgetsFilter* const filter = input ? input->GetActiveWidgetsFilter() : nullptr;
+    if (!filter)
+        return;
+    for (const std::shared_ptr<CHOItemBase>& item : GetHoItems())
+        if (const std::shared_ptr<CWidget> label = item->GetLabel())
+            filter->AddAllowedObject(label, EInputFilterLevel::TUTORIAL);
 }
 
 std::shared_ptr<IMinigame> CHOInstance::GetHoMinigame()

@@ -112,16 +112,16 @@ public:
     // Active: launched, not paused, not won. Activating launches a minigame
     // that does not run yet and resumes it; deactivating pauses it.
     bool IsMinigameActive() override;
-    void SetMinigameActive(bool active) override;
+    void SetMinigameRunning(bool active) override;
     // The run of the loaded minigame, or of the linked one.
-    bool IsMinigamePlayable();
+    bool IsMinigameRunning();
     void OnMinigameLoaded();
-    std::shared_ptr<CHoMinigameBase> GetHoMinigameBase();
-    bool HasHoMinigame() override { return GetHoMinigameBase() != nullptr; }
-    bool IsHoMinigameActive() override;
-    bool IsHoMinigameShown() override;
+    std::shared_ptr<CHoMinigameBase> GetLinkedMinigame();
+    bool HasLinkedMinigame() override { return GetLinkedMinigame() != nullptr; }
+    bool IsLinkedMinigameActive() override;
+    bool IsLinkedMinigameVisible() override;
     // False without a linked minigame.
-    bool StartHoMinigame() override;
+    bool StartLinkedMinigame() override;
     // A linked minigame that has neither started nor finished: the run's
     // last item hands over to it.
     bool HandsOverToLinkedMinigame();
@@ -131,9 +131,16 @@ public:
     // it, then hands over to its puzzle (or finishes when none came).
     bool IsAwaitingMinigame() const { return m_awaitingMinigame; }
     void EndMinigameWait();
-    bool PauseHoMinigame() override;
-    bool ResumeHoMinigame() override;
+    bool PauseLinkedMinigame() override;
+    bool ResumeLinkedMinigame() override;
     bool IsMinigameLoadRequested() const { return m_minigameLoadRequested; }
+    // The hint logic may point at the minigame: a loaded one runs and is of
+    // the hidden-object kind, or the linked puzzle is active, shown and has
+    // a hint. False while no minigame is loaded.
+    bool HasMinigameHint();
+    // The labels of the run's items stay usable while a tutorial blocks input
+    // at the tutorial level of the input filter.
+    void AddItemLabelsToInputFilter();
 
     // ---- Queries and counters
     bool IsFinished(bool countPending) const;
@@ -149,9 +156,9 @@ public:
     // No linked puzzle or hosted board is left to play: none, or finished.
     bool IsLastStepDone();
     int GetItemsLeftToFind() const;
-    void AddItemInFlight() { ++m_pendingItems; }
+    void AddPendingItem() { ++m_pendingItems; }
     bool IsActiveOrAutoLaunched() const { return m_running || m_launchOnEnter; }
-    bool MatchesCurrentContent();
+    bool IsInCurrentContent();
     void SetHoCursor(bool on);
     bool IsRunning() const { return m_running; }
     bool IsResetPending() const { return m_resetPending; }

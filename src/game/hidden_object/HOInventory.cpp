@@ -583,7 +583,7 @@ void CHOInventory::CompleteInventoryEffects()
 bool CHOInventory::IsImageHintAvailable()
 {
     const std::shared_ptr<CHOInstance> instance = m_current.lock();
-    return m_imageHintPanel.lock() && instance && !instance->IsMinigamePlayable();
+    return m_imageHintPanel.lock() && instance && !instance->IsMinigameRunning();
 }
 
 void CHOInventory::ConnectLabelHintEvents(const std::shared_ptr<CWidget>& label)
@@ -639,7 +639,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     else
         PlayGameSound("HO_Finding");
     FireActionsOfProperty("OnHoItemFound");
-    instance->AddItemInFlight();
+    instance->AddPendingItem();
     NotifyItemFound();
     const bool flies = m_showVisuals && m_effects &&
                        m_effects->PlayItemFoundEffects(item, item, "PerformOnFinishedFlightToInventory",
@@ -647,7 +647,7 @@ void CHOInventory::OnItemFound(const std::shared_ptr<CHOItemBase>& item)
     if (!flies)
         item->PerformOnFinishedFlightToInventory();
     // While the run's puzzle is on screen the puzzle tells its own moves.
-    if (instance->IsHoMinigameShown())
+    if (instance->IsLinkedMinigameVisible())
         return;
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         project->NotifyAchievementEvent(EAchievementEvent::Move, EAchievementEventAttribute::Good,
@@ -678,7 +678,7 @@ void CHOInventory::InventoryEffectsOnItemFoundFinished()
     if (const std::shared_ptr<IMinigame> minigame = instance->GetHostedMinigame())
         gate = minigame->CanFinishHoInstance();
     // A linked puzzle that has not finished ends the run itself.
-    if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetHoMinigameBase();
+    if (const std::shared_ptr<CHoMinigameBase> linked = instance->GetLinkedMinigame();
         linked && !linked->IsMinigameFinished())
         gate = false;
     if (instance->IsAwaitingMinigame())

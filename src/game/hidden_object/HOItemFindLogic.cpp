@@ -81,7 +81,7 @@ std::vector<std::shared_ptr<CHOItemBase>> CHOItemFindLogic::CollectAvailableItem
 std::vector<std::shared_ptr<CHOInstance>> CHOItemFindLogic::CollectInstances(const std::shared_ptr<IHierarchy>& hierarchy)
 {
     std::vector<std::shared_ptr<CHOInstance>> out = ObjectsOfType<CHOInstance>(hierarchy, "CHOInstance");
-    std::erase_if(out, [](const std::shared_ptr<CHOInstance>& instance) { return !instance->MatchesCurrentContent(); });
+    std::erase_if(out, [](const std::shared_ptr<CHOInstance>& instance) { return !instance->IsInCurrentContent(); });
     return out;
 }
 

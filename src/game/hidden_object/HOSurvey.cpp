@@ -203,7 +203,7 @@ bool CHOSurvey::PrepareHoSwitcher(const std::shared_ptr<IHierarchy>& target, boo
     // A run never started has counted nothing yet: it is still to play.
     for (const std::shared_ptr<CHOInstance>& instance : instances)
         if ((instance->IsRunning() || !instance->WasStartedBefore() || !instance->IsFinished(false)) &&
-            instance->MatchesCurrentContent())
+            instance->IsInCurrentContent())
             return true;
     if (first || instances.empty())
         return true;

@@ -99,7 +99,7 @@ void CHOSwitcher::CollectInstances(const std::shared_ptr<IHierarchyObjectCollect
 {
     for (int i = 0; found && i < found->GetCount(); ++i)
         if (auto instance = std::dynamic_pointer_cast<CHOInstance>(found->GetObject(i)))
-            if (instance->MatchesCurrentContent() &&
+            if (instance->IsInCurrentContent() &&
                 std::none_of(m_instances.begin(), m_instances.end(),
                              [&](const std::weak_ptr<CHOInstance>& entry) { return entry.lock() == instance; }))
                 m_instances.push_back(instance);

@@ -160,8 +160,8 @@ public:
         if (std::shared_ptr<CHierarchyObject> item = run->GetRandomItemForHint(true))
             return item;
         // Every item found and the puzzle playing: the puzzle is what is left.
-        if (run->IsHoMinigameActive())
-            return run->GetHoMinigameBase();
+        if (run->IsLinkedMinigameActive())
+            return run->GetLinkedMinigame();
         return nullptr;
     }
     std::string GetItemName(CHierarchyObject& item) override

@@ -109,6 +109,8 @@ void CGameMapLocation::OnLoad()
         m_hoverImage->SetVisible(shown);
         m_hoverImage->SetBlendMode(m_additiveOver ? AlphaBlend::Additive : AlphaBlend::Transparent);
     }
+    // The plain translations above would leave the markers off their centres
+    // and scaled with the spot until its transform is next recomputed.
     UpdateHelpers();
     CollectSwitchers();
 }
@@ -173,6 +175,8 @@ void CGameMapLocation::UpdateHelpers()
             return;
         // Centred on its place, then the spot's scale undone, then moved by
         // the pivot (points are row vectors: the left factor applies first).
+        // A zero scale undoes to zero: its inverse would fill the transform
+        // with infinities.
         matrix4 centre;
         centre.SetTranslation(vec3(at.x - marker->GetWidth() / 2.0f, at.y - marker->GetHeight() / 2.0f, 0.0f));
         matrix4 unscale;
@@ -424,15 +428,19 @@ std::shared_ptr<ICursor> Cursor()
 
 void CGameMapLocation::Zoom()
 {
-    if (const std::shared_ptr<CGameMap> map = GetMap(); map && m_reachable)
+    // Outside a map the spot is a plain panel: only its event fires.
+    if (const std::shared_ptr<CGameMap> map = GetMap())
     {
-        m_zoomSpeed = map->GetMouseOverSpeed();
-        if (const std::shared_ptr<ICursor> cursor = Cursor())
-            cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
+        if (m_reachable)
+        {
+            m_zoomSpeed = map->GetMouseOverSpeed();
+            if (const std::shared_ptr<ICursor> cursor = Cursor())
+                cursor->SetLayerCursorById(kMapCursorLayer, map->GetMapCursorType());
+        }
+        IHUDService& hud = GetHUDService();
+        hud.SetCursorContextOwner(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
+        hud.ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
     }
-    IHUDService& hud = GetHUDService();
-    hud.SetCursorContextOwner(std::static_pointer_cast<CHierarchyObject>(GetSelf()));
-    hud.ShowCursorContextText(m_contextString, color(1.0f, 1.0f, 1.0f, 1.0f), std::string());
     FireActionsOfProperty("OnLocationZoomed");
 }
 

@@ -29,17 +29,17 @@ public:
     virtual bool IsMinigameActive() = 0;
     // Launches (when it does not run yet) and resumes the hosted minigame, or
     // pauses it; nothing without one.
-    virtual void SetMinigameActive(bool active) = 0;
+    virtual void SetMinigameRunning(bool active) = 0;
     // There is a linked hidden-object minigame.
-    virtual bool HasHoMinigame() = 0;
+    virtual bool HasLinkedMinigame() = 0;
     // The linked minigame, or its background, is shown.
-    virtual bool IsHoMinigameShown() = 0;
+    virtual bool IsLinkedMinigameVisible() = 0;
     // The linked minigame has started and not finished (paused or not).
-    virtual bool IsHoMinigameActive() = 0;
+    virtual bool IsLinkedMinigameActive() = 0;
     // Each false when there is no linked minigame.
-    virtual bool StartHoMinigame() = 0;
-    virtual bool PauseHoMinigame() = 0;
-    virtual bool ResumeHoMinigame() = 0;
+    virtual bool StartLinkedMinigame() = 0;
+    virtual bool PauseLinkedMinigame() = 0;
+    virtual bool ResumeLinkedMinigame() = 0;
 };
 
 class IHiddenObjectService

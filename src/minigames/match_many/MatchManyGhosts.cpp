@@ -334,8 +334,7 @@ void CMMLaunchButton::Update(float timeStep)
     const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
     // A paused linked minigame keeps the button, so that the next click
     // resumes it.
-    const bool show =
-        run && (run->HasMinigame() || run->IsHoMinigameShown() || run->IsHoMinigameActive());
+    const bool show = run && (run->HasMinigame() || run->IsLinkedMinigameVisible() || run->IsLinkedMinigameActive());
     if (show != IsVisible())
         SetVisible(show);
 }
@@ -348,25 +347,25 @@ void CMMLaunchButton::Click(int kind, const vec2& position)
     const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
     if (!run)
         return;
-    if (run->HasHoMinigame())
+    if (run->HasLinkedMinigame())
     {
-        if (run->IsHoMinigameShown())
+        if (run->IsLinkedMinigameVisible())
         {
-            run->PauseHoMinigame();
+            run->PauseLinkedMinigame();
             FireActionsOfProperty("OnMinigameDeactivated");
             return;
         }
-        if (run->IsHoMinigameActive())
-            run->ResumeHoMinigame();
+        if (run->IsLinkedMinigameActive())
+            run->ResumeLinkedMinigame();
         else
-            run->StartHoMinigame();
+            run->StartLinkedMinigame();
         FireActionsOfProperty("OnMinigameActivated");
         return;
     }
     if (!run->HasMinigame())
         return;
     const bool active = run->IsMinigameActive();
-    run->SetMinigameActive(!active);
+    run->SetMinigameRunning(!active);
     FireActionsOfProperty(active ? "OnMinigameDeactivated" : "OnMinigameActivated");
 }
 } // namespace Tarvo

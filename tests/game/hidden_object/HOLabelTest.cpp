@@ -1,12 +1,14 @@
 // The name labels of a hidden-object inventory: the grid of columns they
 // stand in, their texts, counters and colours, and the label scenarios.
 #include "../../support/LogCapture.h"
+#include "../../support/NullInput.h"
 #include "../actions/ActionTestSupport.h"
 #include "game/hidden_object/HOInstance.h"
 #include "game/hidden_object/HOInventory.h"
 #include "game/hidden_object/HOItem.h"
 #include "game/hidden_object/HOLabelLayout.h"
 #include "game/zoom/ZoomScene.h"
+#include "input/ActiveWidgetsFilter.h"
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "objects/TweenAction.h"
@@ -228,6 +230,36 @@ TEST_F(HOLabelTest, ANameOfSeveralItemsCountsThemAndTurnsFoundWithTheLast)
     m_inventory->RefreshInventoryElements();
     EXPECT_EQ(Labels(), before);
     EXPECT_EQ(Texts(), (std::vector<std::string>{"Coin 3/3", "Vase", "HO NO NAME"}));
+}
+
+// An input whose only part is its filter of active widgets.
+class FilterInput final : public NullInput
+{
+public:
+    IActiveWidgetsFilter* GetActiveWidgetsFilter() override { return &filter; }
+    CActiveWidgetsFilter filter;
+};
+
+// A tutorial that blocks every widget at its level still lets the running
+// run's item labels through, once the run has added them; nothing else.
+TEST_F(HOLabelTest, TheRunsItemLabelsStayUsableUnderATutorialFilter)
+{
+    Build();
+    const auto input = std::make_shared<FilterInput>();
+    CKelm::GetServiceSlots().input = input;
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    input->filter.AddBlockedClass("CWidget", EInputFilterLevel::TUTORIAL);
+    const std::vector<std::shared_ptr<CLabel>> labels = Labels();
+    ASSERT_EQ(labels.size(), 3u);
+    for (const auto& label : labels)
+        EXPECT_FALSE(input->filter.IsWidgetAllowed(label)) << label->GetName();
+
+    m_run->AddItemLabelsToInputFilter();
+    for (const auto& label : labels)
+        EXPECT_TRUE(input->filter.IsWidgetAllowed(label)) << label->GetName();
+    EXPECT_FALSE(input->filter.IsWidgetAllowed(m_room)) << "only the labels";
+    CKelm::GetServiceSlots().input = nullptr;
 }
 
 // Existing labels of the area are reused in tree order and surplus ones are

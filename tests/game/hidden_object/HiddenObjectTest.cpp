@@ -883,7 +883,7 @@ TEST_F(HiddenObjectTest, TogglingTheHostedBoardLaysTheLabelsOutAgain)
     {
         m_lamp->SetNameKey(names[run]);
         m_lamp->InitializeLocalizedItemName();
-        m_i1->SetMinigameActive(run);
+        m_i1->SetMinigameRunning(run);
         EXPECT_EQ(board->paused, !run);
         EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", names[run]})) << "run " << run;
     }
@@ -953,7 +953,7 @@ TEST_F(HiddenObjectTest, AFreshRunCountsFlyingFindsAndTakesItemsOfItsKind)
     EXPECT_FALSE(fresh->IsFinished(true)) << "no count assigned yet";
 
     fresh->SetItemsToFindCount(1);
-    fresh->AddItemInFlight();
+    fresh->AddPendingItem();
     EXPECT_TRUE(fresh->IsFinished(true));
     EXPECT_FALSE(fresh->IsFinished(false));
     EXPECT_EQ(fresh->GetItemsLeftToFind(), 0);
@@ -1243,7 +1243,7 @@ TEST_F(HiddenObjectTest, TheSwitchersMiniZoomGathersItsRunsAndOpensOnAnyClick)
     const auto mini = Make<CHOInstance>("Mini", "CHOInstance", zoom);
     Refer(*mini, "HO Scene Root", drawer);
     Set(*mini, "Mini HO Instance", "", "true");
-    Set(*mini, "LaunchOnEnter", "", "true");
+    Set(*mini, "LaunchOnEnter", "Launch on enter location", "true");
     const auto outside = Make<CHOInstance>("Elsewhere", "CHOInstance");
 
     const auto switcher = Make<CHOSwitcher>("ToDesk", "CHOSwitcher");
@@ -1268,7 +1268,7 @@ TEST_F(HiddenObjectTest, TheSwitchersFadingParticlePlaysAgainOnlyAfterItsRunEnds
 {
     m_scene->EnterLocation();
     const auto run = Make<CHOInstance>("Due", "CHOInstance");
-    Set(*run, "LaunchOnEnter", "", "true");
+    Set(*run, "LaunchOnEnter", "Launch on enter location", "true");
     const auto switcher = Make<CHOSwitcher>("ToStudy", "CHOSwitcher");
     const auto particle = Make<CParticleEffect2D>("Sparkle", "CParticleEffect2D");
     Refer(*switcher, "Particle", particle);
@@ -1310,18 +1310,18 @@ TEST_F(HiddenObjectTest, ASwitchersMiniZoomOfAnotherKindGathersNoRuns)
     EXPECT_TRUE(log.Contains("ToPanel: \"Mini Ho Zoom\" is no close-up: "));
 }
 
-// The run's auto-launch flag is stored as "LaunchOnEnter" ("Launch on enter
-// location" is its description). A file that holds it under the key
-// "Launch on enter location.LaunchOnEnter" loads into the same flag; the
-// scene is written under the flag's own name only and keeps the flag through
-// its XML and binary forms.
-TEST_F(HiddenObjectTest, TheLaunchOnEnterFlagIsStoredUnderItsOwnName)
+// The run's auto-launch flag "LaunchOnEnter" is stored under the prefix
+// "Launch on enter location", without a description. A file that holds it
+// under the plain key "LaunchOnEnter" loads into the same flag; the scene is
+// written under the prefixed key only and keeps the flag through its XML and
+// binary forms.
+TEST_F(HiddenObjectTest, TheLaunchOnEnterFlagIsStoredUnderItsPrefix)
 {
     const auto probe = Make<CHOInstance>("Probe", "CHOInstance");
     ASSERT_NE(probe, nullptr);
-    const std::shared_ptr<IProperty> own = probe->FindProperty("LaunchOnEnter", "");
+    const std::shared_ptr<IProperty> own = probe->FindProperty("LaunchOnEnter", "Launch on enter location");
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->GetDescription(), "Launch on enter location");
+    EXPECT_EQ(own->GetDescription(), "");
     for (const std::string key : {"LaunchOnEnter", "Launch on enter location.LaunchOnEnter"})
     {
         SCOPED_TRACE(key);
@@ -1340,8 +1340,9 @@ TEST_F(HiddenObjectTest, TheLaunchOnEnterFlagIsStoredUnderItsOwnName)
         ASSERT_NE(run(), nullptr);
         EXPECT_TRUE(run()->IsLaunchOnEnter());
         const std::string written = SceneXml();
-        EXPECT_NE(written.find("<PROPERTY NAME=\"LaunchOnEnter\">"), std::string::npos) << written;
-        EXPECT_EQ(written.find("Launch on enter location"), std::string::npos) << written;
+        EXPECT_NE(written.find("<PROPERTY NAME=\"Launch on enter location.LaunchOnEnter\">"), std::string::npos)
+            << written;
+        EXPECT_EQ(written.find("<PROPERTY NAME=\"LaunchOnEnter\">"), std::string::npos) << written;
         for (const bool binary : {true, false})
         {
             ReloadScene(binary);

@@ -73,6 +73,22 @@ bool CStatedPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type
     return true;
 }
 
+// A puzzle kind that has a hint.
+class CHintPuzzle : public CTestPuzzle
+{
+    TARVO_DECLARE_CLASS(CHintPuzzle, CTestPuzzle)
+
+public:
+    bool HasHint() override { return true; }
+};
+
+TARVO_IMPLEMENT_CLASS(CHintPuzzle, 0)
+
+bool CHintPuzzle::RegisterFields(const std::shared_ptr<CClassTypeInfo>& /*type*/)
+{
+    return true;
+}
+
 // Notes the minigame category's events as "Event/attribute".
 class CEventProject : public CProject
 {
@@ -118,6 +134,7 @@ protected:
         {
             CTestPuzzle::GetStaticTypeInfo();
             CStatedPuzzle::GetStaticTypeInfo();
+            CHintPuzzle::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -359,18 +376,18 @@ TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
     map->FireTrigger("OnLoad");
     EXPECT_TRUE(m_run->IsMinigameLoaded());
     EXPECT_TRUE(log.Contains("HO MG BKG Cloned"));
-    EXPECT_EQ(m_run->GetHoMinigameBase(), puzzle);
+    EXPECT_EQ(m_run->GetLinkedMinigame(), puzzle);
     EXPECT_EQ(puzzle->GetHoInstance(), m_run);
 
-    EXPECT_FALSE(m_run->IsHoMinigameShown()) << "prepared hidden";
-    EXPECT_TRUE(m_run->StartHoMinigame());
-    EXPECT_TRUE(m_run->IsHoMinigameActive());
-    EXPECT_TRUE(m_run->IsHoMinigameShown());
-    EXPECT_TRUE(m_run->IsMinigamePlayable());
-    EXPECT_TRUE(m_run->PauseHoMinigame());
-    EXPECT_FALSE(m_run->IsMinigamePlayable());
-    EXPECT_TRUE(m_run->ResumeHoMinigame());
-    EXPECT_TRUE(m_run->IsMinigamePlayable());
+    EXPECT_FALSE(m_run->IsLinkedMinigameVisible()) << "prepared hidden";
+    EXPECT_TRUE(m_run->StartLinkedMinigame());
+    EXPECT_TRUE(m_run->IsLinkedMinigameActive());
+    EXPECT_TRUE(m_run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->PauseLinkedMinigame());
+    EXPECT_FALSE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(m_run->ResumeLinkedMinigame());
+    EXPECT_TRUE(m_run->IsMinigameRunning());
     // Finding every item while the puzzle shows skips the puzzle, which wins
     // it and finishes the run as skipped.
     m_run->FindAllItems();
@@ -379,6 +396,41 @@ TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
     EXPECT_TRUE(target->GetChildren().empty()) << "the won run clears the target node";
 }
 } // namespace
+
+// The hint logic may point at the loaded puzzle only while it plays shown
+// and has a hint; before the minigame hierarchy has loaded there is none.
+TEST_F(HoMinigameTest, TheMinigameHasAHintOnlyWhileALoadedPuzzleWithOnePlaysShown)
+{
+    Build();
+    const auto map = Make<CProject_CustomMap>("Map", "CProject_CustomMap");
+    const auto target = Make<CWidget>("Target", "CWidget", m_room);
+    Refer(*m_run, "Minigame hierarchy", map);
+    Refer(*m_run, "Minigame target node", target);
+    const auto hinting = Make<CHintPuzzle>("Hinting", "CHintPuzzle", m_room);
+    const auto hintingBoard = Make<CHoMinigameBackground>("Hinting board", "CHoMinigameBackground", m_room);
+    Refer(*hinting, "Background Object", hintingBoard);
+    Refer(*m_run, "Ho Minigame", hinting);
+    Make<CHOInventory>("Inventory", "CHOInventory");
+    m_run->SetRequiredItemsCount(0);
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    EXPECT_TRUE(m_run->StartLinkedMinigame());
+    EXPECT_FALSE(m_run->HasMinigameHint()) << "nothing loaded under the target";
+
+    const auto board = Make<CHoMinigameBackground>("Loaded board", "CHoMinigameBackground", target);
+    const auto puzzle = Make<CHintPuzzle>("Loaded puzzle", "CHintPuzzle", target);
+    Refer(*puzzle, "Background Object", board);
+    Refer(*m_run, "Ho Minigame", nullptr);
+    map->FireTrigger("OnLoad");
+    ASSERT_EQ(m_run->GetLinkedMinigame(), puzzle);
+    EXPECT_FALSE(m_run->HasMinigameHint()) << "prepared, not started";
+    EXPECT_TRUE(m_run->StartLinkedMinigame());
+    EXPECT_TRUE(m_run->HasMinigameHint()) << "started and shown";
+    EXPECT_TRUE(m_run->PauseLinkedMinigame());
+    EXPECT_FALSE(m_run->HasMinigameHint()) << "hidden";
+    EXPECT_TRUE(m_run->ResumeLinkedMinigame());
+    EXPECT_TRUE(m_run->HasMinigameHint()) << "shown again";
+}
 
 namespace
 {
@@ -424,12 +476,12 @@ TEST_F(HoMinigameTest, AFindIsAGoodMoveUnlessTheLinkedPuzzleIsShown)
     ASSERT_TRUE(m_background->AttachMinigame(m_puzzle)) << "the background takes the puzzle hidden";
     m_run->StartHoGame();
     ASSERT_TRUE(m_run->IsRunning());
-    ASSERT_FALSE(m_run->IsHoMinigameShown());
+    ASSERT_FALSE(m_run->IsLinkedMinigameVisible());
     vase->PickItem();
     EXPECT_EQ(m_project->goodActionMoves, 1);
     m_puzzle->StartMinigame();
     m_puzzle->ShowBackground();
-    ASSERT_TRUE(m_run->IsHoMinigameShown());
+    ASSERT_TRUE(m_run->IsLinkedMinigameVisible());
     coin->PickItem();
     ASSERT_TRUE(coin->IsFound()) << "the find itself counts";
     EXPECT_EQ(m_project->goodActionMoves, 1);
@@ -448,13 +500,13 @@ TEST_F(HoMinigameTest, TheServiceHandsOutThePlayedRunWithItsLinkedPuzzle)
     const std::shared_ptr<IHoRun> run = GetHiddenObjectService().GetCurrentHoRun();
     ASSERT_EQ(run.get(), static_cast<IHoRun*>(m_run.get()));
     EXPECT_FALSE(run->HasMinigame()) << "nothing hosted under the scene root";
-    EXPECT_FALSE(run->HasHoMinigame());
+    EXPECT_FALSE(run->HasLinkedMinigame());
     Refer(*m_run, "Ho Minigame", m_puzzle);
     ASSERT_TRUE(m_background->AttachMinigame(m_puzzle));
-    EXPECT_TRUE(run->HasHoMinigame());
-    EXPECT_FALSE(run->IsHoMinigameShown());
-    EXPECT_TRUE(run->StartHoMinigame());
-    EXPECT_TRUE(run->IsHoMinigameShown());
+    EXPECT_TRUE(run->HasLinkedMinigame());
+    EXPECT_FALSE(run->IsLinkedMinigameVisible());
+    EXPECT_TRUE(run->StartLinkedMinigame());
+    EXPECT_TRUE(run->IsLinkedMinigameVisible());
     EXPECT_TRUE(m_puzzle->IsMinigameActive());
     m_run->PauseHoGame();
     EXPECT_EQ(GetHiddenObjectService().GetCurrentHoRun(), nullptr) << "the stopped run is not current";
@@ -497,7 +549,7 @@ TEST_F(HoMinigameTest, ARunWhoseItemsAreInWaitsForItsLoadingPuzzle)
             const auto puzzle = Make<CTestPuzzle>("Loaded puzzle", "CTestPuzzle", target);
             Refer(*puzzle, "Background Object", board);
             map->FireTrigger("OnLoad");
-            EXPECT_TRUE(m_run->IsHoMinigameActive()) << "the run handed over";
+            EXPECT_TRUE(m_run->IsLinkedMinigameActive()) << "the run handed over";
             EXPECT_TRUE(m_run->IsRunning());
             puzzle->SkipMinigame();
             EXPECT_TRUE(puzzle->IsMinigameFinished());

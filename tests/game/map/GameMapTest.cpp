@@ -1117,6 +1117,29 @@ TEST_F(GameMapTest, HoveringAVisitedSpotGrowsItAboutItsCentreAndShowsItsText)
     SetHUDService(nullptr);
 }
 
+// A spot with no map above it is a plain panel: its hover takes no context
+// text, and ending the hover still gives the text up.
+TEST_F(GameMapTest, ASpotOutsideAMapTakesNoContextTextOnHover)
+{
+    auto hud = std::make_shared<CMapProbeHUD>();
+    SetHUDService(hud);
+    const auto loose = Make<CGameMapLocation>(m_scene["M"], "Loose", "CGameMapLocation", m_top);
+    Set(*loose, "Context String", std::string("Nowhere"));
+    loose->OnLoad();
+    ASSERT_EQ(loose->GetMap(), nullptr);
+
+    loose->Zoom();
+    EXPECT_TRUE(hud->shown.empty());
+    EXPECT_EQ(hud->owner, nullptr);
+
+    hud->shown = "Earlier";
+    hud->owner = m_spot["A"];
+    loose->Unzoom();
+    EXPECT_TRUE(hud->shown.empty());
+    EXPECT_EQ(hud->owner, nullptr);
+    SetHUDService(nullptr);
+}
+
 // The same fixture with a renderer (so that spots own their drawables) and an
 // input whose global listeners are recorded.
 class GameMapDrawablesTest : public GameMapTest

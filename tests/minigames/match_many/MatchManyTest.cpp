@@ -2188,7 +2188,7 @@ protected:
         const std::shared_ptr<IProperty> linked = m_run->FindProperty("Ho Minigame", "");
         ASSERT_NE(linked, nullptr);
         ASSERT_TRUE(linked->SetValue(m_puzzle->GetGUID()));
-        ASSERT_EQ(m_run->GetHoMinigameBase(), m_puzzle);
+        ASSERT_EQ(m_run->GetLinkedMinigame(), m_puzzle);
     }
     // The notes the click wrote.
     std::vector<std::string> ClickNotes(int kind)
