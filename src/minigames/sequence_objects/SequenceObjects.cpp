@@ -39,7 +39,10 @@ CSequenceObjectCommon::~CSequenceObjectCommon() = default;
 template <class C> void CSequenceObjectCommon::RegisterCommonFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Can show hint", static_cast<bool C::*>(&C::m_canShowHint)));
-    type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText)));
+    // The first kind edits its hint as a display text; the list kind keeps a
+    // plain string.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText))),
+                    std::is_same_v<C, CSequenceObject> ? uint32_t(kFieldDisplayText) : 0u);
     type->AddField(CreateClassField("", "Hint target",
                                     static_cast<reference_ptr<CHierarchyObject2D> C::*>(&C::m_hintTarget)));
     type->AddFunction(CreateFunctionDef(kSequencePressFunction, &C::OnSymbolPressed, 0));

@@ -353,7 +353,10 @@ TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
     }
     const auto hint = door->FindField("Hint text", "");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetFlags() & kFieldDisplayText, 0u) << "a plain string";
+    EXPECT_EQ(hint->GetFlags(), uint32_t(kFieldDisplayText)) << "a display text";
+    const auto rowHint = CSequenceObject2::GetStaticTypeInfo()->FindField("Hint text", "");
+    ASSERT_NE(rowHint, nullptr);
+    EXPECT_EQ(rowHint->GetFlags(), 0u) << "a plain string";
     EXPECT_NE(door->FindField("Symbol 9", ""), nullptr);
     EXPECT_EQ(door->FindField("Symbol 10", ""), nullptr);
     EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);
