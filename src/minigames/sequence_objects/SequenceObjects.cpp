@@ -73,7 +73,7 @@ void CSequenceObjectCommon::OnLoad()
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (const std::shared_ptr<CWidget>& symbol : LiveSymbols())
         symbol->ConnectUniqueTriggerTo("OnClick", self, kSequencePressFunction);
-    Place();
+    Place(SymbolAt(NextIndex()));
 }
 
 bool CSequenceObjectCommon::IsExpected(size_t index, const SEventCallInfo& info)
@@ -85,17 +85,17 @@ bool CSequenceObjectCommon::IsExpected(size_t index, const SEventCallInfo& info)
 void CSequenceObjectCommon::AfterPress()
 {
     CancelHint();
-    Place();
+    Place(SymbolAfterPress());
 }
 
-void CSequenceObjectCommon::Place()
+void CSequenceObjectCommon::Place(const std::shared_ptr<CWidget>& symbol)
 {
     if (const std::shared_ptr<CHierarchyObject2D> target = m_hintTarget.lock())
     {
         SetGlobalPosition(target->GetGlobalPosition());
         return;
     }
-    if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
+    if (symbol)
         SetGlobalPosition(symbol->GetGlobalPosition());
 }
 
@@ -176,6 +176,12 @@ std::shared_ptr<CWidget> CSequenceObject::SymbolAt(size_t index)
     if (index >= SequenceLength() || index >= kSlotCount)
         return nullptr;
     return (this->*kSlots[index]).lock();
+}
+
+std::shared_ptr<CWidget> CSequenceObject::SymbolAfterPress()
+{
+    const size_t index = NextIndex();
+    return index < kSlotCount ? (this->*kSlots[index]).lock() : nullptr;
 }
 
 std::vector<std::shared_ptr<CWidget>> CSequenceObject::LiveSymbols()

@@ -208,6 +208,26 @@ TEST_F(SequenceObjectsTest, TheHintStandsOnTheNextSymbolUntilSolvedAndTheFastFor
     EXPECT_EQ(Count("tag", "door correct"), 6);
 }
 
+// After a press the object stands on the slot its index names, among all ten
+// slots: a door whose "Symbol count" stops short of its filled slots stands,
+// once solved, on the slot after the last symbol of its order. A load places
+// it only on a slot inside the order.
+TEST_F(SequenceObjectsTest, APressPlacesTheDoorOnAnyOfItsTenSlotsAndALoadOnlyInsideTheCount)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    const auto symbol = [&](int index) { return Find<CHierarchyObject2D>("Screen.S" + std::to_string(index)); };
+    ASSERT_TRUE(door->FindProperty("Symbol count", "")->SetValue(2));
+    Press("S", {0, 1});
+    EXPECT_TRUE(door->IsResolved());
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(2)->GetGlobalPosition());
+
+    // Loaded with its index on that slot, the door stays where it was put.
+    door->SetGlobalPosition(vec2(40.0f, 40.0f));
+    door->OnLoad();
+    EXPECT_EQ(door->GetGlobalPosition(), vec2(40.0f, 40.0f));
+}
+
 TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNeverRead)
 {
     const auto marked = Find<CSequenceObject>(kMarked);
