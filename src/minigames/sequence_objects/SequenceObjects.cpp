@@ -103,7 +103,7 @@ void CSequenceObjectCommon::ExecuteFastForwardAction(const std::shared_ptr<CItem
 {
     CGameObject::ExecuteFastForwardAction(item);
     if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
-        symbol->Click(ClickLeft, symbol->GetGlobalPosition());
+        symbol->Click(ClickLeft, vec2(0.0f, 0.0f));
 }
 
 bool CSequenceObjectCommon::GetTextFontName(const std::string& property, int contentType,

@@ -9,9 +9,11 @@
 #include "game/logic/Comment.h"
 #include "game/services/CommentService.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -19,6 +21,30 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+namespace Tarvo::Test
+{
+// A symbol that notes where its clicks come at.
+class CSequenceClickProbe : public CWidget
+{
+    TARVO_DECLARE_CLASS(CSequenceClickProbe, CWidget)
+
+public:
+    void Click(int kind, const vec2& position) override
+    {
+        clicks.push_back(position);
+        CWidget::Click(kind, position);
+    }
+    std::vector<vec2> clicks;
+};
+
+TARVO_IMPLEMENT_CLASS(CSequenceClickProbe, 0)
+
+bool CSequenceClickProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo::Test
 
 namespace SequenceObjectsTests
 {
@@ -289,6 +315,22 @@ TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolOfASolvedObjectToo)
     door->ExecuteFastForwardAction(nullptr);
     EXPECT_EQ(Tags(), std::vector<std::string>{"row reset"});
     EXPECT_EQ(door->GetCurrentSymbol(), 1);
+}
+
+// The play-through's click on the next symbol is the same click for every
+// listener, made at the zero point, wherever the symbol stands.
+TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolAtTheZeroPoint)
+{
+    CSequenceClickProbe::GetStaticTypeInfo();
+    CRTTISystem::Get()._RegisterStaticTypes();
+    const auto probe = std::dynamic_pointer_cast<CSequenceClickProbe>(AddObject("Screen", "P0", "CSequenceClickProbe"));
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_NE(door, nullptr);
+    probe->SetPosition(vec2(700.0f, 100.0f));
+    ASSERT_TRUE(door->FindProperty("Symbol 0", "")->SetValue(probe->GetGUID()));
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(probe->clicks, std::vector<vec2>{vec2(0.0f, 0.0f)});
 }
 
 TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
