@@ -70,10 +70,15 @@ void CSequenceObjectCommon::Fire(const char* name)
 void CSequenceObjectCommon::OnLoad()
 {
     CGameObject::OnLoad();
+    ConnectSymbols();
+    Place(SymbolAt(NextIndex()));
+}
+
+void CSequenceObjectCommon::ConnectSymbols()
+{
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (const std::shared_ptr<CWidget>& symbol : LiveSymbols())
         symbol->ConnectUniqueTriggerTo("OnClick", self, kSequencePressFunction);
-    Place(SymbolAt(NextIndex()));
 }
 
 bool CSequenceObjectCommon::IsExpected(size_t index, const SEventCallInfo& info)

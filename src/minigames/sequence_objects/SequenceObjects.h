@@ -41,6 +41,9 @@ public:
     void SetCanShowHint() { m_canShowHint = true; }
     bool IsResolved() const { return m_resolved; }
     virtual void OnSymbolPressed(const SEventCallInfo& info) = 0;
+    // Every symbol that resolves calls "OnSymbolPressed" when clicked (one
+    // connection each, however often this runs).
+    void ConnectSymbols();
 
     // ---- Overrides
     void OnLoad() override;

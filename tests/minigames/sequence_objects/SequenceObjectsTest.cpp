@@ -254,6 +254,24 @@ TEST_F(SequenceObjectsTest, APressPlacesTheDoorOnAnyOfItsTenSlotsAndALoadOnlyIns
     EXPECT_EQ(door->GetGlobalPosition(), vec2(40.0f, 40.0f));
 }
 
+// The load connects the clicks of the symbols; a symbol set later is heard
+// once ConnectSymbols runs, however often it runs.
+TEST_F(SequenceObjectsTest, ConnectSymbolsHearsEachSymbolOnce)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto late = std::dynamic_pointer_cast<CWidget>(AddObject("Screen", "N0", "CWidget"));
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(late, nullptr);
+    ASSERT_TRUE(door->FindProperty("Symbol 0", "")->SetValue(late->GetGUID()));
+    late->Click(ClickLeft, vec2(0.0f, 0.0f));
+    EXPECT_EQ(Tags(), std::vector<std::string>{}) << "not heard before";
+    door->ConnectSymbols();
+    door->ConnectSymbols();
+    late->Click(ClickLeft, vec2(0.0f, 0.0f));
+    EXPECT_EQ(Tags(), std::vector<std::string>{"door correct"});
+    EXPECT_EQ(door->GetCurrentSymbol(), 1);
+}
+
 TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNeverRead)
 {
     const auto marked = Find<CSequenceObject>(kMarked);
