@@ -662,7 +662,7 @@ const std::vector<FieldSettingsRow>& Rows()
         {.className = "CSequenceObject2", .field = "current_symbol", .flags = 0u},
         {.className = "CSequenceObject2", .field = "resolved", .flags = 0u},
         {.className = "CSequenceObject2", .field = "Hint text", .flags = 0u},
-        {.className = "CSequenceObject", .field = "Hint text", .flags = 0u},
+        {.className = "CSequenceObject", .field = "Hint text", .flags = 0x8u},
         {.className = "CBeamsMGElement", .field = "Rotation angle", .flags = 0x2u, .precision = 0, .step = 1.0f},
         {.className = "CMapMinigame", .field = "Start Position", .precision = 0, .step = 1.0f},
         {.className = "CAdderElement", .field = "Solution", .flags = 0x40u, .intOption = 0u},

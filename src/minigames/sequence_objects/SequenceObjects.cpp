@@ -39,7 +39,10 @@ CSequenceObjectCommon::~CSequenceObjectCommon() = default;
 template <class C> void CSequenceObjectCommon::RegisterCommonFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     type->AddField(CreateClassField("", "Can show hint", static_cast<bool C::*>(&C::m_canShowHint)));
-    type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText)));
+    // The first kind edits its hint as a display text; the list kind keeps a
+    // plain string.
+    ApplyFieldFlags(type->AddField(CreateClassField("", "Hint text", static_cast<std::string C::*>(&C::m_hintText))),
+                    std::is_same_v<C, CSequenceObject> ? uint32_t(kFieldDisplayText) : 0u);
     type->AddField(CreateClassField("", "Hint target",
                                     static_cast<reference_ptr<CHierarchyObject2D> C::*>(&C::m_hintTarget)));
     type->AddFunction(CreateFunctionDef(kSequencePressFunction, &C::OnSymbolPressed, 0));
@@ -67,10 +70,15 @@ void CSequenceObjectCommon::Fire(const char* name)
 void CSequenceObjectCommon::OnLoad()
 {
     CGameObject::OnLoad();
+    ConnectSymbols();
+    Place(SymbolAt(NextIndex()));
+}
+
+void CSequenceObjectCommon::ConnectSymbols()
+{
     const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
     for (const std::shared_ptr<CWidget>& symbol : LiveSymbols())
         symbol->ConnectUniqueTriggerTo("OnClick", self, kSequencePressFunction);
-    Place();
 }
 
 bool CSequenceObjectCommon::IsExpected(size_t index, const SEventCallInfo& info)
@@ -82,17 +90,17 @@ bool CSequenceObjectCommon::IsExpected(size_t index, const SEventCallInfo& info)
 void CSequenceObjectCommon::AfterPress()
 {
     CancelHint();
-    Place();
+    Place(SymbolAfterPress());
 }
 
-void CSequenceObjectCommon::Place()
+void CSequenceObjectCommon::Place(const std::shared_ptr<CWidget>& symbol)
 {
     if (const std::shared_ptr<CHierarchyObject2D> target = m_hintTarget.lock())
     {
         SetGlobalPosition(target->GetGlobalPosition());
         return;
     }
-    if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
+    if (symbol)
         SetGlobalPosition(symbol->GetGlobalPosition());
 }
 
@@ -100,7 +108,7 @@ void CSequenceObjectCommon::ExecuteFastForwardAction(const std::shared_ptr<CItem
 {
     CGameObject::ExecuteFastForwardAction(item);
     if (const std::shared_ptr<CWidget> symbol = SymbolAt(NextIndex()))
-        symbol->Click(ClickLeft, symbol->GetGlobalPosition());
+        symbol->Click(ClickLeft, vec2(0.0f, 0.0f));
 }
 
 bool CSequenceObjectCommon::GetTextFontName(const std::string& property, int contentType,
@@ -173,6 +181,12 @@ std::shared_ptr<CWidget> CSequenceObject::SymbolAt(size_t index)
     if (index >= SequenceLength() || index >= kSlotCount)
         return nullptr;
     return (this->*kSlots[index]).lock();
+}
+
+std::shared_ptr<CWidget> CSequenceObject::SymbolAfterPress()
+{
+    const size_t index = NextIndex();
+    return index < kSlotCount ? (this->*kSlots[index]).lock() : nullptr;
 }
 
 std::vector<std::shared_ptr<CWidget>> CSequenceObject::LiveSymbols()

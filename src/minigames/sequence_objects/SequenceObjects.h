@@ -41,6 +41,9 @@ public:
     void SetCanShowHint() { m_canShowHint = true; }
     bool IsResolved() const { return m_resolved; }
     virtual void OnSymbolPressed(const SEventCallInfo& info) = 0;
+    // Every symbol that resolves calls "OnSymbolPressed" when clicked (one
+    // connection each, however often this runs).
+    void ConnectSymbols();
 
     // ---- Overrides
     void OnLoad() override;
@@ -60,6 +63,8 @@ protected:
     // the symbol resolves; null otherwise.
     virtual std::shared_ptr<CWidget> SymbolAt(size_t index) = 0;
     virtual size_t SequenceLength() const = 0;
+    // The symbol a press places the object on; the one at the next index.
+    virtual std::shared_ptr<CWidget> SymbolAfterPress() { return SymbolAt(NextIndex()); }
     virtual size_t NextIndex() const = 0;
     // Every symbol that resolves, for the load's connections.
     virtual std::vector<std::shared_ptr<CWidget>> LiveSymbols() = 0;
@@ -71,7 +76,8 @@ protected:
     void AfterPress();
     // Fires the event's trigger and its action list.
     void Fire(const char* name);
-    void Place();
+    // On the hint target, else on the symbol (when there is one).
+    void Place(const std::shared_ptr<CWidget>& symbol);
 
     std::string m_hintText;
     reference_ptr<CHierarchyObject2D> m_hintTarget;
@@ -102,6 +108,8 @@ protected:
     size_t SequenceLength() const override;
     size_t NextIndex() const override { return m_currentSymbol < 0 ? kSlotCount : size_t(m_currentSymbol); }
     std::vector<std::shared_ptr<CWidget>> LiveSymbols() override;
+    // Any of the ten slots at the index, whatever "Symbol count" says.
+    std::shared_ptr<CWidget> SymbolAfterPress() override;
     const char* HintKind() const override { return "SequenceObjectHint"; }
 
 private:

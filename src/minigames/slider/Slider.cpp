@@ -32,7 +32,8 @@ void CSliderMinigame::InitializeGame()
         return;
     if (IsFirstTimeInitialized() && m_createHidden)
         Hide();
-    // A minigame loaded from a save while it was played keeps its board.
+    // A minigame loaded from a save while it was played keeps its board: a
+    // reset there threw the player's moves away.
     if (IsActive() && IsFirstTimeInitialized())
         BeginGame();
 }

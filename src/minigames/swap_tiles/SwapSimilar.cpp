@@ -230,7 +230,9 @@ void CSwapSimilarMinigame::InitializeGame()
 
 void CSwapSimilarMinigame::StartGame()
 {
-    // A relaunch keeps the solution, the effect copies and the player's board.
+    // A relaunch keeps the solution, the effect copies and the player's board:
+    // recording the places again took the shuffled board for the solution,
+    // and each start added one more effect copy under every tile.
     if (!IsFirstTimeStarted())
         return;
     CTileEffectCopies effect(m_similarEffect.lock());

@@ -152,8 +152,9 @@ template <class Tile> bool TilesOnCorrectLocations(const std::vector<std::shared
 
 // Draws random pairs (first index drawn first); unequal pairs exchange
 // places. However the draws fall (a tile drawn twice, exchanges that undo
-// each other), a board given draws does not start solved: pairs are drawn
-// until a tile is off its place.
+// each other), a board given draws does not start solved (it showed its
+// finished picture with no move to make): pairs are drawn until a tile is
+// off its place.
 template <class Tile> void ShuffleTiles(std::vector<std::shared_ptr<Tile>>& tiles, unsigned draws)
 {
     const size_t count = tiles.size();
@@ -331,7 +332,9 @@ public:
     std::shared_ptr<Owner> GetOwner() const { return m_owner.lock(); }
     std::shared_ptr<Self> GetTileSelf() { return std::dynamic_pointer_cast<Self>(GetSharedSelf()); }
     // Where the tile counts as standing (neighbours, drops and the solution
-    // go by it), whatever its drawn position.
+    // go by it), whatever its drawn position: a glide that restored the
+    // picture while another tile was held in a drag found it unsolved by the
+    // drawn positions, and dropped back, nothing asked again.
     const vec2& GetRestPosition() const { return m_motion.rest; }
     void SetRestPosition(const vec2& at) { m_motion.rest = at; }
     // Where a glide goes; setting it starts none.

@@ -793,6 +793,181 @@ TEST_F(MahjongTest, ClicksSelectDeselectAndCollectWithTheFade)
     EXPECT_TRUE(m_board->IsPieceFree(covered));
 }
 
+// ---- The rules: freedom, matching, pairing and the sweep
+
+// A board restored from a save with pieces on the given cells (texture,
+// layer, row, column) and the given piece types below the minigame.
+struct SCellPiece
+{
+    std::string texture;
+    int layer, row, column;
+};
+
+std::string GridScene(const std::string& description, const std::vector<SCellPiece>& cells, const std::string& types)
+{
+    std::string pieces;
+    for (size_t i = 0; i < cells.size(); ++i)
+        pieces += PuzzleObject("p" + std::to_string(i), "CMahjongPiece", 500 + int(i),
+                               {{"Texture Name", cells[i].texture},
+                                {"Width", "60"},
+                                {"Height", "80"},
+                                {"mahjong_layer", std::to_string(cells[i].layer)},
+                                {"mahjong_row", std::to_string(cells[i].row)},
+                                {"mahjong_column", std::to_string(cells[i].column)}});
+    return PuzzleScene(
+        "CMahjongMinigame",
+        {{"Level description", description}, {"Piece parent", MinigameGuid(300)}, {"loaded_from_save", "1"}},
+        PuzzleObject("Board", "CWidget", 300, {}, pieces) + types);
+}
+
+// Equal textures match whatever their types; else the first ordinary type
+// holding the first piece's texture must hold the second's too, so the
+// answer may differ with the order of the two. A piece never matches itself.
+TEST_F(MahjongTest, PiecesMatchByTextureOrByTheFirstOrdinaryTypeOfTheFirstPiece)
+{
+    const std::string types =
+        PuzzleObject("Plain", "CMahjongPieceType", 401, {{"Textures", "A.png"}}) +
+        PuzzleObject("Seasons", "CMahjongPieceType", 402, {{"Textures", "A.png|B.png|S1.png|S2.png"}}) +
+        PuzzleObject("Final", "CMahjongPieceType", 403, {{"Textures", "F1.png|F2.png"}, {"Special final item", "1"}});
+    Load(GridScene("XXXXXXXX",
+                   {{"A.png", 0, 0, 0},
+                    {"A.png", 0, 0, 1},
+                    {"B.png", 0, 0, 2},
+                    {"S1.png", 0, 0, 3},
+                    {"S2.png", 0, 0, 4},
+                    {"F1.png", 0, 0, 5},
+                    {"F2.png", 0, 0, 6},
+                    {"F1.png", 0, 0, 7}},
+                   types));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    const auto at = [&](int column) { return m_board->GetPieceAt(0, 0, column); };
+    for (int column = 0; column < 8; ++column)
+        ASSERT_NE(at(column), nullptr) << column;
+    const struct
+    {
+        int first, second;
+        bool match;
+    } cases[] = {
+        {0, 1, true},                // one texture
+        {0, 0, false},               // itself
+        {3, 4, true},                // two textures of one ordinary type
+        {4, 3, true},                // and the other way round
+        {2, 0, true},                // B's first type holds A
+        {0, 2, false},               // A's first type holds no B
+        {5, 7, true},                // the final type's twins
+        {5, 6, false},               // the final type is no ordinary type
+        {0, 5, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(m_board->IsMatch(at(c.first), at(c.second)), c.match) << c.first << " with " << c.second;
+    EXPECT_FALSE(m_board->IsMatch(at(0), nullptr));
+}
+
+// Only the cell straight above covers a piece, a row end is always open on
+// its sides, and a collecting neighbour or cover counts as gone at once. A
+// moving piece is not free, but it counts for the available pairs.
+TEST_F(MahjongTest, APieceIsFreeUncoveredWithAnOpenSideAndACollectingNeighbourIsGone)
+{
+    // Layer 0: A B A, layer 1 above the middle: B. Row 1 of layer 0: C C.
+    Load(GridScene("XXX\\nXX.|.X.\\n...",
+                   {{"A.png", 0, 0, 0},
+                    {"B.png", 0, 0, 1},
+                    {"A.png", 0, 0, 2},
+                    {"B.png", 1, 0, 1},
+                    {"C.png", 0, 1, 0},
+                    {"C.png", 0, 1, 1}},
+                   PuzzleObject("TA", "CMahjongPieceType", 401, {{"Textures", "A.png"}}) +
+                       PuzzleObject("TB", "CMahjongPieceType", 402, {{"Textures", "B.png"}}) +
+                       PuzzleObject("TC", "CMahjongPieceType", 403, {{"Textures", "C.png"}})));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    const Piece left = m_board->GetPieceAt(0, 0, 0);
+    const Piece middle = m_board->GetPieceAt(0, 0, 1);
+    const Piece right = m_board->GetPieceAt(0, 0, 2);
+    const Piece top = m_board->GetPieceAt(1, 0, 1);
+    const Piece c0 = m_board->GetPieceAt(0, 1, 0);
+    const Piece c1 = m_board->GetPieceAt(0, 1, 1);
+    ASSERT_TRUE(left && middle && right && top && c0 && c1);
+    EXPECT_TRUE(m_board->IsPieceFree(left)) << "column 0";
+    EXPECT_TRUE(m_board->IsPieceFree(right)) << "the last column";
+    EXPECT_FALSE(m_board->IsPieceFree(middle)) << "covered, both sides taken";
+    EXPECT_TRUE(m_board->IsPieceFree(top));
+    EXPECT_TRUE(m_board->IsPieceFree(c1)) << "its right cell is empty";
+    // Free: left, right, top, c0, c1: the pairs A-A and C-C; B stands alone.
+    EXPECT_EQ(m_board->CountAvailablePairs(), 2);
+    EXPECT_EQ(m_board->CountRemainingPieces(), 6);
+
+    top->StartCollect(nullptr, nullptr);
+    ASSERT_EQ(top->GetState(), CMahjongPiece::kCollecting);
+    EXPECT_FALSE(m_board->IsPieceFree(top)) << "a collecting piece is taken no more";
+    EXPECT_FALSE(m_board->IsPieceFree(middle)) << "uncovered, but both sides are taken";
+    EXPECT_EQ(m_board->CountRemainingPieces(), 5);
+    left->StartCollect(nullptr, nullptr);
+    EXPECT_TRUE(m_board->IsPieceFree(middle)) << "its cover and its left neighbour fade out";
+
+    c0->SetPendingPosition(0, 1, 0);
+    c0->MoveToPendingPosition();
+    ASSERT_EQ(c0->GetState(), CMahjongPiece::kMoving);
+    EXPECT_FALSE(m_board->IsPieceFree(c0));
+    EXPECT_TRUE(m_board->IsPieceFreeOrMoving(c0));
+    // Free or moving: middle (B), right (A), c0, c1 (C): only C-C pairs.
+    EXPECT_EQ(m_board->CountAvailablePairs(), 1);
+}
+
+// The greedy pairing: each piece joins the first open entry it matches, else
+// opens one; three of a kind make one pair and one open entry.
+TEST_F(MahjongTest, PairingJoinsEachPieceToTheFirstOpenEntryItMatches)
+{
+    Load(RowScene({"A.png", "B.png", "A.png", "A.png", "B.png", "C.png"}));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    std::vector<Piece> row;
+    for (int column = 0; column < 6; ++column)
+        row.push_back(m_board->GetPieceAt(0, 0, column));
+    std::vector<CMahjongMinigame::SPair> pairs;
+    m_board->PairUpMatches({}, pairs);
+    EXPECT_TRUE(pairs.empty());
+    m_board->PairUpMatches(row, pairs);
+    ASSERT_EQ(pairs.size(), 4u);
+    const std::vector<std::pair<Piece, Piece>> expected = {
+        {row[0], row[2]}, {row[1], row[4]}, {row[3], nullptr}, {row[5], nullptr}};
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(pairs[i].first, expected[i].first) << i;
+        EXPECT_EQ(pairs[i].second, expected[i].second) << i;
+    }
+    // Free on this row: the two ends only (A and C).
+    EXPECT_EQ(m_board->CountAvailablePairs(), 0);
+}
+
+// The sweep drops from the grid the pieces hidden or faded to nothing; the
+// piece objects stay in the scene.
+TEST_F(MahjongTest, TheSweepDropsHiddenAndTransparentPiecesFromTheGrid)
+{
+    Load(RowScene({"A.png", "B.png", "A.png", "B.png"}));
+    m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+    ASSERT_NE(m_board, nullptr);
+    Resume();
+    const Piece hidden = m_board->GetPieceAt(0, 0, 0);
+    const Piece clear = m_board->GetPieceAt(0, 0, 1);
+    const Piece faint = m_board->GetPieceAt(0, 0, 2);
+    ASSERT_TRUE(hidden && clear && faint);
+    hidden->SetVisible(false);
+    clear->SetColor(color(1.0f, 1.0f, 1.0f, 0.0f));
+    faint->SetColor(color(1.0f, 1.0f, 1.0f, 0.01f));
+    m_board->SweepBoard();
+    EXPECT_EQ(m_board->GetPieceAt(0, 0, 0), nullptr);
+    EXPECT_EQ(m_board->GetPieceAt(0, 0, 1), nullptr);
+    EXPECT_EQ(m_board->GetPieceAt(0, 0, 2), faint);
+    EXPECT_NE(m_board->GetPieceAt(0, 0, 3), nullptr);
+    EXPECT_EQ(m_board->CountRemainingPieces(), 2);
+    EXPECT_EQ(Pieces().size(), 4u);
+}
+
 TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
 {
     Load(RowScene({"A.png", "B.png", "A.png", "C.png"}));

@@ -9,9 +9,11 @@
 #include "game/logic/Comment.h"
 #include "game/services/CommentService.h"
 #include "minigames/sequence_objects/SequenceObjects.h"
+#include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Function.h"
 #include "reflection/Property.h"
+#include "reflection/RttiSystem.h"
 #include "scene2d/BaseScene2D.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
@@ -19,6 +21,30 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+namespace Tarvo::Test
+{
+// A symbol that notes where its clicks come at.
+class CSequenceClickProbe : public CWidget
+{
+    TARVO_DECLARE_CLASS(CSequenceClickProbe, CWidget)
+
+public:
+    void Click(int kind, const vec2& position) override
+    {
+        clicks.push_back(position);
+        CWidget::Click(kind, position);
+    }
+    std::vector<vec2> clicks;
+};
+
+TARVO_IMPLEMENT_CLASS(CSequenceClickProbe, 0)
+
+bool CSequenceClickProbe::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+} // namespace Tarvo::Test
 
 namespace SequenceObjectsTests
 {
@@ -208,6 +234,44 @@ TEST_F(SequenceObjectsTest, TheHintStandsOnTheNextSymbolUntilSolvedAndTheFastFor
     EXPECT_EQ(Count("tag", "door correct"), 6);
 }
 
+// After a press the object stands on the slot its index names, among all ten
+// slots: a door whose "Symbol count" stops short of its filled slots stands,
+// once solved, on the slot after the last symbol of its order. A load places
+// it only on a slot inside the order.
+TEST_F(SequenceObjectsTest, APressPlacesTheDoorOnAnyOfItsTenSlotsAndALoadOnlyInsideTheCount)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(door, nullptr);
+    const auto symbol = [&](int index) { return Find<CHierarchyObject2D>("Screen.S" + std::to_string(index)); };
+    ASSERT_TRUE(door->FindProperty("Symbol count", "")->SetValue(2));
+    Press("S", {0, 1});
+    EXPECT_TRUE(door->IsResolved());
+    EXPECT_EQ(door->GetGlobalPosition(), symbol(2)->GetGlobalPosition());
+
+    // Loaded with its index on that slot, the door stays where it was put.
+    door->SetGlobalPosition(vec2(40.0f, 40.0f));
+    door->OnLoad();
+    EXPECT_EQ(door->GetGlobalPosition(), vec2(40.0f, 40.0f));
+}
+
+// The load connects the clicks of the symbols; a symbol set later is heard
+// once ConnectSymbols runs, however often it runs.
+TEST_F(SequenceObjectsTest, ConnectSymbolsHearsEachSymbolOnce)
+{
+    const auto door = Find<CSequenceObject>(kDoor);
+    const auto late = std::dynamic_pointer_cast<CWidget>(AddObject("Screen", "N0", "CWidget"));
+    ASSERT_NE(door, nullptr);
+    ASSERT_NE(late, nullptr);
+    ASSERT_TRUE(door->FindProperty("Symbol 0", "")->SetValue(late->GetGUID()));
+    late->Click(ClickLeft, vec2(0.0f, 0.0f));
+    EXPECT_EQ(Tags(), std::vector<std::string>{}) << "not heard before";
+    door->ConnectSymbols();
+    door->ConnectSymbols();
+    late->Click(ClickLeft, vec2(0.0f, 0.0f));
+    EXPECT_EQ(Tags(), std::vector<std::string>{"door correct"});
+    EXPECT_EQ(door->GetCurrentSymbol(), 1);
+}
+
 TEST_F(SequenceObjectsTest, AHintTargetHoldsThePlaceAndSlotsBeyondTheTenAreNeverRead)
 {
     const auto marked = Find<CSequenceObject>(kMarked);
@@ -269,6 +333,22 @@ TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolOfASolvedObjectToo)
     door->ExecuteFastForwardAction(nullptr);
     EXPECT_EQ(Tags(), std::vector<std::string>{"row reset"});
     EXPECT_EQ(door->GetCurrentSymbol(), 1);
+}
+
+// The play-through's click on the next symbol is the same click for every
+// listener, made at the zero point, wherever the symbol stands.
+TEST_F(SequenceObjectsTest, TheFastForwardClicksTheNextSymbolAtTheZeroPoint)
+{
+    CSequenceClickProbe::GetStaticTypeInfo();
+    CRTTISystem::Get()._RegisterStaticTypes();
+    const auto probe = std::dynamic_pointer_cast<CSequenceClickProbe>(AddObject("Screen", "P0", "CSequenceClickProbe"));
+    const auto door = Find<CSequenceObject>(kDoor);
+    ASSERT_NE(probe, nullptr);
+    ASSERT_NE(door, nullptr);
+    probe->SetPosition(vec2(700.0f, 100.0f));
+    ASSERT_TRUE(door->FindProperty("Symbol 0", "")->SetValue(probe->GetGUID()));
+    door->ExecuteFastForwardAction(nullptr);
+    EXPECT_EQ(probe->clicks, std::vector<vec2>{vec2(0.0f, 0.0f)});
 }
 
 TEST_F(SequenceObjectsTest, AnAttemptInProgressSurvivesASaveAndTheReloadStandsOnTheNextSymbol)
@@ -353,7 +433,10 @@ TEST(SequenceObjectClasses, RegisterTheirFieldsWithTheStateFlags)
     }
     const auto hint = door->FindField("Hint text", "");
     ASSERT_NE(hint, nullptr);
-    EXPECT_EQ(hint->GetFlags() & kFieldDisplayText, 0u) << "a plain string";
+    EXPECT_EQ(hint->GetFlags(), uint32_t(kFieldDisplayText)) << "a display text";
+    const auto rowHint = CSequenceObject2::GetStaticTypeInfo()->FindField("Hint text", "");
+    ASSERT_NE(rowHint, nullptr);
+    EXPECT_EQ(rowHint->GetFlags(), 0u) << "a plain string";
     EXPECT_NE(door->FindField("Symbol 9", ""), nullptr);
     EXPECT_EQ(door->FindField("Symbol 10", ""), nullptr);
     EXPECT_NE(CSequenceObject2::GetStaticTypeInfo()->FindField("symbols", ""), nullptr);

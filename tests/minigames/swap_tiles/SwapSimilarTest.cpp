@@ -279,6 +279,31 @@ TEST_F(SwapSimilarTest, ASkipPutsEveryTileOnItsCorrectLocation)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// Without "Animate Move" a swap puts both tiles on each other's place at
+// once, and the swap that restores the picture finishes the board before
+// any frame runs. A board given no shuffle steps starts as authored and
+// unfinished.
+TEST_F(SwapSimilarTest, AnInstantSwapLandsAtOnceAndTheRestoringOneFinishesTheBoard)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Animate Move", false));
+    Launch();
+    EXPECT_TRUE(Misplaced().empty());
+    EXPECT_EQ(Finishes(), 0);
+    const vec2 first = T(0)->GetPosition();
+    const vec2 second = T(1)->GetPosition();
+    ASSERT_TRUE(Board()->TrySwap(T(0), T(1)));
+    EXPECT_FALSE(T(0)->IsMoving());
+    EXPECT_FALSE(T(1)->IsMoving());
+    EXPECT_EQ(T(0)->GetPosition(), second);
+    EXPECT_EQ(T(1)->GetPosition(), first);
+    EXPECT_EQ(T(0)->GetRestPosition(), second);
+    EXPECT_EQ(T(0)->GetMoveTarget(), second);
+    EXPECT_EQ(Finishes(), 0);
+    ASSERT_TRUE(Board()->TrySwap(T(1), T(0)));
+    EXPECT_EQ(T(0)->GetPosition(), first);
+    EXPECT_TRUE(Board()->IsFinished()) << "no frame is needed";
+}
+
 TEST_F(SwapSimilarTest, ASwapWithoutSpeedLandsAtOnceWithOneError)
 {
     ASSERT_TRUE(SetPropertyValue(*Board(), "Move Speed", 0.0f));
