@@ -195,6 +195,10 @@ private:
     // in messages.
     bool Expand(const std::string& input, std::string& output, SLocaleEntry* entry, std::string_view label);
     // The value a key reference stands for; false when the reference stays.
+    // The display modes (shown keys, pseudo-localisation) apply only to an
+    // outside text (applyModes): a dictionary text expands once and keeps its
+    // result, so a mode on at that moment would stay in it after the mode is
+    // off and reach the editor's copy, which is written back to the files.
     bool ResolveKey(const std::string& key, bool applyModes, std::string& value);
     void ReportCycle(const std::string& name);
     void ResetExpansionState();
