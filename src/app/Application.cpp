@@ -47,13 +47,13 @@ uint32_t FixedStepPlayedClock()
     return g_fixedStepLoop ? uint32_t(g_fixedStepLoop->GetGameTime() * 1000.0) : 0;
 }
 
-// The text of a key through the locale system; empty when the key has none.
+// The text of a key through the locale system: the key itself when it has none.
 std::string LocalText(IKelm* core, const char* key)
 {
     const std::shared_ptr<ILocaleSystem> locale = core ? core->GetLocaleSystem() : nullptr;
-    std::string text;
-    if (!locale || !locale->TryGetText(key, text) || text == key)
-        return {};
+    std::string text = key;
+    if (locale)
+        locale->TryGetText(key, text);
     return text;
 }
 
@@ -178,8 +178,11 @@ Application::~Application()
 
 bool Application::Initialize(const std::vector<std::string>& arguments)
 {
-    // The lock comes first: a second instance must not start the engine, and
-    // its key does not depend on the language.
+    // The lock comes first: a second instance that got as far as loading the
+    // project would close it when it ends and so save its stale copy of the
+    // player profiles over those of the running game. Its key is the
+    // installation, not the title: a game started in another language would
+    // otherwise run beside the first on the same saves.
     if (!IsUniqueGameInstance())
     {
         ReportStartupFailure("another instance of the game is already running");
@@ -434,7 +437,10 @@ int Application::Run()
 std::string Application::GetWindowTitle()
 {
     std::string title = LocalText(m_core, "GAME_TITLE");
-    if (title.empty() && m_project)
+    if (title != "GAME_TITLE")
+        return title;
+    title.clear();
+    if (m_project)
     {
         // The object's own name: a project root otherwise answers with the
         // name of the file it was loaded from.

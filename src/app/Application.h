@@ -44,8 +44,9 @@ public:
     // The message loop; the exit code that the quit message carries.
     int Run();
 
-    // The title: the "GAME_TITLE" text, else the project object's own name
-    // (not its file's) with its first ASCII letter upper-cased.
+    // The title: the "GAME_TITLE" text as it is (an empty one too); without
+    // that text the project object's own name (not its file's) with its first
+    // ASCII letter upper-cased.
     std::string GetWindowTitle();
     // Takes the process-wide lock of this game; false (after telling the
     // player) when another instance holds it.

@@ -36,7 +36,8 @@ public:
 
     // Entry 1 when there are at least two entries, else empty.
     std::string GetFirstArgument() const;
-    // The entry at index (0 is the program path); empty when out of range.
+    // The entry at index (0 is the program path); empty when out of range,
+    // where an unchecked index would read past the list.
     std::string GetArgument(int index) const;
     size_t GetCount() const { return m_entries.size(); }
 

@@ -180,8 +180,6 @@ bool CLocaleSystem::Load(const std::string& fileName)
 
 void CLocaleSystem::ResetExpansionState()
 {
-    if (!m_reportedCycles.empty())
-        m_reportedCycles.clear();
     m_growthReported = false;
 }
 
@@ -350,8 +348,7 @@ bool CLocaleSystem::ResolveKey(const std::string& key, bool applyModes, std::str
 
 void CLocaleSystem::ReportCycle(const std::string& name)
 {
-    if (m_reportedCycles.insert(name).second)
-        TARVO_LOG_ERROR(0, "The key \"%s\" causes a cyclical reference in the dictionary!", name.c_str());
+    TARVO_LOG_ERROR(0, "The key \"%s\" causes a cyclical reference in the dictionary!", name.c_str());
 }
 
 bool CLocaleSystem::Expand(const std::string& input, std::string& output, SLocaleEntry* entry,

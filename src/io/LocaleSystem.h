@@ -20,8 +20,8 @@
 // expanded once; while it is being expanded, a lookup of it gives the text as
 // it stands, so a reference cycle ends: the reference whose value would
 // contain itself stays as written and the error "The key "%s" causes a
-// cyclical reference in the dictionary!" is logged, once per key until the
-// dictionary changes. Expansion is bounded:
+// cyclical reference in the dictionary!" is logged by every expansion that
+// meets it. Expansion is bounded:
 // - a text grows to at most kMaxExpandedTextBytes through its references
 //   (a longer raw text keeps its own length), and all dictionary texts
 //   together by at most kMaxExpansionGrowthBytes; a reference whose
@@ -57,7 +57,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "kernel/Threads.h"
@@ -195,6 +194,10 @@ private:
     // in messages.
     bool Expand(const std::string& input, std::string& output, SLocaleEntry* entry, std::string_view label);
     // The value a key reference stands for; false when the reference stays.
+    // The display modes (shown keys, pseudo-localisation) apply only to an
+    // outside text (applyModes): a dictionary text expands once and keeps its
+    // result, so a mode on at that moment would stay in it after the mode is
+    // off and reach the editor's copy, which is written back to the files.
     bool ResolveKey(const std::string& key, bool applyModes, std::string& value);
     void ReportCycle(const std::string& name);
     void ResetExpansionState();
@@ -213,6 +216,5 @@ private:
     int m_expansionDepth = 0;
     size_t m_growthTotal = 0;
     bool m_growthReported = false;
-    std::unordered_set<std::string> m_reportedCycles;
 };
 } // namespace Tarvo

@@ -50,7 +50,8 @@ class CProject : public CHierarchyRoot, public IShellProject, public IHierarchyP
 
 public:
     // Content types: 0 Standard, 1 CE, 2 Extras; 4 when there is no content;
-    // 5, as a template-lookup argument, the current content's type.
+    // 5, as the content argument of a scene's copy of a template, the current
+    // content's type (the copy asks the one-argument FindTemplate then).
     static constexpr int kContentTypeCount = 3;
     static constexpr int kNoContentType = 4;
     static constexpr int kCurrentContentType = 5;

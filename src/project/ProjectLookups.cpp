@@ -97,15 +97,15 @@ void CProject::AddTemplatesHierarchy(const std::shared_ptr<IHierarchy>& hierarch
 
 std::shared_ptr<IHierarchyObject> CProject::FindTemplate(const std::string& name, int contentType)
 {
-    if (contentType == kCurrentContentType)
-        return FindTemplate(name);
     if (!m_templates)
     {
         TARVO_LOG_ERROR(1, "No templates hierarchy registered!");
         return nullptr;
     }
     // Standard tries "_SE" first, CE "_CE", Extras "_Extras"; each falls
-    // back through the lower suffixes to the plain name.
+    // back through the lower suffixes to the plain name. Any other kind (no
+    // content, or 5, which a scene's copy turns into the current content
+    // before it asks) looks up the plain name only.
     int index = contentType >= 0 && contentType < kContentTypeCount ? contentType + 1 : 0;
     for (; index >= 0; --index)
         if (std::shared_ptr<IHierarchyObject> found = m_templates->FindObjectByPath(name + kTemplateSuffixes[index]))
@@ -153,6 +153,10 @@ std::shared_ptr<CDialog> CProject::FindDialog(const std::string& className)
         if (it == m_dialogs.end() || !it->second)
             continue;
         const std::shared_ptr<IHierarchyObjectCollection> found = it->second->FindObjectsOfType(type);
+        // An object of the class that is no dialog (a class name of a base
+        // such as CPanel) is passed over: taking the first object of the
+        // class as a dialog would find nothing, or the wrong kind of object,
+        // while a dialog of that class waits further on.
         for (int i = 0; found && i < found->GetCount(); ++i)
             if (auto dialog = std::dynamic_pointer_cast<CDialog>(found->GetObject(i)))
                 return dialog;

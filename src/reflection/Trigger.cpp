@@ -11,6 +11,8 @@ namespace
 {
 constinit std::atomic<int> g_triggerRunningId{0};
 
+constexpr const char* kTriggerSource = "Source/FunctionInfo/Trigger";
+
 const std::string& EmptyName()
 {
     static const std::string* const empty = new std::string;
@@ -517,14 +519,14 @@ bool CTriggersList::Connect(const std::shared_ptr<CTriggerDef>& definition,
         target->FindFunction(functionName, definition->GetSignatureType());
     if (!function)
     {
+        // Filed under the names and lines log readers know these lines by.
         if (unique)
-            LogError(__FILE__, __LINE__, "Tarvo::CTriggersList::ConnectUniqueTo", 0,
+            LogError(kTriggerSource, 320, "Tarvo::CTriggersList::ConnectUniqueTo", 0,
                      "Can't connect unique trigger - no function %s in %s", functionName.c_str(),
                      target->GetName().c_str());
         else
-            LogError(__FILE__, __LINE__, "Tarvo::CTriggersList::ConnectTo", 0,
-                     "Can't connect trigger - no function %s in %s", functionName.c_str(),
-                     target->GetName().c_str());
+            LogError(kTriggerSource, 264, "Tarvo::CTriggersList::ConnectTo", 0,
+                     "Can't connect trigger - no function %s in %s", functionName.c_str(), target->GetName().c_str());
         return false;
     }
     if (const std::shared_ptr<CTrigger> trigger = Find(definition.get()))

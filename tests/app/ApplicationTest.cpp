@@ -12,6 +12,7 @@
 #include "platform/win32/Messages.h"
 #include "project/Project.h"
 #include "io/IHierarchy.h"
+#include "io/LocaleSystem.h"
 #include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "support/PlayerData.h"
@@ -255,6 +256,17 @@ TEST_F(ApplicationTest, StartsAtTheRequestedSizeAndLocationPausesWhileUnfocusedA
     EXPECT_EQ(application->GetHeight(), 600);
     // No "GAME_TITLE" text: the project object's name (not the file's) with a capital.
     EXPECT_EQ(application->GetWindowTitle(), "HarbourTales");
+    // A "GAME_TITLE" text is the title as it is, an empty one too.
+    {
+        const auto locale = std::dynamic_pointer_cast<CLocaleSystem>(CKelm::GetCurrent()->GetLocaleSystem());
+        ASSERT_NE(locale, nullptr);
+        ASSERT_FALSE(locale->ContainsKey("GAME_TITLE"));
+        locale->SetText("GAME_TITLE", "Harbour Tales");
+        EXPECT_EQ(application->GetWindowTitle(), "Harbour Tales");
+        locale->SetText("GAME_TITLE", "");
+        EXPECT_EQ(application->GetWindowTitle(), "");
+        locale->ClearDictionary();
+    }
 
     // The start-up scene is the forced location, loaded and active.
     const std::shared_ptr<CProject>& project = application->GetProject();

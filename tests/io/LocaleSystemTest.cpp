@@ -214,7 +214,9 @@ TEST_F(LocaleTest, ReferencesExpand)
     EXPECT_EQ(out, "no references $(");
 }
 
-TEST_F(LocaleTest, CyclesAreLoggedOnceAndStay)
+// A cycle is logged by every expansion that meets it: the text that refers to
+// itself, each text that refers to it, each outside text that does.
+TEST_F(LocaleTest, CyclesAreLoggedWhereverTheyAreMetAndStay)
 {
     Tarvo::Test::LogCapture log;
     std::shared_ptr<CLocaleSystem> locale = CreateWith({
@@ -228,14 +230,15 @@ TEST_F(LocaleTest, CyclesAreLoggedOnceAndStay)
     EXPECT_EQ(locale->GetText("USES"), "[$(SELF)]");
     EXPECT_EQ(locale->ExpandString("$(SELF)"), "$(SELF)");
     EXPECT_EQ(locale->GetText("SELF"), "loop $(SELF)");
-    EXPECT_EQ(log.Count("The key \"SELF\" causes a cyclical reference in the dictionary!"), 1u);
+    EXPECT_EQ(log.Count("The key \"SELF\" causes a cyclical reference in the dictionary!"), 3u)
+        << "SELF, USES and the outside text each meet it; the expanded SELF does not again";
 
     // A refers to B refers to A: expanding A first gives B the text of A as
     // it stood, and A then finds its own token inside B's text.
     EXPECT_EQ(locale->GetText("A"), "a $(B)");
     EXPECT_EQ(locale->GetText("B"), "b a $(B)");
     EXPECT_EQ(log.Count("The key \"B\" causes a cyclical reference"), 1u);
-    EXPECT_EQ(log.Count("cyclical reference"), 2u);
+    EXPECT_EQ(log.Count("cyclical reference"), 4u);
 }
 
 TEST_F(LocaleTest, CycleInTheFixtureDoesNotHang)
@@ -247,7 +250,8 @@ TEST_F(LocaleTest, CycleInTheFixtureDoesNotHang)
     std::set<uint32_t> used;
     locale->GetUsedCharacters(used);
     EXPECT_EQ(locale->GetText("LOOP"), "loop $(LOOP)");
-    EXPECT_EQ(log.Count("The key \"LOOP\" causes a cyclical reference in the dictionary!"), 1u);
+    EXPECT_EQ(log.Count("The key \"LOOP\" causes a cyclical reference in the dictionary!"), 2u)
+        << "LOOP's own text and USES_LOOP's";
 }
 
 TEST_F(LocaleTest, EntitiesOfTheFixtureDecode)

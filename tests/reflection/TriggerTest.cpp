@@ -335,6 +335,32 @@ TEST_F(Triggers, AFunctionOfAnotherSignatureIsRefusedWithAMessage)
     EXPECT_TRUE(capture.Contains("Can't connect unique trigger - no function NoSuchFunction in B"));
 }
 
+// Each refusal is filed under the trigger code's own source name, line and
+// function, as a log reader searches for it.
+TEST_F(Triggers, ARefusedConnectionIsFiledUnderTheTriggerSource)
+{
+    const struct
+    {
+        bool unique;
+        const char* message;
+        const char* prefix;
+    } cases[] = {
+        {false, "Can't connect trigger - no function Move in B",
+         "[Trigger                            ][ 264][Tarvo::CTriggersList::ConnectTo"},
+        {true, "Can't connect unique trigger - no function Move in B",
+         "[Trigger                            ][ 320][Tarvo::CTriggersList::ConnectUniqueTo"},
+    };
+    for (const auto& c : cases)
+    {
+        const LogCapture capture{LogCapture::WithPrefix{}};
+        EXPECT_FALSE(c.unique ? a->ConnectUniqueTriggerTo("OnClick", b, "Move")
+                              : a->ConnectTriggerTo("OnClick", b, "Move"));
+        const std::vector<std::string> lines = capture.With(c.message);
+        ASSERT_EQ(lines.size(), 1u) << c.message;
+        EXPECT_EQ(lines.front().rfind(c.prefix, 0), 0u) << lines.front();
+    }
+}
+
 TEST_F(Triggers, FunctionsTakingFewerArgumentsThanTheEvent)
 {
     ASSERT_TRUE(a->ConnectTriggerTo("OnMove", b, "Hide"));
