@@ -765,6 +765,57 @@ TEST_F(GfxDrawablesTest, BuildingAndUpdatingFollowTheirModes)
     mesh->End();
 }
 
+// A mesh that records what reaches its vector and triangle operations.
+class CRecordingMesh : public CGfxCustom2D
+{
+public:
+    void AddVertex(const vec2& position) override
+    {
+        vertices.push_back(position);
+        CGfxCustom2D::AddVertex(position);
+    }
+    void AddTriangle(uint16_t a, uint16_t b, uint16_t c) override
+    {
+        triangles.push_back({a, b, c});
+        CGfxCustom2D::AddTriangle(a, b, c);
+    }
+    using CGfxCustom2D::AddVertex;
+    std::vector<vec2> vertices;
+    std::vector<std::vector<uint16_t>> triangles;
+};
+
+TEST_F(GfxDrawablesTest, TheInterfaceWritesBothCoordinateSetsAndItsShortFormsGoThroughTheMeshOperations)
+{
+    auto made = std::make_shared<CRecordingMesh>();
+    const std::shared_ptr<IGfxCustom2D> mesh = made;
+    ASSERT_TRUE(mesh->Begin(1));
+    mesh->AddVertex(1.0f, 2.0f);
+    mesh->AddVertex(3.0f, 4.0f);
+    mesh->AddVertex(5.0f, 6.0f);
+    mesh->AddVertex(7.0f, 8.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        mesh->AddTexCoord(float(i), 0.5f);
+        mesh->AddTexCoord2(0.25f, float(i));
+    }
+    mesh->AddQuad(0, 1, 2, 3);
+    ASSERT_TRUE(mesh->End());
+    EXPECT_EQ(made->GetMesh().coords[0], (std::vector<float>{0, 0.5f, 1, 0.5f, 2, 0.5f, 3, 0.5f}));
+    EXPECT_EQ(made->GetMesh().coords[1], (std::vector<float>{0.25f, 0, 0.25f, 1, 0.25f, 2, 0.25f, 3}));
+    ASSERT_EQ(made->vertices.size(), 4u);
+    EXPECT_EQ(made->vertices[3].x, 7.0f);
+    EXPECT_EQ(made->vertices[3].y, 8.0f);
+    EXPECT_EQ(made->triangles, (std::vector<std::vector<uint16_t>>{{0, 1, 2}, {0, 2, 3}}));
+
+    // Updating overwrites the second set in place too.
+    ASSERT_TRUE(mesh->BeginUpdate());
+    mesh->AddTexCoord2(9.0f, 9.5f);
+    ASSERT_TRUE(mesh->EndUpdate());
+    EXPECT_EQ(made->GetMesh().coords[1][0], 9.0f);
+    EXPECT_EQ(made->GetMesh().coords[1][1], 9.5f);
+    EXPECT_EQ(made->GetMesh().coords[1][2], 0.25f);
+}
+
 TEST_F(GfxDrawablesTest, AnAnimatedMeshShowsAStillImageWhenNoAnimationCanBeMade)
 {
     auto mesh = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(m_renderer->CreateAnimatedCustom2D());
