@@ -594,14 +594,21 @@ SPackageSelection MakeEnginePackageSelection()
         }
     }
     // Images the atlases hold (alone or as the pieces of a wide image) are
-    // drawn from the atlas textures and stay out. The resource list is not
-    // consulted yet: every name counts as listed.
+    // drawn from the atlas textures and stay out; pictures, sounds and movies
+    // go in only when the core's resource list knows them.
     if (host != nullptr && host->IsRunning())
+    {
         selection.isAtlasImage = [](const std::string& name)
         {
             IEngineHost* const current = EngineHost::Get();
             return current != nullptr && current->IsAtlasImage(name);
         };
+        selection.isListed = [](const std::string& name)
+        {
+            IEngineHost* const current = EngineHost::Get();
+            return current == nullptr || current->IsResourceListed(name);
+        };
+    }
     return selection;
 }
 } // namespace Tarvo
