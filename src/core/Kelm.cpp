@@ -152,6 +152,11 @@ public:
         CKelm* core = CKelm::GetCurrent();
         return core != nullptr && core->IsAtlasImage(name);
     }
+    bool IsResourceListed(const std::string& name) override
+    {
+        CKelm* core = CKelm::GetCurrent();
+        return core == nullptr || core->IsResourceListed(name);
+    }
     std::string GetDeviceName() override
     {
         const std::shared_ptr<IDeviceTypeInfo> device = Device();

@@ -464,6 +464,9 @@ public:
     bool LoadSoundScript(const std::string& name, std::vector<std::string>& files) override;
     // The atlases hold the image, or the pieces of a wide image of that name.
     bool IsAtlasImage(const std::string& name);
+    // The resource information manager lists the name (its state is 0); true
+    // without a manager.
+    bool IsResourceListed(const std::string& name);
     bool GetImageSize(const std::string& name, int& width, int& height) override;
     std::shared_ptr<IHierarchy> CreateParticleSystem(const std::string& folder, const std::string& fileName,
                                                      int mode) override;

@@ -384,6 +384,12 @@ bool CKelm::IsAtlasImage(const std::string& name)
     return atlases && (atlases->HasImage(name) || atlases->GetTextureCount(name) == 3);
 }
 
+bool CKelm::IsResourceListed(const std::string& name)
+{
+    const std::shared_ptr<IResourceInformationManager> resources = GetResourceInformationManager();
+    return !resources || resources->GetResourceState(name) == kResourceUsed;
+}
+
 bool CKelm::GetImageSize(const std::string& name, int& width, int& height)
 {
     const std::shared_ptr<IGfxRenderer> renderer = GetRenderer();

@@ -410,8 +410,8 @@ void CGfxCustom2D::Clear()
 
 void CGfxCustom2D::AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d)
 {
-    m_mesh.AddTriangle(a, b, c);
-    m_mesh.AddTriangle(a, c, d);
+    AddTriangle(a, b, c);
+    AddTriangle(a, c, d);
 }
 
 void CGfxCustom2D::TakeImage(int which, const std::string& name)

@@ -92,6 +92,8 @@ public:
     virtual void AddVertex(const vec2& position) = 0;
     virtual void AddColor(const color& value) = 0;
     void AddTexCoord(float u, float v);
+    // The second coordinate set, which belongs to the second image.
+    virtual void AddTexCoord2(float u, float v) = 0;
     virtual void AddIndex(uint16_t index) = 0;
     virtual void AddTriangle(uint16_t a, uint16_t b, uint16_t c) = 0;
     virtual void AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) = 0;
@@ -126,13 +128,15 @@ public:
     bool BeginUpdate() override { return m_mesh.BeginUpdate(); }
     bool EndUpdate() override;
     void Clear() override;
-    void AddVertex(float x, float y) override { m_mesh.AddVertex(vec2(x, y)); }
+    // The vector form (which a derived mesh may refine).
+    void AddVertex(float x, float y) override { AddVertex(vec2(x, y)); }
     void AddVertex(const vec2& position) override { m_mesh.AddVertex(position); }
     void AddColor(const color& value) override { m_mesh.AddColor(value); }
     void AddIndex(uint16_t index) override { m_mesh.AddIndex(index); }
     void AddTriangle(uint16_t a, uint16_t b, uint16_t c) override { m_mesh.AddTriangle(a, b, c); }
+    // AddTriangle(a, b, c) then AddTriangle(a, c, d).
     void AddQuad(uint16_t a, uint16_t b, uint16_t c, uint16_t d) override;
-    void AddTexCoord2(float u, float v) { m_mesh.AddTexCoord(1, u, v); }
+    void AddTexCoord2(float u, float v) override { m_mesh.AddTexCoord(1, u, v); }
     bool SetImage2(const std::string& name) override;
     bool IsImageEnabled() override { return m_image1Enabled; }
     bool EnableImage(bool enable) override;

@@ -47,6 +47,11 @@ public:
     // The core's atlases hold the image, or it is a wide image whose pieces
     // they hold; false without a core or an atlas manager.
     virtual bool IsAtlasImage(const std::string& /*name*/) { return false; }
+
+    // ---- Resource list
+    // The core's resource information manager lists the name (its state is
+    // 0); true without a core or a manager (with no list every name counts).
+    virtual bool IsResourceListed(const std::string& /*name*/) { return true; }
 };
 
 namespace EngineHost

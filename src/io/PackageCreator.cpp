@@ -514,7 +514,8 @@ bool CPackageCreator::CanAddToPackage(const std::string& fileName, const SPackag
         return listed(fileName);
     if (is("kelmbin"))
         return true;
-    // A scene ships in its compiled twin when it has one, else as written.
+    // A scene ships in its compiled twin when it has one, else as written:
+    // refusing a scene without a twin would leave the release without it.
     if (is("kelmmap"))
         return !exists(base + ".kelmbin");
     if (is("kelmimage") || is("tarvoeffect"))
@@ -556,7 +557,8 @@ bool CPackageCreator::CanAddToPackage(const std::string& fileName, const SPackag
     if (is("kelmfont") || is("lipbcha") || is("lipbtex"))
         return true;
     // The font files the font scripts name (glyph pages are made at run time)
-    // and the engine's curve packages.
+    // and the engine's curve packages: a release without them draws no text
+    // and plays no curve.
     if (is("ttf") || is("otf") || is("curves"))
         return true;
     if (is("kelmproject"))
@@ -594,14 +596,21 @@ SPackageSelection MakeEnginePackageSelection()
         }
     }
     // Images the atlases hold (alone or as the pieces of a wide image) are
-    // drawn from the atlas textures and stay out. The resource list is not
-    // consulted yet: every name counts as listed.
+    // drawn from the atlas textures and stay out; pictures, sounds and movies
+    // go in only when the core's resource list knows them.
     if (host != nullptr && host->IsRunning())
+    {
         selection.isAtlasImage = [](const std::string& name)
         {
             IEngineHost* const current = EngineHost::Get();
             return current != nullptr && current->IsAtlasImage(name);
         };
+        selection.isListed = [](const std::string& name)
+        {
+            IEngineHost* const current = EngineHost::Get();
+            return current == nullptr || current->IsResourceListed(name);
+        };
+    }
     return selection;
 }
 } // namespace Tarvo

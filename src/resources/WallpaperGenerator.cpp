@@ -331,8 +331,9 @@ bool ComposeAndWrite(const std::string& background, const std::string& logo1, co
     picture = CropRGB(picture, (picture->width - width) / 2, (picture->height - height) / 2, width, height);
     if (picture->width != width || picture->height != height)
     {
-        // The picture stayed at another size: a wallpaper of the wrong size
-        // is not written.
+        // The picture stayed at another size: writing it would hand the
+        // player a wallpaper of the wrong size under the size's name and
+        // report that as saved, so nothing is written.
         TARVO_LOG_ERROR(1, "Could not bring the picture %s to %dx%d", background.c_str(), width, height);
         return false;
     }

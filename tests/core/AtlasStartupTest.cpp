@@ -7,6 +7,7 @@
 #include "io/ILoadInfo.h"
 #include "io/PackageCreator.h"
 #include "resources/KelmAtlasManager.h"
+#include "resources/ResourceInformationManager.h"
 #include "GameFolderFixture.h"
 #include "support/AtlasBytes.h"
 #include "support/LogCapture.h"
@@ -98,13 +99,21 @@ TEST_F(AtlasStartupTest, TheMainPackagesLoadInformationAndAtlasServeImagesWithou
     ASSERT_NE(core->GetRenderer()->FindImage("ui/only_in_atlas.png"), nullptr);
     EXPECT_EQ(log.Count("not found! Trying to load atlas.xml"), 0u);
 
-    // Packages built by the running engine leave out the images the atlases hold.
+    // Packages built by the running engine leave out the images the atlases
+    // hold, and the pictures and sounds the resource list does not know.
+    ASSERT_TRUE(core->GetResourceInformationManager()->AddResource("ui/nowhere.png"));
+    ASSERT_TRUE(core->GetResourceInformationManager()->AddResource("ui/only_in_atlas.png"));
+    ASSERT_TRUE(core->GetResourceInformationManager()->AddResource("door.wav"));
     const SPackageSelection selection = MakeEnginePackageSelection();
     ASSERT_TRUE(selection.isAtlasImage);
     EXPECT_TRUE(selection.isAtlasImage("ui/only_in_atlas.png"));
     EXPECT_FALSE(CPackageCreator::CanAddToPackage("ui/only_in_atlas.png", selection));
     EXPECT_FALSE(selection.isAtlasImage("ui/nowhere.png"));
     EXPECT_TRUE(CPackageCreator::CanAddToPackage("ui/nowhere.png", selection));
+    EXPECT_FALSE(CPackageCreator::CanAddToPackage("ui/unlisted.png", selection));
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("door.wav", selection));
+    EXPECT_FALSE(CPackageCreator::CanAddToPackage("window.wav", selection));
+    EXPECT_TRUE(CPackageCreator::CanAddToPackage("unlisted.desc", selection));
 
     // An image that is neither in the atlas nor a file has no size.
     EXPECT_TRUE(core->GetImageSize("ui/nowhere.png", width, height));

@@ -765,6 +765,91 @@ TEST_F(GfxDrawablesTest, BuildingAndUpdatingFollowTheirModes)
     mesh->End();
 }
 
+// A mesh that records what reaches its vector and triangle operations.
+class CRecordingMesh : public CGfxCustom2D
+{
+public:
+    void AddVertex(const vec2& position) override
+    {
+        vertices.push_back(position);
+        CGfxCustom2D::AddVertex(position);
+    }
+    void AddTriangle(uint16_t a, uint16_t b, uint16_t c) override
+    {
+        triangles.push_back({a, b, c});
+        CGfxCustom2D::AddTriangle(a, b, c);
+    }
+    using CGfxCustom2D::AddVertex;
+    std::vector<vec2> vertices;
+    std::vector<std::vector<uint16_t>> triangles;
+};
+
+TEST_F(GfxDrawablesTest, TheInterfaceWritesBothCoordinateSetsAndItsShortFormsGoThroughTheMeshOperations)
+{
+    auto made = std::make_shared<CRecordingMesh>();
+    const std::shared_ptr<IGfxCustom2D> mesh = made;
+    ASSERT_TRUE(mesh->Begin(1));
+    mesh->AddVertex(1.0f, 2.0f);
+    mesh->AddVertex(3.0f, 4.0f);
+    mesh->AddVertex(5.0f, 6.0f);
+    mesh->AddVertex(7.0f, 8.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        mesh->AddTexCoord(float(i), 0.5f);
+        mesh->AddTexCoord2(0.25f, float(i));
+    }
+    mesh->AddQuad(0, 1, 2, 3);
+    ASSERT_TRUE(mesh->End());
+    EXPECT_EQ(made->GetMesh().coords[0], (std::vector<float>{0, 0.5f, 1, 0.5f, 2, 0.5f, 3, 0.5f}));
+    EXPECT_EQ(made->GetMesh().coords[1], (std::vector<float>{0.25f, 0, 0.25f, 1, 0.25f, 2, 0.25f, 3}));
+    ASSERT_EQ(made->vertices.size(), 4u);
+    EXPECT_EQ(made->vertices[3].x, 7.0f);
+    EXPECT_EQ(made->vertices[3].y, 8.0f);
+    EXPECT_EQ(made->triangles, (std::vector<std::vector<uint16_t>>{{0, 1, 2}, {0, 2, 3}}));
+
+    // Updating overwrites the second set in place too.
+    ASSERT_TRUE(mesh->BeginUpdate());
+    mesh->AddTexCoord2(9.0f, 9.5f);
+    ASSERT_TRUE(mesh->EndUpdate());
+    EXPECT_EQ(made->GetMesh().coords[1][0], 9.0f);
+    EXPECT_EQ(made->GetMesh().coords[1][1], 9.5f);
+    EXPECT_EQ(made->GetMesh().coords[1][2], 0.25f);
+}
+
+TEST_F(GfxDrawablesTest, ACustomMeshBakesItsColourIntoTheVerticesAndDrawsWithoutIndices)
+{
+    auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    ASSERT_TRUE(mesh->Begin(1));
+    for (int i = 0; i < 3; ++i)
+        mesh->AddVertex(float(i), 0.0f);
+    mesh->AddColor(color{1, 0, 0, 1});
+    mesh->AddColor(color{1, 1, 1, 1});
+    mesh->AddColor(color{0, 0, 1, 1});
+    ASSERT_TRUE(mesh->End());
+    mesh->SetColor(color{1, 1, 1, 0.5f});
+    mesh->LoadResources();
+    const SFrame frame = Draw(*mesh);
+    EXPECT_TRUE(frame.rendered) << "no indices: an empty index range";
+    EXPECT_EQ(frame.primitives, 0u);
+    ASSERT_EQ(mesh->GetVertexRange().GetCount(), 3);
+    struct SVertex
+    {
+        float x, y, z;
+        uint32_t colour;
+        float u1, v1, u2, v2;
+    };
+    const auto* vertices = static_cast<const SVertex*>(mesh->GetVertexRange().Lock(0, 3));
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0].colour, ToARGB(color{1, 0, 0, 0.5f}));
+    EXPECT_EQ(vertices[1].colour, ToARGB(color{1, 1, 1, 0.5f}));
+    EXPECT_EQ(vertices[2].colour, ToARGB(color{0, 0, 1, 0.5f}));
+    EXPECT_EQ(vertices[2].x, 2.0f);
+    EXPECT_EQ(vertices[2].z, 0.0f);
+    EXPECT_EQ(vertices[1].u1, 0.0f);
+    EXPECT_EQ(vertices[1].v2, 0.0f);
+    mesh->GetVertexRange().Unlock();
+}
+
 TEST_F(GfxDrawablesTest, AnAnimatedMeshShowsAStillImageWhenNoAnimationCanBeMade)
 {
     auto mesh = std::dynamic_pointer_cast<CGfxAnimatedCustom2D>(m_renderer->CreateAnimatedCustom2D());
@@ -855,5 +940,91 @@ TEST_F(GfxDrawablesTest, ReplaceColorPaintsAnAnimatedMeshInItsColourButNotACusto
             EXPECT_EQ(device->colorSources[0], before);
         EXPECT_EQ(device->GetColorArg(0, 0), before) << "put back after the draw";
     }
+}
+
+// The texture stages in force at each indexed draw.
+class StageRecorder final : public cNullRenderer
+{
+public:
+    struct SStage
+    {
+        bool enabled;
+        std::shared_ptr<ITexture> texture;
+        int coords, colorOp, alphaOp;
+    };
+    StageRecorder() { m_stageCount = 4; } // as an initialised device has
+    using cNullRenderer::RenderIndexed;
+    void SetTexture(uint8_t stage, const std::shared_ptr<ITexture>& texture) override
+    {
+        if (stage < 4)
+            textures[stage] = texture;
+        cNullRenderer::SetTexture(stage, texture);
+    }
+    void RenderIndexed(int, int, int, int, int) override
+    {
+        draws.emplace_back();
+        for (uint8_t s = 0; s < 4; ++s)
+            draws.back().push_back(
+                {IsStageEnabled(s), textures[s], int(GetTexCoordsIndex(s)), GetColorOp(s), GetAlphaOp(s)});
+    }
+    std::shared_ptr<ITexture> textures[4];
+    std::vector<std::vector<SStage>> draws;
+};
+
+// The first image takes stage 0 and the second (without a mask) the next
+// stage with the second coordinates and its own operations; a disabled first
+// image leaves stage 0 untextured, a disabled second image its stage off. With
+// both images on, the mesh stays renderable when fully transparent.
+TEST_F(GfxDrawablesTest, ACustomMeshLaysItsImagesOnConsecutiveStages)
+{
+    WritePng("first.png", 4, 4);
+    WritePng("second.png", 4, 4);
+    auto mesh = std::dynamic_pointer_cast<CGfxCustom2D>(m_renderer->CreateCustom2D());
+    mesh->Begin(1);
+    for (auto [x, y] : {std::pair{0.0f, 0.0f}, {10.0f, 0.0f}, {10.0f, 10.0f}})
+        mesh->AddVertex(x, y);
+    mesh->AddTriangle(0, 1, 2);
+    ASSERT_TRUE(mesh->End());
+    mesh->SetImage("first.png");
+    mesh->SetImage2("second.png");
+    mesh->EnableImage2(true);
+    mesh->SetImage2ColorOp(2);
+    mesh->SetImage2AlphaOp(3);
+    mesh->LoadResources();
+    mesh->PreRender(m_device);
+    const auto textureOf = [this](const char* name)
+    { return std::static_pointer_cast<CGfxImage>(m_renderer->FindImage(name))->GetTexture(); };
+    ASSERT_NE(textureOf("first.png"), nullptr);
+    ASSERT_NE(textureOf("second.png"), nullptr);
+
+    const auto draw = [&mesh]
+    {
+        auto device = std::make_shared<StageRecorder>();
+        EXPECT_TRUE(mesh->Render(device));
+        EXPECT_FALSE(device->IsStageEnabled(1)) << "put back after the draw";
+        EXPECT_EQ(device->draws.size(), 1u);
+        return device->draws.empty() ? std::vector<StageRecorder::SStage>(4) : device->draws[0];
+    };
+    std::vector<StageRecorder::SStage> stages = draw();
+    EXPECT_EQ(stages[0].texture, textureOf("first.png"));
+    EXPECT_EQ(stages[1].texture, textureOf("second.png"));
+    EXPECT_TRUE(stages[1].enabled);
+    EXPECT_EQ(stages[1].coords, 1);
+    EXPECT_EQ(stages[1].colorOp, 2);
+    EXPECT_EQ(stages[1].alphaOp, 3);
+
+    mesh->EnableImage(false);
+    stages = draw();
+    EXPECT_EQ(stages[0].texture, nullptr);
+    EXPECT_EQ(stages[1].texture, textureOf("second.png"));
+
+    mesh->SetColor(color{1, 1, 1, 0});
+    mesh->EnableImage(true);
+    EXPECT_TRUE(mesh->IsRenderable());
+    mesh->EnableImage2(false);
+    EXPECT_FALSE(mesh->IsRenderable());
+    stages = draw();
+    EXPECT_EQ(stages[1].texture, nullptr);
+    EXPECT_FALSE(stages[1].enabled);
 }
 } // namespace

@@ -1031,6 +1031,49 @@ TEST(ResourceRecords, MovieTargetFormats)
     CVideoResourceInfo::SetFrameSizeReader(nullptr);
 }
 
+// A file view that knows the names given.
+class CNamesView final : public IResourceFileView
+{
+public:
+    explicit CNamesView(std::set<std::string> names) : m_names(std::move(names)) {}
+    bool FileExists(const std::string& name) const override { return m_names.count(name) != 0; }
+    std::string GetFullPath(const std::string& name) const override { return FileExists(name) ? name : ""; }
+    bool IsLanguageFile(const std::string&) const override { return false; }
+
+private:
+    std::set<std::string> m_names;
+};
+
+struct SMovieReplacementCase
+{
+    std::string name;
+    std::set<std::string> files;
+    std::string replacement;
+};
+
+class MovieReplacementTest : public testing::TestWithParam<SMovieReplacementCase>
+{
+};
+
+TEST_P(MovieReplacementTest, AMovieIsKnownUnderItsPreferredEncoding)
+{
+    CVideoResourceInfo movie;
+    movie.SetName(GetParam().name);
+    EXPECT_EQ(movie.GetReplacementResource(CNamesView(GetParam().files)), GetParam().replacement);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ResourceRecords, MovieReplacementTest,
+    testing::Values(SMovieReplacementCase{"intro.tarvomovie", {"intro.webm", "intro.ogv"}, "intro.webm"},
+                    SMovieReplacementCase{"intro.tarvomovie", {"intro.ogv"}, "intro.ogv"},
+                    SMovieReplacementCase{"intro.tarvomovie", {}, ""},
+                    SMovieReplacementCase{"intro.ogv", {"intro.webm"}, "intro.webm"},
+                    SMovieReplacementCase{"intro.ogv", {"intro.ogv"}, ""},
+                    SMovieReplacementCase{"intro.webm", {"intro.ogv", "intro.webm"}, ""},
+                    // The encodings are looked up by their bare names, as the data maps them.
+                    SMovieReplacementCase{"movies/intro.tarvomovie", {"intro.webm"}, "intro.webm"},
+                    SMovieReplacementCase{"movies/intro.ogv", {"intro.webm"}, "intro.webm"}));
+
 TEST(ResourceRecords, FontInstanceKeys)
 {
     CFontResourceInfo font;

@@ -509,11 +509,10 @@ void CVideoResourceInfo::SynchronizeWithSettingsObject(const std::shared_ptr<CRe
 
 std::string CVideoResourceInfo::GetReplacementResource(const IResourceFileView& files) const
 {
+    // The encodings are named by their bare file names, as the data maps them.
     const std::string extension = Util::GetFileExtension(m_name);
-    const std::string folder = Util::GetDirectory(m_name);
     const std::string base = Util::GetFileBaseName(m_name);
-    const auto sibling = [&](const char* newExtension)
-    { return folder.empty() ? base + newExtension : folder + "/" + base + newExtension; };
+    const auto sibling = [&base](const char* newExtension) { return base + newExtension; };
     if (extension == "tarvomovie")
     {
         if (files.FileExists(sibling(".webm")))
