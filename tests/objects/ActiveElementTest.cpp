@@ -11,6 +11,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/RttiSystem.h"
 #include "support/LogCapture.h"
+#include "support/ScopedGameObjectServices.h"
 #include "widgets/WidgetSupport.h"
 
 #include <gtest/gtest.h>
@@ -227,7 +228,7 @@ TEST_F(ActiveElementTest, AnItemUseWithoutInventoryIsLoggedAndDoesNothing)
 {
     auto element = MakeElement("Use", {"OnUse", "OnClickWithNoItem", "OnUseItem", "OnUseStaticItem"});
     ASSERT_NE(element, nullptr);
-    SetGameObjectServices(nullptr);
+    const Tarvo::Test::ScopedGameObjectServices none(nullptr);
     // An item handle that is never looked into (no item class lives below the game).
     int storage = 0;
     const std::shared_ptr<CItem> item(std::shared_ptr<void>(), reinterpret_cast<CItem*>(&storage));

@@ -8,8 +8,11 @@
 #include "objects/LogicObject.h"
 #include "reflection/ClassRegistration.h"
 #include "widgets/WidgetSupport.h"
+#include "support/ScopedGameObjectServices.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace Tarvo::Test
 {
@@ -55,11 +58,11 @@ protected:
         }();
         ASSERT_TRUE(registered);
         services = std::make_shared<RecordingGameServices>();
-        SetGameObjectServices(services);
+        installed.emplace(services);
     }
     void TearDown() override
     {
-        SetGameObjectServices(nullptr);
+        installed.reset();
         for (const std::shared_ptr<CHierarchy>& other : others)
             if (other->IsAlive())
                 other->Finalize();
@@ -87,6 +90,7 @@ protected:
     }
 
     std::shared_ptr<RecordingGameServices> services;
+    std::optional<Tarvo::Test::ScopedGameObjectServices> installed;
     std::vector<std::shared_ptr<CHierarchy>> others;
 };
 

@@ -82,7 +82,7 @@ void SwitcherFixture::SetUp()
     sounds = std::make_shared<RecordingSoundManager>();
     CKelm::GetServiceSlots().soundManager = sounds;
     services = std::make_shared<RecordingGameServices>();
-    SetGameObjectServices(services);
+    installed.emplace(services);
     hud = std::make_shared<RecordingHUD>();
     SetHUDLink(hud);
 
@@ -111,7 +111,7 @@ void SwitcherFixture::SetUp()
 void SwitcherFixture::TearDown()
 {
     ClearHUDLink(hud.get());
-    SetGameObjectServices(nullptr);
+    installed.reset();
     stage.reset();
     for (const std::shared_ptr<CHierarchy>& other : {room1, tree})
         if (other && other->IsAlive())

@@ -19,8 +19,10 @@
 #include "widgets/Panel.h"
 #include "widgets/RecordingSoundManager.h"
 #include "widgets/WidgetsInputManager.h"
+#include "support/ScopedGameObjectServices.h"
 
 #include <map>
+#include <optional>
 
 namespace Tarvo::Test
 {
@@ -188,6 +190,7 @@ protected:
     std::shared_ptr<CCursor> cursor;
     std::shared_ptr<RecordingSoundManager> sounds;
     std::shared_ptr<RecordingGameServices> services;
+    std::optional<Tarvo::Test::ScopedGameObjectServices> installed;
     std::shared_ptr<RecordingHUD> hud;
     std::shared_ptr<CHierarchy> tree;
     std::shared_ptr<CSwitchTestProject> project;

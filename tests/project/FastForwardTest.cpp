@@ -24,6 +24,7 @@
 #include "support/LogCapture.h"
 #include "support/ProjectTree.h"
 #include "support/ScopedEnv.h"
+#include "support/ScopedGameObjectServices.h"
 #include "support/TempDir.h"
 #include "widgets/HUDLink.h"
 
@@ -34,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -707,14 +709,14 @@ TEST_F(FastForwardTest, TheCloseZoomHintHidesTheShownZoomContent)
     ASSERT_NE(otherZoom, nullptr);
     const auto services = std::make_shared<ShownZoom>();
     services->shown = shownZoom;
-    SetGameObjectServices(services);
+    std::optional<Tarvo::Test::ScopedGameObjectServices> installed(std::in_place, services);
     ASSERT_TRUE(shownZoom->GetVisibleFlag());
     ASSERT_TRUE(otherZoom->GetVisibleFlag());
 
     m_search->script.push_back(Hint(EHintType::CloseZoom));
     m_project->FastForward({}, true);
     Frames(1);
-    SetGameObjectServices(nullptr);
+    installed.reset();
     EXPECT_FALSE(shownZoom->GetVisibleFlag());
     EXPECT_TRUE(otherZoom->GetVisibleFlag());
     EXPECT_TRUE(m_project->IsFastForwarding());

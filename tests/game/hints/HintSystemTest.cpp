@@ -43,6 +43,7 @@
 #include "scene/ActionLogic.h"
 #include "scene/Hierarchy.h"
 #include "scene/ObjectCollection.h"
+#include "support/ScopedGameObjectServices.h"
 #include "support/EffectBytes.h"
 #include "support/FileSystem.h"
 #include "support/LogCapture.h"
@@ -1428,7 +1429,7 @@ TEST_F(HintFlightTest, EveryKindOfHintEndsItsEffectOnItsTargetWithKeyObjectsAndT
     const auto map = std::make_shared<CButtonMapSource>();
     SetHintMapSource(map);
     const auto zoomShown = std::make_shared<CHintTestZoomShown>();
-    SetGameObjectServices(zoomShown);
+    const Tarvo::Test::ScopedGameObjectServices installed(zoomShown);
     InstallItemV2HintAnswers();
 
     struct Case
@@ -1585,7 +1586,6 @@ TEST_F(HintFlightTest, EveryKindOfHintEndsItsEffectOnItsTargetWithKeyObjectsAndT
         Step(64);
         zoomShown->zoom.reset();
     }
-    SetGameObjectServices(nullptr);
     SetHintMapSource(nullptr);
     SetHintInventory(nullptr);
     SetHintHiddenObjects(nullptr);
