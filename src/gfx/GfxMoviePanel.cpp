@@ -6,14 +6,25 @@
 #include "render/IRenderer.h"
 #include "render/movie/AVSyncTimer.h"
 #include "render/movie/MovieDecoder.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
 namespace
 {
+// A time in hundredths of a second, held within the int range (a damaged
+// file's frame times or a time set by content may be any float); one that
+// is not a number gives otherwise.
+int Hundredths(float seconds, int otherwise)
+{
+    return FloatToIntWithin(double(seconds * 100.0f), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                            otherwise);
+}
+
 struct SMovieVertex
 {
     float x, y, z;
@@ -66,7 +77,12 @@ std::shared_ptr<CGfxImage> CGfxMoviePanel::GetFrameImage()
 
 int CGfxMoviePanel::FrameOfDecoder() const
 {
-    return int(m_Decoder->GetTime() * 100.0f);
+    return Hundredths(m_Decoder->GetTime(), 0);
+}
+
+int CGfxMoviePanel::GetFrameAtTime(float seconds)
+{
+    return Hundredths(seconds, -1);
 }
 
 bool CGfxMoviePanel::OnStop()

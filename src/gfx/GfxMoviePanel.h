@@ -46,7 +46,9 @@ public:
     // Keeps the timer (replacing the previous one); true.
     bool SetSyncTimer(const std::shared_ptr<IAVSyncTimer>& timer) override;
     float GetFrameTime(int frame) override { return float(frame) * 0.01f; }
-    int GetFrameAtTime(float seconds) override { return int(seconds * 100.0f); }
+    // The time in hundredths, held within the int range; -1 for a time that
+    // is not a number.
+    int GetFrameAtTime(float seconds) override;
     std::shared_ptr<CGfxImage> GetFrameImage() override;
     // Rewinds the decoder.
     bool OnStop() override;

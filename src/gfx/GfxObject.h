@@ -21,6 +21,7 @@
 // that the constructor fills and the destructor empties. Nothing here is
 // locked: drawables live on the thread that drives the renderer.
 #include "kernel/Matrix4.h"
+#include "values/IntRange.h"
 #include "values/MathTypes.h"
 
 #include <cstdint>
@@ -56,12 +57,14 @@ enum Value : AlphaBlendMode
 } // namespace AlphaBlend
 
 // Packs a colour into A8R8G8B8: each channel times 255, truncated toward zero;
-// alpha in bits 24-31, red 16-23, green 8-15, blue 0-7. Channels are not
-// clamped: callers keep them within 0..1.
+// alpha in bits 24-31, red 16-23, green 8-15, blue 0-7. A channel is held
+// within 0..255 (not a number is 0): a colour set by content may hold any
+// float, and one past a byte spilled into its neighbour (or had no unsigned
+// value at all).
 inline uint32_t ToARGB(const color& c)
 {
-    return (uint32_t(c.a * 255.0f) << 24) | (uint32_t(c.r * 255.0f) << 16) | (uint32_t(c.g * 255.0f) << 8) |
-           uint32_t(c.b * 255.0f);
+    const auto channel = [](float v) { return uint32_t(FloatToIntWithin(double(v * 255.0f), 0, 255, 0)); };
+    return (channel(c.a) << 24) | (channel(c.r) << 16) | (channel(c.g) << 8) | channel(c.b);
 }
 
 // Draw key helpers: priority in bits 28-31, order in bits 0-27.

@@ -7,9 +7,11 @@
 #include "gfx/GfxRenderer.h"
 #include "kernel/Random.h"
 #include "render/IRenderer.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -141,8 +143,15 @@ bool CGfxStopMotionPanel::Load(const std::string& name)
     if (!first)
         return false;
     const SImageFrame& f = m_Frames.front();
-    m_Width = int((f.right - f.left) * float(first->GetWidth()) + 0.5f);
-    m_Height = int((f.bottom - f.top) * float(first->GetHeight()) + 0.5f);
+    // The edges come from the descriptor as any float: a size past the int
+    // range is held at its end.
+    const auto side = [](float extent)
+    {
+        return FloatToIntWithin(double(extent + 0.5f), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                                0);
+    };
+    m_Width = side((f.right - f.left) * float(first->GetWidth()));
+    m_Height = side((f.bottom - f.top) * float(first->GetHeight()));
     m_FrameCount = int(m_Frames.size());
     if (parser->IsRandomStart())
     {

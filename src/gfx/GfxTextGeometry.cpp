@@ -3,9 +3,11 @@
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
 #include "render/RenderTypes.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -113,11 +115,15 @@ void BuildTextIndices(const CGfxFontInstance& instance, std::string_view text, b
 
 int RoundToPixel(float x)
 {
-    const int whole = int(x);
+    // A text placed past the int range by its object snaps to the end of the
+    // range it passes.
+    constexpr int kLowest = std::numeric_limits<int>::min();
+    constexpr int kHighest = std::numeric_limits<int>::max();
+    const int whole = FloatToIntWithin(x, kLowest, kHighest, 0);
     const float fraction = x - float(whole);
     if (fraction > 0.4f && fraction < 0.6f)
         return whole;
-    return int(x + 0.5f);
+    return FloatToIntWithin(x + 0.5f, kLowest, kHighest, 0);
 }
 
 int ComputeTextTransform(int genSize, int size, const matrix4& global, const matrix4& view, bool pixelSnap,

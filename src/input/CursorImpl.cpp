@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -18,10 +19,12 @@ namespace
 {
 constexpr int kHotSpotBound = 1 << 20;
 
-// trunc(v + 0.5) as the frame arithmetic rounds.
+// trunc(v + 0.5) as the frame arithmetic rounds, held within the int range:
+// a descriptor's edges may be any float, and such a frame is refused as one
+// past the image.
 int32_t RoundHalfUp(double value)
 {
-    return int32_t(std::trunc(value + 0.5));
+    return FloatToIntWithin(value + 0.5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0);
 }
 
 // The tint factor of a colour component: 0..255 after clamping to 0..1.

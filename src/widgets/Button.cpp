@@ -13,10 +13,12 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "values/IntRange.h"
 #include "widgets/HUDLink.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Tarvo
 {
@@ -264,8 +266,13 @@ void CButton::LayoutCaption()
     const float h = m_captionText->GetTextHeight();
     const float fx = m_horizontalAlign == 0 ? 0.0f : m_horizontalAlign == 1 ? 1.0f : 0.5f;
     const float fy = m_verticalAlign == 1 ? 0.0f : m_verticalAlign == 3 ? 1.0f : 0.5f;
-    const float x = float(int(fx * (W - w) + m_captionOffset.x + 0.5f));
-    const float y = float(int(fy * (H - h) + m_captionOffset.y + 0.5f));
+    // A size or offset set by content may be any float: held within the int range.
+    const auto whole = [](float value) {
+        return float(
+            FloatToIntWithin(double(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0));
+    };
+    const float x = whole(fx * (W - w) + m_captionOffset.x + 0.5f);
+    const float y = whole(fy * (H - h) + m_captionOffset.y + 0.5f);
     m_captionText->SetTransform(TranslationMatrix(x, y));
 }
 

@@ -17,12 +17,14 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Property.h"
+#include "values/IntRange.h"
 #include "widgets/TextLayout.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace Tarvo
 {
@@ -68,7 +70,11 @@ void CLabelTypingEffect::Step(CBaseLabel& label, float timeStep)
     m_elapsed += timeStep;
     size_t visible = total;
     if (m_typingTime > 0.0f)
-        visible = std::min(total, size_t(double(total) * m_elapsed / double(m_typingTime)));
+    {
+        // A typing time far below a frame types past every count.
+        const double typed = double(total) * m_elapsed / double(m_typingTime);
+        visible = typed > 0.0 ? (typed < double(total) ? size_t(typed) : total) : 0;
+    }
     if (visible >= total)
     {
         for (unsigned i = 0; i < m_lines.size(); ++i)
@@ -907,7 +913,11 @@ float CLoadingLabel::ComputeLineX(unsigned line)
     const std::shared_ptr<IGfxFont> font = m_lines[line]->GetFont();
     const float prefix = font ? font->MeasureText(m_prefixText, nullptr, nullptr) : m_lines[line]->GetTextWidth();
     const float width = CHierarchyObject2D::GetWidth();
-    return m_horizontalAlign == kAlignRight ? width - prefix : float(int((width - prefix) * 0.5f));
+    if (m_horizontalAlign == kAlignRight)
+        return width - prefix;
+    // A width set by content may be any float: held within the int range.
+    return float(FloatToIntWithin(double((width - prefix) * 0.5f), std::numeric_limits<int>::min(),
+                                  std::numeric_limits<int>::max(), 0));
 }
 
 // ---- CVersionLabel

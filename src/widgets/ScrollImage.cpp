@@ -5,10 +5,12 @@
 #include "input/GestureEvents.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -19,7 +21,9 @@ constexpr int kDotBlendMode = 1;
 
 float WrapPageIndex(float target, int count)
 {
-    if (count <= 0)
+    // A position past every float (a drag over a strip far narrower than a
+    // pixel) has no page: it is the first.
+    if (count <= 0 || !std::isfinite(target))
         return 0.0f;
     const double page = std::floor(double(target) + 0.5);
     double wrapped = std::fmod(page, double(count));
@@ -96,6 +100,8 @@ void CScrollImage::ApplyPagePosition()
         return;
     // Reduced into [0, count): the same pictures and the same fraction.
     double position = std::fmod(double(m_pagePosition), double(count));
+    if (!std::isfinite(position)) // a position past every float shows the first page
+        position = 0.0;
     if (position < 0.0)
         position += double(count);
     const double whole = std::floor(position);
@@ -155,7 +161,10 @@ int CScrollImage::StartGlide(float target)
     m_animationStartPage = m_pagePosition;
     m_animationTargetPage = target;
     m_animationDuration = std::fabs(m_animationStartPage - m_animationTargetPage) * kSecondsPerPage;
-    return int(target);
+    // From a position past every float the glide arrives at once.
+    if (!std::isfinite(m_animationDuration))
+        m_animationDuration = 0.0f;
+    return FloatToIntWithin(target, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
 }
 
 int CScrollImage::GoToNextPage()

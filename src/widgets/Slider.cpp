@@ -10,10 +10,12 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Tarvo
@@ -278,7 +280,10 @@ void CSlider::Click(int /*kind*/, const vec2& position)
     const float t = ClampToUnitInterval(HeightFraction(position));
     const int previous = m_shownState;
     m_pathPosition = GetStatePosition(previous);
-    const int chosen = KeepInRange(int(std::floor(StateScale(t, m_statesCount))), m_statesCount);
+    // Near the int range's end the scale, a float, reaches past it.
+    const int scaled = FloatToIntWithin(std::floor(StateScale(t, m_statesCount)), std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max(), 0);
+    const int chosen = KeepInRange(scaled, m_statesCount);
     m_currentState = m_shownState = chosen;
     m_remaining = GetStatePosition(previous) - GetStatePosition(chosen);
     m_needsUpdate = true;

@@ -4,6 +4,7 @@
 #include "gfx/GfxFont.h"
 #include "gfx/GfxFontMeasure.h"
 #include "gfx/GfxRenderer.h"
+#include "values/IntRange.h"
 
 #include <linebreak.h>
 #include <utf8.h>
@@ -196,9 +197,17 @@ std::string ReplaceEscapedLineBreaks(std::string text)
     return out;
 }
 
+namespace
+{
+// A measure set by content may be any float: whole pixel measures are held
+// within a million pixels either way (1e30 has no int, and one near the int
+// range overflowed the line arithmetic that follows).
+constexpr int kPixelBound = 1 << 20;
+} // namespace
+
 int RoundHalfUp(float value)
 {
-    return int(value + 0.5f);
+    return FloatToIntWithin(double(value + 0.5f), -kPixelBound, kPixelBound, 0);
 }
 
 float ComputeAlignedLineX(int horizontalAlign, float labelWidth, float lineWidth)
@@ -238,12 +247,13 @@ float ComputeAlignedLineY(const STextLinesGeometry& g, unsigned line)
 
 size_t CountLinesThatFit(size_t count, float lineHeight, float lineSpacing, float labelHeight)
 {
-    const int step = int(lineHeight + lineSpacing + 0.5f);
+    const int step = RoundHalfUp(lineHeight + lineSpacing);
     if (step <= 0)
         return count;
     const float fit = labelHeight / float(step);
     if (!(fit > 0.0f))
         return 0;
-    return std::min(count, size_t(fit));
+    // A height far past the count (1e30) holds every line.
+    return fit < float(count) ? size_t(fit) : count;
 }
 } // namespace Tarvo

@@ -64,7 +64,8 @@ void SplitTextParagraphs(const std::string& text, std::vector<std::string>& para
 // Every two-character sequence backslash, "n" becomes one line feed.
 std::string ReplaceEscapedLineBreaks(std::string text);
 
-// round(v): v + 0.5 truncated toward zero.
+// round(v): v + 0.5 truncated toward zero, held within a million pixels
+// either way (not a number is 0).
 int RoundHalfUp(float value);
 // x of a line of the given width in a label of the given width.
 float ComputeAlignedLineX(int horizontalAlign, float labelWidth, float lineWidth);

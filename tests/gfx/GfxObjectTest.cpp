@@ -5,6 +5,7 @@
 #include "support/LogCapture.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -222,4 +223,25 @@ TEST(GfxObjectTest, ColoursPackAsArgb)
 {
     EXPECT_EQ(ToARGB(color(1, 0, 0, 1)), 0xFFFF0000u);
     EXPECT_EQ(ToARGB(color(0.5f, 0.3f, 1, 0)), 0x007F4CFFu);
+}
+
+// A colour set by content may hold any float: each channel is held within a
+// byte (not a number is 0), none spills into its neighbour.
+TEST(GfxObjectTest, AChannelPastAByteIsHeldWithinIt)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        color value;
+        uint32_t packed;
+    } cases[] = {
+        {color(1e30f, nan, -1e30f, 0.5f), 0x7FFF0000u},
+        {color(2.0f, -1.0f, 0.5f, 1.5f), 0xFFFF007Fu},
+        {color(0.0f, 1.0f, nan, -std::numeric_limits<float>::infinity()), 0x0000FF00u},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.value.r << ":" << c.value.g << ":" << c.value.b << ":" << c.value.a);
+        EXPECT_EQ(ToARGB(c.value), c.packed);
+    }
 }

@@ -184,6 +184,32 @@ TEST(GfxTextSnapTest, TextAtItsGenerationSizeSnapsToWholePixelsAndQuarterTurns)
     EXPECT_EQ(out.m[3][0], 5.0f);
 }
 
+// A text placed far past the int range by its object snaps to the end of
+// the range it passes.
+TEST(GfxTextSnapTest, TextFarPastTheIntRangeSnapsToItsEnd)
+{
+    const struct
+    {
+        float x, y;
+        float snappedX, snappedY;
+    } cases[] = {
+        {1e30f, -1e30f, 2147483648.0f, -2147483648.0f},
+        {-3e9f, 4e9f, -2147483648.0f, 2147483648.0f},
+        {20.7f, 3e9f, 21.0f, 2147483648.0f},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        matrix4 global;
+        global.m[3][0] = c.x;
+        global.m[3][1] = c.y;
+        matrix4 out;
+        EXPECT_EQ(ComputeTextTransform(24, 24, global, matrix4(), true, false, out), TextSnap::Snapped);
+        EXPECT_EQ(out.m[3][0], c.snappedX);
+        EXPECT_EQ(out.m[3][1], c.snappedY);
+    }
+}
+
 TEST(GfxTextSnapTest, ScaledTextIsNotSnappedUnlessTheViewShrinksItBack)
 {
     const matrix4 identity;

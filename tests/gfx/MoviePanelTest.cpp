@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using namespace Tarvo::Test::MovieFixture;
@@ -109,6 +111,63 @@ int Within(int n)
     return n * 10 + 5;
 }
 } // namespace
+
+namespace
+{
+// A decoder whose time is set by the test, as a damaged file's frame times
+// may give any float.
+class FixedTimeDecoder final : public CMovieDecoder
+{
+public:
+    explicit FixedTimeDecoder(float time) : m_time(time) {}
+    bool DoLoad() override { return true; }
+    bool Unload() override { return true; }
+    bool GetSize(int& width, int& height) override
+    {
+        width = height = 8;
+        return true;
+    }
+    bool DoCreate(const std::string&) override { return true; }
+    bool Update(float, bool) override { return true; }
+    bool Render(const std::shared_ptr<ITexture>&) override { return true; }
+    bool Rewind() override { return true; }
+    bool GetTextureSize(int& width, int& height) override { return GetSize(width, height); }
+    bool GetFrameCount(int& count) override
+    {
+        count = -1;
+        return true;
+    }
+    float GetTime() override { return m_time; }
+
+private:
+    float m_time;
+};
+} // namespace
+
+// Times far past the int range of hundredths give the frame at the end of
+// it; one that is not a number gives no frame (-1) asked for, frame 0 told.
+TEST(MoviePanelFrames, TimesFarPastTheIntRangeGiveTheFrameAtItsEnd)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float seconds;
+        int asked, told;
+    } cases[] = {
+        {0.25f, 25, 25},
+        {1e30f, std::numeric_limits<int>::max(), std::numeric_limits<int>::max()},
+        {-1e30f, std::numeric_limits<int>::min(), std::numeric_limits<int>::min()},
+        {nan, -1, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.seconds);
+        CGfxMoviePanel movie(std::make_shared<FixedTimeDecoder>(c.seconds));
+        EXPECT_EQ(movie.GetFrameAtTime(c.seconds), c.asked);
+        EXPECT_TRUE(movie.SetFrame(3));
+        EXPECT_EQ(movie.GetCurrentFrame(), c.told) << "the frame of the decoder's time";
+    }
+}
 
 TEST_F(MoviePanelTest, SetTimesShowTheirFramesThroughTheImageDrawable)
 {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace StopMotionTests
 {
@@ -77,6 +78,18 @@ TEST_F(StopMotionTest, LoadTakesFramesSizesAndFailures)
     EXPECT_EQ(panel->GetImageNames(), std::vector<std::string>{"strip.png"});
     for (const char* name : {"none.kelmimage", "bad.kelmimage", "missing.kelmimage"})
         EXPECT_FALSE(CGfxStopMotionPanel().Load(name)) << name;
+}
+
+// A frame's edges come from the descriptor as any float: a frame far wider
+// (or higher) than the int range gives a size at the end it passes.
+TEST_F(StopMotionTest, AFrameFarPastTheIntRangeGivesASizeAtItsEnd)
+{
+    Write("strip.png", SolidPng(64, 16));
+    Write("wide.kelmimage", Descriptor("fps=\"10\"", {{"strip.png", "left=\"0\" right=\"1e30\" bottom=\"-1e30\""}}));
+    Start();
+    auto wide = Make("wide.kelmimage");
+    EXPECT_EQ(wide->GetWidth(), std::numeric_limits<int>::max());
+    EXPECT_EQ(wide->GetHeight(), std::numeric_limits<int>::min());
 }
 
 TEST_F(StopMotionTest, RandomStartRotatesTheSequence)

@@ -255,6 +255,9 @@ TEST_F(CursorTest, EmptyImagesAndFramesOutsideTheImageAreRefused)
         {&image, 0, 0, 1, 1.25f, "frame below the bottom"},
         {&image, 0.5f, 0, 0.5f, 1, "empty frame"},
         {&image, 1, 0, 0, 1, "inverted frame"},
+        // Edges from a descriptor may be any float.
+        {&image, 0, 0, 1e30f, 1, "frame far wider than the int range"},
+        {&image, -1e30f, 0, 1, 1, "frame starting far left of the int range"},
     };
     for (const auto& c : cases)
     {

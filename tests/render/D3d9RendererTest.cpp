@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using namespace Tarvo;
@@ -149,6 +150,24 @@ TEST_F(D3d9RendererTest, EveryCachedSamplerAndStageStateReachesTheDeviceAtInit)
     EXPECT_EQ(value, DWORD(D3DBLEND_INVBLENDFACTOR));
     ASSERT_EQ(Device()->GetFVF(&value), D3D_OK);
     EXPECT_EQ(value, D3DFVF_XYZ | D3DFVF_DIFFUSE);
+}
+
+// A stage colour comes from an object's colour, which content may set to any
+// float: a channel past the int range reaches the device held at its end
+// (not a number as 0), one within it keeps its low eight bits.
+TEST_F(D3d9RendererTest, AStageColourPastTheIntRangeReachesTheDeviceHeldAtItsEnd)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    m_renderer->SetStageConstColor(0, color(1e30f, std::numeric_limits<float>::quiet_NaN(), -1e30f, 1.5f));
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->Render(PrimitiveType::TriangleList);
+    EXPECT_TRUE(m_renderer->EndScene());
+    DWORD value = 0;
+    ASSERT_EQ(Device()->GetTextureStageState(0, D3DTSS_CONSTANT, &value), D3D_OK);
+    EXPECT_EQ(value, 0x7EFF0000u) << "alpha 382 & 255, red the int range's end, green 0, blue its other end";
 }
 
 TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)

@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <set>
 #include <sys/wait.h>
@@ -1020,6 +1021,16 @@ TEST(ResourceRecords, MovieTargetFormats)
     movie.SetScale(0.01f); // clamped with the set's scale of 1 to 0.05
     set.scale = 1.0f;
     EXPECT_EQ(movie.GetTargetFormat(set, "intro.webm").targetWidth, 64);
+
+    // A typed reference rate far past the int range of its products gives
+    // the largest rate, not a product the target cannot hold.
+    SVideoFormatInfo fast = set;
+    fast.referenceBitrate = 2000000000;
+    fast.minimalBitrate = 1000;
+    movie.SetScale(3.0f);
+    EXPECT_EQ(movie.GetTargetFormat(fast, "intro.webm").targetBitrate, std::numeric_limits<int32_t>::max());
+    fast.minimalBitrate = -2000000000; // the difference itself past the int range
+    EXPECT_EQ(movie.GetTargetFormat(fast, "intro.webm").targetBitrate, std::numeric_limits<int32_t>::max());
 
     movie.SetSourceFormat(true);
     LogCapture log;

@@ -25,6 +25,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 using testing::ElementsAre;
@@ -306,6 +309,46 @@ TEST_F(ButtonTest, TheCaptionSitsOnWholePixelsByItsAlignment)
     EXPECT_EQ(caption->GetTransform().m[3][0], float(int(101 - w + 0.5f)));
     SetPropertyValue(*button, "Vertical Align", 1);
     EXPECT_EQ(caption->GetTransform().m[3][1], 0.0f);
+}
+
+// A size or caption offset set by content may be any float: the caption of
+// one far past any screen stands far along it, of one not a number at a
+// defined place.
+TEST_F(ButtonTest, ACaptionFarPastAnyScreenOrNotANumberStandsAtADefinedPlace)
+{
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        float width;
+        const char* offset;
+        bool farRight, farDown;
+    } cases[] = {
+        {"a width of 1e30", huge, "0:0", true, false},
+        {"a width that is not a number", nan, "0:0", false, false},
+        {"an offset of 1e30 down", 101.0f, "0:1e30", false, true},
+        {"an offset of -1e30 across", 101.0f, "-1e30:0", false, false},
+    };
+    int made = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto button = Make<CButton>("CButton", "captioned" + std::to_string(++made));
+        button->SetWidth(c.width);
+        button->SetHeight(40.0f);
+        SetPropertyValue(*button, "Font Name", std::string("Text24"));
+        ASSERT_TRUE(SetPropertyValue(*button, "Caption offset", std::string(c.offset)));
+        button->SetCaption("Play");
+        button->Update(0.0f);
+        const std::shared_ptr<IGfxText2D> caption = button->GetCaptionDrawable();
+        ASSERT_NE(caption, nullptr);
+        const float x = caption->GetTransform().m[3][0];
+        const float y = caption->GetTransform().m[3][1];
+        EXPECT_TRUE(std::isfinite(x) && std::isfinite(y));
+        EXPECT_EQ(x > 1e5f, c.farRight);
+        EXPECT_EQ(y > 1e5f, c.farDown);
+    }
 }
 
 TEST_F(ButtonTest, ARadioGroupKeepsExactlyOneToggleButtonPressedIn)

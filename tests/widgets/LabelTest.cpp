@@ -21,6 +21,8 @@
 #include <utf8.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 using namespace Tarvo;
@@ -146,6 +148,80 @@ TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
     label->SetHeight(2.5f * LineHeight());
     label->Update(0.0f);
     EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
+}
+
+// A measure set by content may be any float: one far past any screen, or
+// not a number, still lays the lines out, the far ones far along.
+TEST_F(LabelTest, MeasuresFarPastAnyScreenOrNotANumberStillLayTheLinesOut)
+{
+    const float huge = 1e30f;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        float width, height, lineSpacing;
+        int horizontal, vertical;
+        bool clamp;
+        bool farRight, farDown;
+    } cases[] = {
+        {"right aligned in a width of 1e30", huge, 100, 0, kAlignRight, kAlignTop, false, true, false},
+        {"centred in a width of -1e30", -huge, 100, 0, kAlignCenter, kAlignTop, false, false, false},
+        {"centred in a width that is not a number", nan, 100, 0, kAlignCenter, kAlignTop, false, false, false},
+        {"at the bottom of a height of 1e30", 200, huge, 0, kAlignLeft, kAlignBottom, false, false, true},
+        {"in the middle of a height that is not a number", 200, nan, 0, kAlignLeft, kAlignMiddle, false, false, false},
+        {"lines 1e30 apart", 200, 100, huge, kAlignLeft, kAlignTop, false, false, true},
+        {"clamped to a height of 1e30", 200, huge, 0, kAlignLeft, kAlignTop, true, false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        auto label = MakeLabel("one\\ntwo", 200.0f, 100.0f);
+        ASSERT_TRUE(SetPropertyValue(*label, "Clamp text", c.clamp));
+        ASSERT_TRUE(SetPropertyValue(*label, "Line Spacing", c.lineSpacing));
+        label->SetHorizontalAlign(c.horizontal);
+        label->SetVerticalAlign(c.vertical);
+        label->SetWidth(c.width);
+        label->SetHeight(c.height);
+        label->Update(0.0f);
+        ASSERT_THAT(Lines(*label), ElementsAre("one", "two"));
+        const vec2 first = LinePosition(*label, 0);
+        const vec2 second = LinePosition(*label, 1);
+        EXPECT_TRUE(std::isfinite(first.x) && std::isfinite(first.y) && std::isfinite(second.y));
+        EXPECT_GT(second.y, first.y) << "the second line stays below the first";
+        EXPECT_EQ(first.x > 1e5f, c.farRight);
+        EXPECT_EQ(second.y > 1e5f, c.farDown);
+    }
+}
+
+// A typing time far below a frame types the whole text in the first update.
+TEST_F(LabelTest, ATypingTimeFarBelowAFrameTypesTheWholeTextAtOnce)
+{
+    auto label = MakeLabel("", 1000.0f);
+    label->StartTypingEffect("hello", 1e-30f, 0.0f);
+    label->Update(0.25f);
+    EXPECT_EQ(label->GetLineText(0), "hello");
+    EXPECT_FALSE(label->HasEffect());
+}
+
+// The loading label centred in a width of 1e30 stands far to the right;
+// in one that is not a number it stands at a defined place.
+TEST_F(LabelTest, TheLoadingLabelCentredInAWidthFarPastAnyScreenStandsFarRight)
+{
+    for (const float width : {1e30f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        SCOPED_TRACE(width);
+        auto label = Make<CLoadingLabel>("CLoadingLabel", "loading" + std::to_string(++m_count));
+        ASSERT_NE(label, nullptr);
+        label->SetFontName("Text24");
+        label->SetHorizontalAlign(kAlignCenter);
+        label->SetWidth(width);
+        label->Update(0.6f);
+        label->UpdateLinePositions();
+        ASSERT_EQ(label->GetLineCount(), 1u);
+        const float x = LinePosition(*label, 0).x;
+        EXPECT_TRUE(std::isfinite(x));
+        EXPECT_EQ(x > 1e5f, width > 0.0f);
+    }
 }
 
 // A 10 MB caption laid out whole took 1.9 GB and a quarter of a second a

@@ -265,6 +265,26 @@ TEST_F(ScrollImageTest, AStripWithoutPicturesOrWidthStaysSound)
     EXPECT_EQ(narrow->GetPagePosition(), 2.0f);
 }
 
+// A strip far narrower than a pixel turns a drag into a page position far
+// past the int range (or infinite): the release still glides to a page.
+TEST_F(ScrollImageTest, ADragOnAStripFarNarrowerThanAPixelStillEndsOnAPage)
+{
+    for (const float width : {1e-30f, 1e-38f})
+    {
+        SCOPED_TRACE(width);
+        auto strip = MakeStrip("a.png|b.png|c.png", width);
+        DragBy(*strip, 0.0f);
+        SDragGestureEventInfo update = Drag(4, kX + 400.0f);
+        strip->HandleDragUpdate(&update);
+        SDragGestureEventInfo end = Drag(5, kX + 400.0f);
+        strip->HandleDragEnd(&end);
+        Glide(*strip, 0.1f);
+        EXPECT_FALSE(strip->IsAnimating());
+        const float page = strip->GetPagePosition();
+        EXPECT_TRUE(page == 0.0f || page == 1.0f || page == 2.0f) << page;
+    }
+}
+
 TEST_F(ScrollImageTest, ASinglePictureAtRestShowsWhole)
 {
     auto strip = MakeStrip("a.png");

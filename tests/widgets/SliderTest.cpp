@@ -292,6 +292,15 @@ TEST_F(SliderTest, AClickChoosesTheStateOfTheSliderPartUnderIt)
     }
 }
 
+// The most states an int counts: a click at the end of the slider still
+// chooses the last of them (as a float the scale reaches past the int range).
+TEST_F(SliderTest, AClickAtTheEndOfASliderOfTheMostStatesChoosesItsLast)
+{
+    LoadSlider(Property("States count", "2147483647"));
+    m_slider->Click(ClickLeft, At(400.0f));
+    EXPECT_EQ(m_slider->GetCurrentState(), 2147483646);
+}
+
 TEST_F(SliderTest, DragsAndClicksDuringAGlideAreIgnored)
 {
     LoadSlider();

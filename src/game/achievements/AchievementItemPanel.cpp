@@ -8,9 +8,11 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "values/IntRange.h"
 #include "widgets/Label.h"
 #include "widgets/ProgressBar.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace Tarvo
@@ -64,7 +66,10 @@ void CAchievementItemPanel::GenerateList()
         bar->SetValue(progress);
     if (const std::shared_ptr<CLabel> label = m_progressLabel.lock())
     {
-        const int done = int(double(progress) * double(m_progressMaxValue) + 0.5);
+        // A stored progress may be any float: the count is held within 0 and
+        // the most.
+        const int done = FloatToIntWithin(double(progress) * double(m_progressMaxValue) + 0.5,
+                                          std::min(0, m_progressMaxValue), std::max(0, m_progressMaxValue), 0);
         char text[32];
         std::snprintf(text, sizeof(text), "%d/%d", done, m_progressMaxValue);
         label->SetTranslatedText(text);

@@ -13,6 +13,7 @@
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
 #include "scene/PropertyGroups.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
@@ -136,8 +137,15 @@ void CGraphNode::Update(float timeStep)
     if (!renderer)
         return;
     const vec2& at = GetGlobalPosition();
-    const float x = float(int(at.x + 0.5f));
-    const float y = float(int(at.y + 0.5f));
+    // A node placed by content past the int range (or not a number) is drawn
+    // at the end of the range (or at 0).
+    const auto pixel = [](float value)
+    {
+        return float(FloatToIntWithin(double(value + 0.5f), std::numeric_limits<int>::min(),
+                                      std::numeric_limits<int>::max(), 0));
+    };
+    const float x = pixel(at.x);
+    const float y = pixel(at.y);
     const color tint = GetNoInput() ? GraphLineColour(246, 101, 171, m_active) : GraphLineColour(251, 185, 23, m_active);
     renderer->AddDebugLine(vec2(x + 10, y), vec2(x, y + 10), tint);
     renderer->AddDebugLine(vec2(x - 10, y), vec2(x, y + 10), tint);

@@ -6,6 +6,7 @@
 #include "game/hidden_object/HOItemFindLogic.h"
 #include "gfx/GfxFont.h"
 #include "kernel/Log.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,7 +81,8 @@ float CHOItemFindInstance::EvaluateLayout(const FindOrder& slice) const
     const float spacing = m_inventory->GetItemNameSpacing();
     const double minLine = m_inventory->GetMinLineSpacing();
     const float columnEstimate = std::clamp(areaWidth / average, 0.0f, static_cast<float>(n));
-    int firstCols = std::min(static_cast<int>(columnEstimate), n);
+    // An area width that is not a number (a damaged save) fits no column.
+    int firstCols = FloatToIntWithin(columnEstimate, 0, n, 0);
     firstCols = static_cast<int>(std::min<long long>(firstCols, m_inventory->GetMaxLabelColumns()));
     for (int slack = 0;; ++slack)
     {

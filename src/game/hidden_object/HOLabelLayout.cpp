@@ -45,7 +45,9 @@ SHOLabelGrid ComputeLabelGrid(const std::vector<float>& widths, float lineHeight
     const float areaW = settings.areaWidth;
     const float areaH = settings.areaHeight;
     // Labels of no width fit any count of columns: start from all of them.
-    long long firstColumns = average > 0.0 ? static_cast<long long>(std::max(0.0, std::trunc(areaW / average))) : n;
+    // (An area far wider than the labels, 1e30 or infinite, takes them all.)
+    long long firstColumns =
+        average > 0.0 ? static_cast<long long>(std::min(std::max(0.0, std::trunc(areaW / average)), double(n))) : n;
     firstColumns = std::min<long long>({firstColumns, n, static_cast<long long>(settings.maxColumns)});
     const int cols = static_cast<int>(firstColumns);
 

@@ -332,16 +332,16 @@ bool CHOReliefMinigame::PlayFastForwardMoves()
     LandPieces();
     // A piece the player had chosen is put down first.
     if (const std::shared_ptr<CHOReliefPiece> selected = m_play.GetSelection())
-        Click(ClickLeft, CellCentre(static_cast<int>(selected->GetPosition().x / cell.x),
-                                    static_cast<int>(selected->GetPosition().y / cell.y)));
+        Click(ClickLeft, CellCentre(ReliefCellOf(selected->GetPosition().x, cell.x),
+                                    ReliefCellOf(selected->GetPosition().y, cell.y)));
     // Each exchange puts the tapped piece into its own cell for good, so one
     // pass solves the board.
     for (const std::shared_ptr<CHOReliefPiece>& piece : m_pieces)
     {
         if (piece->IsInPlace() || !IsPlayable())
             continue;
-        Click(ClickLeft, CellCentre(static_cast<int>(piece->GetPosition().x / cell.x),
-                                    static_cast<int>(piece->GetPosition().y / cell.y)));
+        Click(ClickLeft,
+              CellCentre(ReliefCellOf(piece->GetPosition().x, cell.x), ReliefCellOf(piece->GetPosition().y, cell.y)));
         Click(ClickLeft, CellCentre(piece->column, piece->row));
         LandPieces();
     }

@@ -4,11 +4,13 @@
 #include "kernel/OrderedSubset.h"
 #include "kernel/Random.h"
 #include "kernel/Utilities.h"
+#include "values/IntRange.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <unordered_set>
 
 namespace Tarvo
@@ -145,14 +147,14 @@ bool CHOReliefPiece::IsInPlace() const
 {
     if (width <= 0.0f || height <= 0.0f)
         return true;
-    return static_cast<int>(m_position.x / width) == column && static_cast<int>(m_position.y / height) == row;
+    return ReliefCellOf(m_position.x, width) == column && ReliefCellOf(m_position.y, height) == row;
 }
 
 int CHOReliefPiece::GetCellKey() const
 {
     if (width <= 0.0f || height <= 0.0f)
         return 0;
-    return (static_cast<int>(m_target.y / height) & 255) * 256 + (static_cast<int>(m_target.x / width) & 255);
+    return (ReliefCellOf(m_target.y, height) & 255) * 256 + (ReliefCellOf(m_target.x, width) & 255);
 }
 
 void CHOReliefPiece::ApplyTransform(float scale)
@@ -230,6 +232,12 @@ void SetReliefPieceArea(CHOReliefPiece& piece, const vec2& cell, const vec2& boa
     piece.image->SetSize(cell.x - static_cast<float>(space), cell.y - static_cast<float>(space));
 }
 
+int ReliefCellOf(float coordinate, float cell)
+{
+    return FloatToIntWithin(double(coordinate / cell), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                            -1);
+}
+
 std::shared_ptr<CHOReliefPiece> FindReliefPiece(const ReliefPieces& pieces, const vec2& cell, int column, int row,
                                                 const std::shared_ptr<CHOReliefPiece>& excluded)
 {
@@ -240,7 +248,7 @@ std::shared_ptr<CHOReliefPiece> FindReliefPiece(const ReliefPieces& pieces, cons
         if (piece->IsMoving() || piece == excluded)
             continue;
         const vec2& at = piece->GetPosition();
-        if (static_cast<int>(at.x / cell.x) == column && static_cast<int>(at.y / cell.y) == row)
+        if (ReliefCellOf(at.x, cell.x) == column && ReliefCellOf(at.y, cell.y) == row)
             return piece;
     }
     return nullptr;
@@ -252,8 +260,7 @@ std::shared_ptr<CHOReliefPiece> FindReliefPieceAtPoint(const ReliefPieces& piece
 {
     if (cell.x <= 0.0f || cell.y <= 0.0f || local.x < 0.0f || local.y < 0.0f)
         return nullptr;
-    return FindReliefPiece(pieces, cell, static_cast<int>(local.x / cell.x), static_cast<int>(local.y / cell.y),
-                           excluded);
+    return FindReliefPiece(pieces, cell, ReliefCellOf(local.x, cell.x), ReliefCellOf(local.y, cell.y), excluded);
 }
 
 std::string ReliefArrangementText(const ReliefPieces& pieces)
@@ -334,8 +341,8 @@ void RenumberReliefImages(const ReliefImages& list)
 SReliefDragPlace ReliefDragPlace(const vec2& local, const vec2& cell, int columns, int rows)
 {
     SReliefDragPlace place;
-    place.column = std::clamp(static_cast<int>(local.x / cell.x), 0, columns);
-    place.row = std::clamp(static_cast<int>(local.y / cell.y), 0, rows);
+    place.column = std::clamp(ReliefCellOf(local.x, cell.x), 0, columns);
+    place.row = std::clamp(ReliefCellOf(local.y, cell.y), 0, rows);
     const float x = std::clamp(local.x, cell.x * 0.5f, cell.x * (static_cast<float>(columns) - 0.5f));
     const float y = std::clamp(local.y, cell.y * 0.5f, cell.y * (static_cast<float>(rows) - 0.5f));
     place.pieceAt = vec2(x - cell.x * 0.5f, y - cell.y * 0.5f);

@@ -101,6 +101,12 @@ using ReliefImages = std::vector<std::shared_ptr<IGfxImage2D>>;
 
 // The first resting piece (other than the excluded one) whose position lies in
 // the cell (column, row) of a grid of cells of the size; none for an empty size.
+// The cell a coordinate falls in: coordinate / cell truncated toward zero,
+// held within the int range; -1 (no cell) when it is not a number. (A board
+// far narrower than a pixel puts its pieces past the int range, one
+// infinitely wide at none.)
+int ReliefCellOf(float coordinate, float cell);
+
 std::shared_ptr<CHOReliefPiece> FindReliefPiece(const ReliefPieces& pieces, const vec2& cell, int column, int row,
                                                 const std::shared_ptr<CHOReliefPiece>& excluded);
 // The same for the cell of a local point (none left of or above the grid).

@@ -12,9 +12,13 @@
 #include "resources/resourceinfo/ResourceReports.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourcesSettings.h"
+#include "values/IntRange.h"
 #include "values/TextUtils.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <mutex>
 
 namespace Tarvo
@@ -564,9 +568,12 @@ SVideoFormatInfo CVideoResourceInfo::GetTargetFormat(const SVideoFormatInfo& set
     format.targetHeight = int32_t(scale * float(height) + 0.5f);
     const float megapixels = float(format.targetWidth) * float(format.targetHeight) * 0.000001f;
     const float squared = megapixels * megapixels;
+    // Typed rates may be any int: a rate past the int range is held at its end.
+    const double extra =
+        double(int64_t(setFormat.referenceBitrate) - int64_t(setFormat.minimalBitrate)) * double(squared) / 0.9663676;
     format.targetBitrate =
-        setFormat.minimalBitrate +
-        int32_t(double(setFormat.referenceBitrate - setFormat.minimalBitrate) * double(squared) / 0.9663676);
+        FloatToIntWithin(double(setFormat.minimalBitrate) + std::trunc(extra), std::numeric_limits<int>::min(),
+                         std::numeric_limits<int>::max(), setFormat.minimalBitrate);
     return format;
 }
 

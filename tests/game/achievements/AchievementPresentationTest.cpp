@@ -295,6 +295,23 @@ TEST_F(AchievementPresentationTest, TheItemPanelShowsProgressLockAndPost)
         EXPECT_FALSE(posted->GetVisibleFlag());
     }
     EXPECT_TRUE(a->IsCompleted());
+    // A stored progress may be any float: the count stays within 0 and the
+    // most.
+    const struct
+    {
+        const char* progress;
+        int max;
+        const char* text;
+    } stored[] = {{"1e30", 10, "10/10"}, {"-1e30", 10, "0/10"}, {"1e30", 0, "0/0"}, {"1e30", -4, "-4/-4"}};
+    for (const auto& c : stored)
+    {
+        SCOPED_TRACE(c.progress);
+        SetText(*a, "Progress", c.progress);
+        SetText(*panel, "Progress Max Value", std::to_string(c.max));
+        panel->GenerateList();
+        EXPECT_EQ(label->GetText(), c.text);
+    }
+    SetText(*a, "Progress", "1");
 
     SetText(*a, "WasPosted", "1");
     EXPECT_TRUE(panel->StorePost());

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace Tarvo
 {
@@ -954,6 +955,37 @@ TEST_F(GraphTest, TheOverlayDrawsNodesAndConnections)
 
     Refer(*connection, "End Node", nullptr);
     EXPECT_TRUE(linesOf(connection).empty());
+    CKelm::GetServiceSlots().renderer.reset();
+}
+
+// A node placed by content far past the int range (or not a number) is
+// drawn at the end of the range it passes (or at 0).
+TEST_F(GraphTest, TheOverlayDrawsANodeFarPastTheIntRangeAtItsEnd)
+{
+    const std::shared_ptr<CGfxRenderer> renderer =
+        std::static_pointer_cast<CGfxRenderer>(CreateGfxRenderer(nullptr, CKelm::GetCurrent(), RendererType::Null));
+    ASSERT_NE(renderer, nullptr);
+    CKelm::GetServiceSlots().renderer = renderer;
+    CProject::SetDebugOverlay(true);
+    const struct
+    {
+        float x, y;
+        float centreX, centreY;
+    } cases[] = {
+        {1e30f, -1e30f, 2147483648.0f, -2147483648.0f},
+        {std::numeric_limits<float>::quiet_NaN(), 12.4f, 0.0f, 12.0f},
+    };
+    int made = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        const auto node = NewNode("Far" + std::to_string(++made), c.x, c.y);
+        renderer->ClearDebugLines();
+        node->Update(kGraphStep);
+        const auto lines = renderer->GetDebugLines();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_EQ(lines[0].to, vec2(c.centreX, c.centreY + 10.0f)) << "the corner under the centre";
+    }
     CKelm::GetServiceSlots().renderer.reset();
 }
 

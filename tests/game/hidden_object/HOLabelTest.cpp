@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Tarvo;
 using namespace Tarvo::Test;
 
@@ -92,6 +94,24 @@ TEST(HOLabelGridTest, TheLabelsStandInTheFirstGridThatFits)
             EXPECT_FLOAT_EQ(grid.positions[i].x, row.positions[i].x) << "label " << i;
             EXPECT_FLOAT_EQ(grid.positions[i].y, row.positions[i].y) << "label " << i;
         }
+    }
+}
+
+// An area width set by content may be any float: one far past the count
+// of columns the labels could fill takes them all, side by side.
+TEST(HOLabelGridTest, AnAreaFarWiderThanAnyScreenTakesEveryLabelInOneLine)
+{
+    for (const float width : {1e30f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(width);
+        SHOLabelGridSettings settings;
+        settings.areaWidth = width;
+        settings.areaHeight = 100.0f;
+        settings.maxColumns = 100;
+        const SHOLabelGrid grid = ComputeLabelGrid({120.0f, 100.0f, 90.0f}, 20.0f, settings);
+        EXPECT_TRUE(grid.found);
+        EXPECT_EQ(grid.columns, 3);
+        EXPECT_EQ(grid.rows, 1);
     }
 }
 

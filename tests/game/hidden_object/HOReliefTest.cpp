@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -668,6 +669,35 @@ TEST_F(HOReliefTest, ADraggedPieceStaysOnTheBoard)
     EXPECT_EQ(m_relief->GetSelection()->GetPosition(), vec2(100, 100));
     EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[0][0], 0.0f) << "past the right edge: hidden";
     EXPECT_FLOAT_EQ(m_relief->GetSelectionFrame()->GetTransform().m[3][3], 0.0f);
+}
+
+// A board far narrower than a pixel (or infinitely wide) puts its pieces at
+// cells past the int range (or at none): it plays, taps, drags and fast
+// forwards without a piece counted in its place.
+TEST_F(HOReliefTest, ABoardFarNarrowerThanAPixelOrInfinitelyWidePlaysWithoutAPieceInPlace)
+{
+    for (const float width : {1e-30f, std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(width);
+        Build(2, 2, width, 200.0f, "");
+        Start();
+        Frames(1);
+        EXPECT_FALSE(m_relief->IsMinigameFinished()) << "no piece is in its place";
+        m_relief->Click(ClickLeft, Cell(0, 0));
+        m_relief->Click(ClickLeft, Cell(1, 1));
+        SDragGestureEventInfo info;
+        info.position = Cell(0, 0);
+        m_relief->DragStart(&info);
+        info.position = Cell(1, 1);
+        m_relief->DragUpdate(&info);
+        m_relief->DragEnd(&info);
+        m_relief->FastForward();
+        Frames(1);
+        EXPECT_FALSE(m_relief->IsMinigameFinished());
+        EXPECT_EQ(m_relief->GetPieces().size(), 4u);
+        m_scene->DestroyObject(m_room);
+        m_scene->DestroyObject(m_inventory);
+    }
 }
 
 // The glide: short moves at the speed floor, long ones within the longest

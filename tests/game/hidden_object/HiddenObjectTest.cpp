@@ -1704,6 +1704,8 @@ TEST_F(ItemSearchTest, TheLayoutGivesTheSlackOfTheFirstFittingGrid)
         {"one label", {50}, 20, 300, 100, 250},
         {"no name", {}, 20, 300, 100, -1000},
         {"unmeasured labels", {0, 0}, 0, 300, 100, -1000},
+        // An area width not a number (a damaged save) fits nothing.
+        {"an area not a number wide", {100, 80}, 20, std::numeric_limits<float>::quiet_NaN(), 100, -1000},
     };
     MakeInventory(0.0f, 0.0f);
     m_study = Make<CWidget>("Study", "CWidget");
