@@ -16,11 +16,13 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -260,7 +262,12 @@ void CBookCaseMinigame::FillRowGaps(size_t longest, size_t row)
     if (full.empty())
         return;
     const std::shared_ptr<CBaseMinigameElement> first = full.front().lock();
-    const int tolerance = first ? int(kGapTolerance * first->GetWidth()) : 0;
+    // A first book stored far too wide gives the tolerance at the end of the
+    // int range, one of no number as its width none: it was converted to an
+    // int it did not fit.
+    const int tolerance = first ? FloatToIntWithin(kGapTolerance * first->GetWidth(), std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max(), 0)
+                                : 0;
     // The row's y before any empty cell goes in (a row that has none has
     // the y of the longest row's cell above it). The key book may still
     // stand where it was authored, off its shelf, until the start slides it

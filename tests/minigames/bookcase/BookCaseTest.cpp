@@ -481,6 +481,31 @@ TEST_F(BookCaseRowsTest, AShortRowIsPaddedAtTheColumnsItLacks)
     EXPECT_EQ(Finishes(), 0);
 }
 
+// The first book of the longest row stored far too wide, or of no number
+// as its width, still gives every row as many cells as the longest.
+TEST_F(BookCaseRowsTest, AFirstBookFarTooWideOrOfNoWidthStillPadsEveryRow)
+{
+    for (const char* width : {"1e30", "nan"})
+    {
+        SCOPED_TRACE(width);
+        Shutdown();
+        EditFixture(
+            [width](std::string& text)
+            {
+                const std::string top0 = "0:0</PROPERTY><PROPERTY NAME=\"Width\">100";
+                const size_t at = text.find(top0);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, top0.size(), std::string("0:0</PROPERTY><PROPERTY NAME=\"Width\">") + width);
+            });
+        BootCase("bookcase_rows.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto bookcase = Case();
+        ASSERT_EQ(bookcase->GetRowCount(), 2u);
+        for (int row = 0; row < 2; ++row)
+            EXPECT_NE(bookcase->GetBlock(row, 3), nullptr) << "row " << row << " has four cells";
+    }
+}
+
 // A new case saved before it is started (set up, shuffled, its key still
 // above its shelf) and continued: every cell stands on its shelf once the
 // start has slid the key in, the empty cell too, so a book pressed into the
