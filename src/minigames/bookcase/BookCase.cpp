@@ -35,6 +35,8 @@ namespace
 constexpr int kShuffleMoves = 100;
 constexpr int kShuffleAttempts = 1000;
 constexpr float kGapTolerance = 0.75f;
+// Farther than any screen reaches, and twice it still an int.
+constexpr int kFarPixels = 1 << 29;
 
 // The four directions in the order a free side is looked for.
 constexpr int kBookDirections[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
@@ -439,8 +441,12 @@ void CBookCaseMinigame::GetPointerDirection(const std::shared_ptr<CBookBlock>& b
         return;
     vec2 local;
     piece->GlobalToLocal(local, input->GetPointerPosition(), true);
-    dx = int(local.x) - int(block->GetWidth() * 0.5f);
-    dy = int(local.y) - int(block->GetHeight() * 0.5f);
+    // A book stored far off or far too large has its point and centre held
+    // far past any screen (no number at 0): both were converted to ints they
+    // did not fit.
+    const auto whole = [](float value) { return FloatToIntWithin(value, -kFarPixels, kFarPixels, 0); };
+    dx = whole(local.x) - whole(block->GetWidth() * 0.5f);
+    dy = whole(local.y) - whole(block->GetHeight() * 0.5f);
     // Only the dominant axis counts; on the diagonal the horizontal one.
     if (std::abs(dx) < std::abs(dy))
         dx = 0;

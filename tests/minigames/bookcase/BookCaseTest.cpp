@@ -239,6 +239,18 @@ TEST_F(BookCaseTest, TheArrowStandsFromTheBooksCentreWhateverItsPivot)
     EXPECT_NEAR(arrow->GetGlobalPosition().y, b.y, 0.01f);
 }
 
+// A book stored far too tall has its centre far below: a press on its top
+// points up, and it moves into the empty cell above.
+TEST_F(BookCaseTest, APressOnABookFarTooTallPointsAwayFromItsFarCentre)
+{
+    const vec2 at = ScreenCentre(BookPath("C"));
+    Book("C")->SetHeight(1e30f);
+    ClickAt(at.x, at.y - 30.0f);
+    Seconds(0.5f);
+    EXPECT_EQ(Count("tag", "moved"), 1);
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
+}
+
 // The single steps each act only on their own direction, for the book the
 // last attempt chose, and a step goes only into an empty cell on the board;
 // the arrow is the widget the arrow scenario's first track animates.
