@@ -11,6 +11,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene/Hierarchy.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -378,7 +379,9 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const int maxShift = minigame->GetMaxRowShift();
     const float limit = float(maxShift) * size;
     const vec2 at = GetPosition();
-    const int k = int(std::floor((at.x + limit) / size + 0.5f));
+    // A row stored off its shifts snaps to the nearest one it may take, and
+    // one at no number to no shift: the cell converted to an int it did not fit.
+    const int k = FloatToIntWithin(std::floor((at.x + limit) / size + 0.5f), 0, 2 * maxShift, maxShift);
     m_shift = m_targetShift = k - maxShift;
     const float snapped = float(k) * size - limit;
     minigame->MoveBallsInRow(snapped - at.x, m_rowNumber);

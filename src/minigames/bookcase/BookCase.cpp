@@ -16,11 +16,13 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/Trigger.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -33,6 +35,8 @@ namespace
 constexpr int kShuffleMoves = 100;
 constexpr int kShuffleAttempts = 1000;
 constexpr float kGapTolerance = 0.75f;
+// Farther than any screen reaches, and twice it still an int.
+constexpr int kFarPixels = 1 << 29;
 
 // The four directions in the order a free side is looked for.
 constexpr int kBookDirections[4][2] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
@@ -260,7 +264,12 @@ void CBookCaseMinigame::FillRowGaps(size_t longest, size_t row)
     if (full.empty())
         return;
     const std::shared_ptr<CBaseMinigameElement> first = full.front().lock();
-    const int tolerance = first ? int(kGapTolerance * first->GetWidth()) : 0;
+    // A first book stored far too wide gives the tolerance at the end of the
+    // int range, one of no number as its width none: it was converted to an
+    // int it did not fit.
+    const int tolerance = first ? FloatToIntWithin(kGapTolerance * first->GetWidth(), std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max(), 0)
+                                : 0;
     // The row's y before any empty cell goes in (a row that has none has
     // the y of the longest row's cell above it). The key book may still
     // stand where it was authored, off its shelf, until the start slides it
@@ -432,8 +441,12 @@ void CBookCaseMinigame::GetPointerDirection(const std::shared_ptr<CBookBlock>& b
         return;
     vec2 local;
     piece->GlobalToLocal(local, input->GetPointerPosition(), true);
-    dx = int(local.x) - int(block->GetWidth() * 0.5f);
-    dy = int(local.y) - int(block->GetHeight() * 0.5f);
+    // A book stored far off or far too large has its point and centre held
+    // far past any screen (no number at 0): both were converted to ints they
+    // did not fit.
+    const auto whole = [](float value) { return FloatToIntWithin(value, -kFarPixels, kFarPixels, 0); };
+    dx = whole(local.x) - whole(block->GetWidth() * 0.5f);
+    dy = whole(local.y) - whole(block->GetHeight() * 0.5f);
     // Only the dominant axis counts; on the diagonal the horizontal one.
     if (std::abs(dx) < std::abs(dy))
         dx = 0;

@@ -17,6 +17,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "reflection/TriggerImpl.h"
+#include "values/IntRange.h"
 #include "values/MathTypes.h"
 #include "widgets/WidgetSupport.h"
 
@@ -149,11 +150,14 @@ int32_t CCipherSlideField2::GetIndexAtOffset(float offset) const
 {
     const int32_t count = GetSymbolCount();
     const float length = GetStripLength();
-    if (count == 0 || length == 0.0f)
+    // A strip of endless length (or none that is a number), and an offset
+    // that is no finite number, read the first symbol: the index was
+    // converted to an int it did not fit.
+    if (count == 0 || length == 0.0f || !std::isfinite(length))
         return 0;
     const float y = std::fmod(length + std::fmod(offset, length), length);
     // An offset on a symbol's start (within rounding) is that symbol.
-    return (count + int32_t(y * float(count) / length + kWheelIndexSlack)) % count;
+    return (count + FloatToIntWithin(y * float(count) / length + kWheelIndexSlack, 0, count, 0)) % count;
 }
 
 // ---- Images

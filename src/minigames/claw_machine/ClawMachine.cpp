@@ -13,6 +13,7 @@
 #include "reflection/FunctionImpl.h"
 #include "scene/Hierarchy.h"
 #include "scene2d/BaseScene2D.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
@@ -54,6 +55,13 @@ void ClawCross(IGfxRenderer& renderer, const vec2& at, const color& tint)
 {
     renderer.AddDebugLine(at + vec2(-20.0f, -20.0f), at + vec2(20.0f, 20.0f), tint);
     renderer.AddDebugLine(at + vec2(-20.0f, 20.0f), at + vec2(20.0f, -20.0f), tint);
+}
+
+// A stored crossing (any float) as a whole number for the guides: one far off
+// the lattice is drawn at a bound past any lattice, one at no number at 0.
+int ClawCrossing(float value)
+{
+    return FloatToIntWithin(value, -(1 << 20), 1 << 20, 0);
 }
 } // namespace
 
@@ -345,15 +353,19 @@ void CAutomatMinigame::UpdateDrawOrder()
         renderer->AddDebugLine(g + GetGridPoint(0, j), g + GetGridPoint(m_verticalLines, j), red);
     for (int c = 0; c <= m_verticalLines; ++c)
         renderer->AddDebugLine(g + GetGridPoint(c, m_horizontalLines), g + GetGridPoint(c, 0), red);
-    ClawCross(*renderer, g + GetGridPoint(int(m_targetPos.x), int(m_targetPos.y)), color(0.0f, 1.0f, 0.0f, 1.0f));
-    ClawCross(*renderer, g + GetGridPoint(int(m_dropPos.x), int(m_dropPos.y)), color(1.0f, 1.0f, 1.0f, 1.0f));
+    ClawCross(*renderer, g + GetGridPoint(ClawCrossing(m_targetPos.x), ClawCrossing(m_targetPos.y)),
+              color(0.0f, 1.0f, 0.0f, 1.0f));
+    ClawCross(*renderer, g + GetGridPoint(ClawCrossing(m_dropPos.x), ClawCrossing(m_dropPos.y)),
+              color(1.0f, 1.0f, 1.0f, 1.0f));
     if (const std::shared_ptr<CWidget> claw = m_claw.lock())
         ClawCross(*renderer, claw->GetGlobalPosition(), color(0.0f, 1.0f, 1.0f, 1.0f));
 }
 
 bool CAutomatMinigame::AtGridPos(const vec2& position) const
 {
-    return int(position.x) == m_clawX && int(position.y) == m_clawY;
+    // Compared whole, not converted: a stored place far off the lattice (or at
+    // no number) is no crossing, and was converted to an int it did not fit.
+    return std::trunc(double(position.x)) == double(m_clawX) && std::trunc(double(position.y)) == double(m_clawY);
 }
 
 void CAutomatMinigame::PlaceClaw(const std::shared_ptr<CWidget>& claw)

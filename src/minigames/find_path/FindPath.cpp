@@ -16,6 +16,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene/ObjectCollection.h"
+#include "values/IntRange.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
@@ -71,7 +72,11 @@ size_t FindPathQuadCount(const SPathSegment& segment, float step)
     const std::shared_ptr<CPathpoint> to = segment.to.lock();
     if (!from || !to || step <= 0.0f)
         return 0;
-    return size_t(std::ceil(FindPathDistance(to->GetPosition(), from->GetPosition()) / step));
+    // No more than the mesh's 16-bit indices reach, none for a length of no
+    // number: the count was converted to a size it did not fit.
+    constexpr int kMostQuads = 0x10000 / 4;
+    return size_t(
+        FloatToIntWithin(std::ceil(FindPathDistance(to->GetPosition(), from->GetPosition()) / step), 0, kMostQuads, 0));
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 
 #include "kernel/Log.h"
 #include "kernel/Random.h"
+#include "minigames/core/DescriptionLimits.h"
 #include "minigames/core/Tasks.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -82,8 +85,13 @@ int CFishMinigame::GetRingPosition(int ring) const
     const std::shared_ptr<CWidget> object = Ring(ring);
     if (!object)
         return 0;
-    const float positions = object->GetRotation() / (kTwoPi / float(GetSteps(ring)));
-    return int(positions + (positions < 0.0f ? -kPositionSlack : kPositionSlack));
+    // Within a few turns first, and held where a press can still count one on:
+    // a stored rotation of countless turns (or at no number), or a ring of
+    // countless steps, converted to an int it did not fit.
+    const float positions = ReduceTurns(object->GetRotation(), kTwoPi) / (kTwoPi / float(GetSteps(ring)));
+    constexpr int kMostPositions = std::numeric_limits<int>::max() - 1;
+    return FloatToIntWithin(positions + (positions < 0.0f ? -kPositionSlack : kPositionSlack), -kMostPositions,
+                            kMostPositions, 0);
 }
 
 void CFishMinigame::Turn(CWidget& ring, float delta)

@@ -225,7 +225,9 @@ std::pair<int, int> CLampsMinigame::CellOf(const vec2& position) const
 {
     const double column = std::trunc(double(position.x) / double(m_tileWidth) + 0.5);
     const double row = std::trunc(double(position.y) / double(m_tileHeight) + 0.5);
-    auto index = [](double value) { return value < 0.0 || value > 1e9 ? -1 : int(value); };
+    // A lantern at no number is on no cell (the index was converted to an int
+    // it did not fit).
+    auto index = [](double value) { return !(value >= 0.0 && value <= 1e9) ? -1 : int(value); };
     return {index(column), index(row)};
 }
 

@@ -17,10 +17,12 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
 #include "scene2d/Object2DFlight.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace Tarvo
 {
@@ -575,8 +577,11 @@ void CMagicSquareMinigame::ElementDropped(const Piece& piece, bool grabbed)
     const vec2 p = piece->GetPosition();
     const float w = GetWidth() / float(m_size);
     const float h = GetHeight() / float(m_size);
-    const int column = p.x > 0.0f && w > 0.0f ? int(std::floor(p.x / w)) : -1;
-    const int row = p.y > 0.0f && h > 0.0f ? int(std::floor(p.y / h)) : -1;
+    // A piece far right of or below the board is on no cell: the cell was
+    // converted to an int it did not fit.
+    const int most = std::numeric_limits<int>::max();
+    const int column = p.x > 0.0f && w > 0.0f ? FloatToIntWithin(std::floor(p.x / w), -1, most, -1) : -1;
+    const int row = p.y > 0.0f && h > 0.0f ? FloatToIntWithin(std::floor(p.y / h), -1, most, -1) : -1;
     const bool onBoard = column >= 0 && row >= 0 && unsigned(column) < m_size && unsigned(row) < m_size;
     const Piece target = onBoard ? GetElementAt(unsigned(column), unsigned(row)) : nullptr;
     if (!target || target == piece)

@@ -13,6 +13,7 @@
 #include "reflection/FunctionImpl.h"
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetHelpers.h"
 #include "widgets/WidgetSupport.h"
@@ -849,15 +850,19 @@ void CMatchManyMinigame::DestroyAllObjects(float duration)
             if (const std::shared_ptr<CMMShield> shield = tile->GetCurrentShield())
                 all.push_back(shield);
         }
+    constexpr int kFarHeight = 1 << 24;
     int minY = 65535;
     int maxY = 0;
     for (const std::shared_ptr<CMMObject>& object : all)
     {
+        // Held far past any screen: an object far off the board was converted
+        // to an int it did not fit.
         const float y = object->GetGlobalPosition().y;
+        const int whole = FloatToIntWithin(y, -kFarHeight, kFarHeight, 0);
         if (y < float(minY))
-            minY = int(y);
+            minY = whole;
         if (y > float(maxY))
-            maxY = int(y);
+            maxY = whole;
     }
     const float range = float(maxY - minY);
     for (const std::shared_ptr<CMMObject>& object : all)

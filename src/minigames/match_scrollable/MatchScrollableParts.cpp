@@ -14,6 +14,7 @@
 #include "values/ValueText.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -127,7 +128,9 @@ void CScrollablePart::UpdateStripImages()
 
 void CScrollablePart::AdvanceGlide(float timeStep)
 {
-    m_glideTime += timeStep;
+    // A stored time before the glide's start glides from its start: far before
+    // it, the glide's share was converted to an int it did not fit.
+    m_glideTime = std::max(m_glideTime, 0.0f) + timeStep;
     if (!(m_glideTime < kGlideSeconds))
     {
         SnapToEndOffset();

@@ -10,10 +10,12 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace Tarvo
 {
@@ -360,7 +362,11 @@ void CMazeMinigame::BoardPressed(vec2 position)
     const float cellHeight = GetCellHeight();
     if (cellWidth <= 0.0f || cellHeight <= 0.0f)
         return;
-    PlaceOrRotateArrow(GetBlock(int(local.x / cellWidth), int(local.y / cellHeight)));
+    // A cell far off (or at no number) is none: it was converted to an int it
+    // did not fit.
+    const int most = std::numeric_limits<int>::max();
+    PlaceOrRotateArrow(GetBlock(FloatToIntWithin(local.x / cellWidth, -1, most, -1),
+                                FloatToIntWithin(local.y / cellHeight, -1, most, -1)));
 }
 
 void CMazeMinigame::PlaceOrRotateArrow(const std::shared_ptr<CMazeBlock>& block)

@@ -12,12 +12,14 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/FunctionImpl.h"
+#include "values/IntRange.h"
 #include "widgets/Label.h"
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -106,6 +108,16 @@ template <class Expected, class Label> void WriteRuns(int count, int labels, Exp
     }
     if (k == labels - 1)
         SetLabelText(label(k), "0");
+}
+// The whole distance between two stored tile coordinates, each held far past
+// any board (they and their difference were converted to ints they did not
+// fit); none when either is no number.
+int PicrossPitch(float from, float to)
+{
+    if (std::isnan(from) || std::isnan(to))
+        return 0;
+    constexpr int kFar = 1 << 30;
+    return FloatToIntWithin(to, -kFar, kFar, 0) - FloatToIntWithin(from, -kFar, kFar, 0);
 }
 } // namespace
 
@@ -506,14 +518,14 @@ int CPicrossMinigame::GetCellWidth() const
 {
     const std::shared_ptr<CPicrossTile> a = GetTile(0, 0);
     const std::shared_ptr<CPicrossTile> b = GetTile(0, 1);
-    return a && b ? static_cast<int>(b->GetPosition().x) - static_cast<int>(a->GetPosition().x) : 0;
+    return a && b ? PicrossPitch(a->GetPosition().x, b->GetPosition().x) : 0;
 }
 
 int CPicrossMinigame::GetCellHeight() const
 {
     const std::shared_ptr<CPicrossTile> a = GetTile(0, 0);
     const std::shared_ptr<CPicrossTile> b = GetTile(1, 0);
-    return a && b ? static_cast<int>(b->GetPosition().y) - static_cast<int>(a->GetPosition().y) : 0;
+    return a && b ? PicrossPitch(a->GetPosition().y, b->GetPosition().y) : 0;
 }
 
 std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTileAtPosition(const vec2& position, int& row, int& column) const
@@ -527,8 +539,11 @@ std::shared_ptr<CPicrossTile> CPicrossMinigame::GetTileAtPosition(const vec2& po
     const float dy = position.y - origin->GetPosition().y;
     if (dx < 0.0f || dy < 0.0f)
         return nullptr;
-    column = static_cast<int>(dx / static_cast<float>(columnPitch));
-    row = static_cast<int>(dy / static_cast<float>(rowPitch));
+    // A point far off (or at no number) is on no tile: its cell was converted
+    // to an int it did not fit.
+    const int most = std::numeric_limits<int>::max();
+    column = FloatToIntWithin(dx / static_cast<float>(columnPitch), -1, most, -1);
+    row = FloatToIntWithin(dy / static_cast<float>(rowPitch), -1, most, -1);
     return GetTile(row, column);
 }
 

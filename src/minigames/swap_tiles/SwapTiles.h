@@ -15,6 +15,7 @@
 #include "kernel/Random.h"
 #include "scene/HierarchyObject.h"
 #include "scene2d/HierarchyObject2D.h"
+#include "values/IntRange.h"
 #include "values/MathTypes.h"
 #include "widgets/Panel.h"
 #include "widgets/Widget.h"
@@ -231,8 +232,11 @@ template <class Tile> void RelayoutTiles(const std::vector<std::shared_ptr<Tile>
             continue;
         const vec2 p = tile->GetPosition();
         const vec2 v = tile->GetPivot();
-        const int column = int(std::floor((p.x - v.x) / tile->GetWidth()));
-        const int row = int(std::floor((p.y - v.y) / tile->GetHeight()));
+        // A tile stored far off keeps a cell at a bound past any board, one at
+        // no number the first: the cell was converted to an int it did not fit.
+        constexpr int kFarCell = 1 << 20;
+        const int column = FloatToIntWithin(std::floor((p.x - v.x) / tile->GetWidth()), -kFarCell, kFarCell, 0);
+        const int row = FloatToIntWithin(std::floor((p.y - v.y) / tile->GetHeight()), -kFarCell, kFarCell, 0);
         tile->SetWidth(size.x);
         tile->SetHeight(size.y);
         const vec2 pivot = tile->GetPivot();

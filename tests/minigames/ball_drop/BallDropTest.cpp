@@ -271,6 +271,31 @@ TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
     EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
 }
 
+// A row stored far off its shifts, or at no number, snaps at the end of a
+// drag to the nearest shift it may take, or to no shift.
+TEST_F(BallDropTest, ARowStoredFarOffOrAtNoNumberSnapsToAShiftItMayTake)
+{
+    TypeBoard(*this, "#####\\n#@###\\n#####", false);
+    const struct
+    {
+        float x;
+        int shift;
+        float snapped;
+    } cases[] = {{1e30f, 2, 80.0f}, {-1e30f, -2, -80.0f}, {std::numeric_limits<float>::quiet_NaN(), 0, 0.0f}};
+    for (const auto& c : cases)
+    {
+        const std::shared_ptr<CBDBlocksRow> row = Row(0);
+        row->SetPosition(vec2(c.x, row->GetPosition().y));
+        SDragGestureEventInfo info;
+        info.position = vec2(400.0f, 200.0f);
+        row->DragStart(&info);
+        row->DragEnd(&info);
+        Frames(1);
+        EXPECT_EQ(row->GetCurrentShift(), c.shift) << c.x;
+        EXPECT_FLOAT_EQ(row->GetPosition().x, c.snapped) << c.x;
+    }
+}
+
 // Each unknown character is one warning naming the board, the line and the
 // character's code (a carriage return before a line break too, and never
 // raw in the line), and takes no cell.

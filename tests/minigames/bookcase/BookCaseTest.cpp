@@ -239,6 +239,18 @@ TEST_F(BookCaseTest, TheArrowStandsFromTheBooksCentreWhateverItsPivot)
     EXPECT_NEAR(arrow->GetGlobalPosition().y, b.y, 0.01f);
 }
 
+// A book stored far too tall has its centre far below: a press on its top
+// points up, and it moves into the empty cell above.
+TEST_F(BookCaseTest, APressOnABookFarTooTallPointsAwayFromItsFarCentre)
+{
+    const vec2 at = ScreenCentre(BookPath("C"));
+    Book("C")->SetHeight(1e30f);
+    ClickAt(at.x, at.y - 30.0f);
+    Seconds(0.5f);
+    EXPECT_EQ(Count("tag", "moved"), 1);
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
+}
+
 // The single steps each act only on their own direction, for the book the
 // last attempt chose, and a step goes only into an empty cell on the board;
 // the arrow is the widget the arrow scenario's first track animates.
@@ -479,6 +491,31 @@ TEST_F(BookCaseRowsTest, AShortRowIsPaddedAtTheColumnsItLacks)
     EXPECT_EQ(CellOf("Top1"), std::make_pair(1, 1));
     ExpectAt(Book("Top1"), vec2(100.0f, 100.0f));
     EXPECT_EQ(Finishes(), 0);
+}
+
+// The first book of the longest row stored far too wide, or of no number
+// as its width, still gives every row as many cells as the longest.
+TEST_F(BookCaseRowsTest, AFirstBookFarTooWideOrOfNoWidthStillPadsEveryRow)
+{
+    for (const char* width : {"1e30", "nan"})
+    {
+        SCOPED_TRACE(width);
+        Shutdown();
+        EditFixture(
+            [width](std::string& text)
+            {
+                const std::string top0 = "0:0</PROPERTY><PROPERTY NAME=\"Width\">100";
+                const size_t at = text.find(top0);
+                ASSERT_NE(at, std::string::npos);
+                text.replace(at, top0.size(), std::string("0:0</PROPERTY><PROPERTY NAME=\"Width\">") + width);
+            });
+        BootCase("bookcase_rows.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto bookcase = Case();
+        ASSERT_EQ(bookcase->GetRowCount(), 2u);
+        for (int row = 0; row < 2; ++row)
+            EXPECT_NE(bookcase->GetBlock(row, 3), nullptr) << "row " << row << " has four cells";
+    }
 }
 
 // A new case saved before it is started (set up, shuffled, its key still

@@ -690,6 +690,32 @@ TEST_F(CipherTest, ASolveTheLongWayRoundAThousandSymbolsComesToRestOnASymbol)
     EXPECT_FALSE(wheel->IsBusy());
 }
 
+// An offset at no number or endless reads the first symbol, one of countless
+// turns a symbol of the wheel; so does any offset on a stretched wheel of
+// endless or no length.
+TEST_F(CipherTest, AnOffsetOrAStripLengthOfNoNumberReadsASymbolOfTheWheel)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    const int32_t count = wheel->GetSymbolCount();
+    ASSERT_GT(count, 1);
+    for (const float offset : {std::numeric_limits<float>::quiet_NaN(), HUGE_VALF, -HUGE_VALF})
+        EXPECT_EQ(wheel->GetIndexAtOffset(offset), 0) << offset;
+    for (const float offset : {1e30f, -1e30f})
+    {
+        const int32_t index = wheel->GetIndexAtOffset(offset);
+        EXPECT_GE(index, 0) << offset;
+        EXPECT_LT(index, count) << offset;
+    }
+    ASSERT_TRUE(SetPropertyValue(*wheel, "Stretch Images", true));
+    ASSERT_FALSE(wheel->GetImages().empty());
+    for (const float side : {HUGE_VALF, std::numeric_limits<float>::quiet_NaN()})
+    {
+        wheel->SetWidth(side);
+        wheel->SetHeight(side);
+        EXPECT_EQ(wheel->GetIndexAtOffset(10.0f), 0) << side;
+    }
+}
+
 // Stretched images share the wheel's length: a wheel that has no images yet
 // (its loaded fields set, its load hook still to come) has no length along
 // its axis to give a symbol, and a spin gives it no speed.

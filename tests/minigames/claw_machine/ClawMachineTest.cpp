@@ -10,6 +10,7 @@
 #include "io/MemoryStream.h"
 #include "minigames/claw_machine/ClawMachine.h"
 #include "reflection/ClassField.h"
+#include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -262,6 +263,28 @@ TEST_F(ClawMachineTest, TheGrabAndTheDropFireTheirEventsWhenTheirScenariosSaySo)
     EXPECT_EQ(Count("tag", "over target"), 1);
 }
 
+// A prize stored far off the lattice, or at no number, lies under no
+// crossing: a release at the first crossing grabs nothing.
+TEST_F(ClawMachineTest, APrizeStoredFarOffOrAtNoNumberIsUnderNoCrossing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const vec2& target : {vec2(1e30f, 0.0f), vec2(0.0f, -1e30f), vec2(nan, 0.0f), vec2(0.0f, nan)})
+    {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        Shutdown();
+        Boot("claw_machine.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        Click("Screen.Plaque");
+        const std::shared_ptr<IProperty> field = Machine()->FindProperty("Target Pos", "");
+        ASSERT_TRUE(field && field->SetValue(target));
+        ASSERT_EQ(Machine()->GetClawColumn(), 0);
+        ASSERT_TRUE(Send(kMachine, "release"));
+        Seconds(1.2f);
+        EXPECT_EQ(Count("tag", "over target"), 0);
+        EXPECT_FALSE(Machine()->IsPicked());
+    }
+}
+
 TEST_F(ClawMachineTest, AMissingScenarioEndsItsStepAtOnceNamingIt)
 {
     LogCapture log;
@@ -369,6 +392,38 @@ TEST_F(ClawMachineTest, AnEditorHierarchyDrawsTheLatticeAndTheJoysticksMarks)
     ASSERT_EQ(drawn.size(), marks.size());
     for (size_t i = 0; i < marks.size(); ++i)
         EXPECT_TRUE(SameLine(drawn[i], marks[i])) << "mark " << i;
+    renderer->ClearDebugLines();
+}
+
+// The guides of a prize stored far off the lattice are drawn at a bound past
+// any lattice; of one at no number at the first crossing.
+TEST_F(ClawMachineTest, AnEditorHierarchyDrawsAPrizeStoredFarOffOrAtNoNumber)
+{
+    const auto renderer = std::dynamic_pointer_cast<CGfxRenderer>(CKelm::GetCurrent()->GetRenderer());
+    ASSERT_NE(renderer, nullptr);
+    const std::shared_ptr<CHierarchy> editor = LoadIntoEditor();
+    ASSERT_NE(editor, nullptr);
+    const auto machine = std::dynamic_pointer_cast<CAutomatMinigame>(editor->FindObjectByPath("Screen.Machine"));
+    ASSERT_NE(machine, nullptr);
+    const color green(0.0f, 1.0f, 0.0f, 1.0f);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const vec2& target : {vec2(1e30f, -1e30f), vec2(nan, nan)})
+    {
+        SCOPED_TRACE(testing::Message() << target.x << ", " << target.y);
+        const std::shared_ptr<IProperty> field = machine->FindProperty("Target Pos", "");
+        ASSERT_TRUE(field && field->SetValue(target));
+        renderer->ClearDebugLines();
+        machine->UpdateDrawOrder();
+        const std::vector<CGfxRenderer::SDebugLine> lines = renderer->GetDebugLines();
+        ASSERT_EQ(lines.size(), 15u);
+        for (const CGfxRenderer::SDebugLine& line : lines)
+            EXPECT_TRUE(std::isfinite(line.from.x) && std::isfinite(line.from.y) && std::isfinite(line.to.x) &&
+                        std::isfinite(line.to.y));
+        if (std::isnan(target.x))
+        {
+            EXPECT_TRUE(SameLine(lines[9], SGuideLine{{180, 80}, {220, 120}, green})) << "at the first crossing";
+        }
+    }
     renderer->ClearDebugLines();
 }
 

@@ -17,10 +17,12 @@
 #include "scene/HierarchyHost.h"
 #include "support/ScenarioXml.h"
 #include "support/SoundRecordingHost.h"
+#include "widgets/WidgetSupport.h"
 
 #include <set>
 
 #include <cmath>
+#include <limits>
 
 namespace FindPathTests
 {
@@ -190,6 +192,29 @@ TEST_F(FindPathTest, ReachingTheCheckpointCommitsPlaysTheSoundAndFillsBothMeshes
     MoveTo({300, 300}, 6);
     EXPECT_TRUE(Finished());
     EXPECT_EQ(m_host.sounds.size(), 1u) << "a checkpoint sounds once";
+}
+
+// A path image far too narrow for its segment draws as many images as the
+// mesh's indices reach; one of no number as a width draws none.
+TEST_F(FindPathTest, APathImageWithoutAUsableWidthDrawsNoMoreThanTheMeshHolds)
+{
+    const struct
+    {
+        float width;
+        size_t positions;
+    } cases[] = {{1e-30f, 0x10000u}, {std::numeric_limits<float>::quiet_NaN(), 0u}};
+    for (const auto& c : cases)
+    {
+        Start();
+        const auto image = Find<CHierarchyObject2D>("Puzzle.Lock.PathImage");
+        ASSERT_NE(image, nullptr);
+        ASSERT_TRUE(SetPropertyValue(*image, "Width", c.width));
+        Begin({100, 100});
+        MoveTo({300, 100}, 8);
+        EXPECT_EQ(Game()->GetAnchorPathpoint(), PointNamed("C")) << c.width;
+        EXPECT_EQ(MeshOf(Game()->GetPathMesh()).positions.size(), c.positions) << c.width;
+        Release();
+    }
 }
 
 // The route is traced where it is drawn: the pointer is taken into the frame

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace FishRingsTests
 {
@@ -187,6 +188,37 @@ TEST_F(FishRingsTest, ARingsPositionIsReadFromItsRotation)
         EXPECT_EQ(Fish(*this)->GetRingPosition(c.ring), c.reads);
         EXPECT_EQ(Fish(*this)->IsRingSolved(c.ring), c.solved);
     }
+}
+
+// A ring stored at countless turns reads a position within one turn, one at
+// no number or at an endless angle reads 0; a ring of the most steps turned
+// a few times reads the largest position a press can still count on from.
+TEST_F(FishRingsTest, ARingTurnedCountlessTimesOrAtNoNumberReadsAPositionWithinReach)
+{
+    Launch();
+    const struct
+    {
+        int ring;
+        float rotation;
+        int low, high;
+    } cases[] = {
+        {0, std::numeric_limits<float>::quiet_NaN(), 0, 0},
+        {0, HUGE_VALF, 0, 0},
+        {1, -HUGE_VALF, 0, 0},
+        {0, 1e30f, 0, 7},
+        {1, -1e30f, -5, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << kRings[c.ring] << " at " << c.rotation);
+        Ring(c.ring)->SetRotation(c.rotation);
+        const int reads = Fish(*this)->GetRingPosition(c.ring);
+        EXPECT_GE(reads, c.low);
+        EXPECT_LE(reads, c.high);
+    }
+    ASSERT_TRUE(SetPropertyValue(*Fish(*this), "Outmost Ring.Possible steps", std::numeric_limits<int>::max()));
+    Ring(0)->SetRotation(3.0f * kTwoPi);
+    EXPECT_EQ(Fish(*this)->GetRingPosition(0), std::numeric_limits<int>::max() - 1);
 }
 
 // A ring that stands at a whole turn already is turned by one more full turn

@@ -12,6 +12,8 @@
 #include "objects/Scenario.h"
 #include "support/LogCapture.h"
 
+#include <limits>
+
 namespace LampsMinigameTests
 {
 using namespace Tarvo;
@@ -180,6 +182,20 @@ TEST_F(LampsMinigameTest, TheCellIsTheRoundedPosition)
         m_scene->Finalize();
         m_hudScene->Finalize();
     }
+}
+
+// A lantern stored at no number stands on no tile: lifting it clears
+// nothing, and dropping it lights nothing.
+TEST_F(LampsMinigameTest, ALanternAtNoNumberIsOnNoCell)
+{
+    Start();
+    Lantern(0)->SetPosition(vec2(std::numeric_limits<float>::quiet_NaN(), 0.0f));
+    SDragGestureEventInfo info;
+    Lantern(0)->DragStart(&info);
+    EXPECT_EQ(Lit(), "0000x0000");
+    Lantern(0)->DragEnd(&info);
+    EXPECT_FALSE(Lantern(0)->IsOnMap());
+    EXPECT_EQ(Lit(), "0000x0000");
 }
 
 TEST_F(LampsMinigameTest, ACancelledDragFromATilePutsTheLanternBack)

@@ -253,8 +253,8 @@ TEST_F(MagicSquareRigTest, APieceLetGoOverAFixedCellFliesHome)
 
 // P1 (cell 7, home (150, 250)) lifted and let go at a point of the board's
 // frame: over another piece's cell it swaps (P2 in cell 6, column 0), at the
-// board's left edge (x = 0) or beyond, below the board or over its own cell
-// it flies home, and both cells keep their values.
+// board's left edge (x = 0) or beyond, right of or below the board however
+// far, or over its own cell it flies home, and both cells keep their values.
 struct SLetGoCase
 {
     const char* name;
@@ -291,7 +291,9 @@ INSTANTIATE_TEST_SUITE_P(Places, MagicSquareLetGoTest,
                                          SLetGoCase{"OnTheLeftEdgeIsOutside", {0, 250}, false},
                                          SLetGoCase{"LeftOfTheBoardIsOutside", {-20, 250}, false},
                                          SLetGoCase{"BelowTheBoardIsOutside", {150, 320}, false},
-                                         SLetGoCase{"OverItsOwnCellGoesHome", {160, 240}, false}),
+                                         SLetGoCase{"OverItsOwnCellGoesHome", {160, 240}, false},
+                                         SLetGoCase{"FarRightOfTheBoardIsOutside", {1e30f, 250}, false},
+                                         SLetGoCase{"FarBelowTheBoardIsOutside", {150, 1e30f}, false}),
                          [](const testing::TestParamInfo<SLetGoCase>& info) { return std::string(info.param.name); });
 
 TEST_F(MagicSquareRigTest, AGrabSwapPutsThePieceDownAndHandsTheOtherOneOver)

@@ -566,6 +566,16 @@ TEST_F(MatchManyTest, DestroyAllObjectsSpreadsTheDelaysByHeightAndNeverDividesBy
     }
 }
 
+TEST_F(MatchManyTest, DestroyAllObjectsGivesFiniteDelaysWhenObjectsLieFarOffTheBoard)
+{
+    LoadBoard("A| |B| |C| |A| |B");
+    Obj(0, 0)->SetPosition(vec2(Obj(0, 0)->GetPosition().x, -1e30f));
+    Obj(0, 8)->SetPosition(vec2(Obj(0, 8)->GetPosition().x, 1e30f));
+    m_board->DestroyAllObjects(3.0f);
+    for (const int row : {0, 2, 4, 6, 8})
+        EXPECT_TRUE(std::isfinite(Obj(0, row)->GetDestroyDelay())) << row;
+}
+
 TEST_F(MatchManyTest, AThrownGemStaysFiniteAndGoesOnceOffTheScreen)
 {
     LoadBoard("AAAB|BCBC");

@@ -8,6 +8,8 @@
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "minigames/match_scrollable/MatchScrollableParts.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "widgets/WidgetSupport.h"
 
 #include <array>
@@ -306,6 +308,33 @@ TEST_F(StripsTest, StripsWithinTheToleranceGlideTheShortWayAndFinishOnTheirEndOf
     EXPECT_EQ(Offsets(), (std::vector<int>{5, 50, 60}));
     EXPECT_EQ(Finishes(), 1);
     Frames(2);
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// A glide whose stored time is far before its start (a saved game can hold
+// any number) glides from its start and ends on its end offset in its time.
+TEST_F(StripsTest, AGlideStoredAtATimeFarBeforeItsStartGlidesFromItsStart)
+{
+    LaunchTotem();
+    SetOffsets("A", 95, 5);
+    SetOffsets("B", 50, 50);
+    SetOffsets("C", 52, 60);
+    Release(*Part("A"));
+    ASSERT_TRUE(Part("A")->IsGliding());
+    const std::shared_ptr<CClassField> time =
+        CScrollablePart::GetStaticTypeInfo()->FindField("h TimeOfScrollToCorrectOffset", "");
+    ASSERT_NE(time, nullptr);
+    ASSERT_TRUE(time->SetFromString(Part("A").get(), "-1e30", 0));
+    int frames = 0;
+    while (Part("A")->IsGliding() && frames < 64)
+    {
+        Frames(1);
+        ++frames;
+        const int now = Part("A")->GetStartOffset();
+        EXPECT_TRUE(now >= 95 || now <= 5) << "frame " << frames << ": " << now;
+    }
+    EXPECT_EQ(frames, 20);
+    EXPECT_EQ(Offsets(), (std::vector<int>{5, 50, 60}));
     EXPECT_EQ(Finishes(), 1);
 }
 

@@ -13,6 +13,9 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
+#include <functional>
+#include <limits>
+
 namespace MazeTests
 {
 using namespace Tarvo;
@@ -260,6 +263,32 @@ TEST_F(MazeTest, PressesDuringAWalkAreIgnored)
     const size_t moves = Maze()->GetHistoryLength();
     Go();
     EXPECT_EQ(Maze()->GetHistoryLength(), moves) << "a second GO starts nothing";
+}
+
+// A board far too narrow or low for its cells, or at no number, holds no
+// cell under a press: it places no arrow anywhere.
+TEST_F(MazeTest, APressOnABoardWithoutUsableCellsPlacesNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        const char* what;
+        std::function<void(CMazeMinigame&)> spoil;
+    } cases[] = {
+        {"a width of 1e-30", [](CMazeMinigame& maze) { EXPECT_TRUE(SetPropertyValue(maze, "Width", 1e-30f)); }},
+        {"a height of 1e-30", [](CMazeMinigame& maze) { EXPECT_TRUE(SetPropertyValue(maze, "Height", 1e-30f)); }},
+        {"a position at no number", [nan](CMazeMinigame& maze) { maze.SetPosition(vec2(nan, 0.0f)); }},
+    };
+    for (const auto& c : cases)
+    {
+        Start();
+        c.spoil(*Maze());
+        PressCell(1, 1);
+        for (int column = 0; column < Maze()->GetColumns(); ++column)
+            for (int row = 0; row < Maze()->GetRows(); ++row)
+                EXPECT_FALSE(Maze()->GetBlock(column, row)->GetArrowObject()) << c.what << ": " << column << "," << row;
+        EXPECT_TRUE(Maze()->GetPlayedSounds().empty()) << c.what;
+    }
 }
 
 struct SBrokenCase

@@ -13,6 +13,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <set>
 
@@ -221,6 +222,46 @@ TEST_F(PicrossTest, LockedAnimatingAndOutsideClicksToggleNothing)
     EXPECT_EQ(column, 0);
     EXPECT_EQ(Picross()->GetTileAtPosition(vec2(150.0f, 100.0f), row, column), Picross()->GetTile(0, 1));
     EXPECT_EQ(column, 1);
+}
+
+// A point far off the board, or at no number, is on no tile.
+TEST_F(PicrossTest, APointFarOffTheBoardOrAtNoNumberIsOnNoTile)
+{
+    Launch();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const vec2& at : {vec2(1e30f, 100.0f), vec2(100.0f, HUGE_VALF), vec2(nan, 100.0f), vec2(100.0f, nan)})
+    {
+        int row = -1;
+        int column = -1;
+        EXPECT_EQ(Picross()->GetTileAtPosition(at, row, column), nullptr) << at.x << ", " << at.y;
+    }
+}
+
+// The pitch is taken from the stored positions of the first tiles: one far
+// off is held at a distance past any screen, one at no number gives no pitch.
+TEST_F(PicrossTest, ATileStoredFarOffOrAtNoNumberGivesAPitchWithinReach)
+{
+    const struct
+    {
+        float x;
+        int pitch;
+        bool found;
+    } cases[] = {
+        {1e30f, (1 << 30) - 100, true},
+        {-1e30f, -(1 << 30) - 100, false},
+        {std::numeric_limits<float>::quiet_NaN(), 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        Launch();
+        ASSERT_FALSE(HasFatalFailure());
+        Picross()->GetTile(0, 1)->SetPosition(vec2(c.x, 100.0f));
+        EXPECT_EQ(Picross()->GetCellWidth(), c.pitch) << c.x;
+        int row = -1;
+        int column = -1;
+        EXPECT_EQ(Picross()->GetTileAtPosition(vec2(150.0f, 100.0f), row, column) != nullptr, c.found) << c.x;
+        Shutdown();
+    }
 }
 
 // A second locked tile clicked while the cross still shows at the first:

@@ -11,6 +11,7 @@
 #include "scene/GuidText.h"
 #include "widgets/WidgetSupport.h"
 
+#include <limits>
 #include <set>
 
 namespace SwapSimilarTests
@@ -351,6 +352,21 @@ TEST_F(SwapSimilarTest, ANewTileSizeLaysEveryTileOutInItsCell)
     EXPECT_FLOAT_EQ(T(5)->GetHeight(), 30.0f);
     EXPECT_FLOAT_EQ(T(5)->GetPosition().x, 2.0f * 40.0f + T(5)->GetPivot().x);
     EXPECT_FLOAT_EQ(T(5)->GetPosition().y, 1.0f * 30.0f + T(5)->GetPivot().y);
+}
+
+// A tile stored far off the board keeps a cell at a bound past any board; one
+// at no number is laid out in the first cell.
+TEST_F(SwapSimilarTest, ANewTileSizeLaysATileFarOffOrAtNoNumberOutInACellWithinReach)
+{
+    T(5)->SetPosition(vec2(1e30f, std::numeric_limits<float>::quiet_NaN()));
+    T(4)->SetPosition(vec2(std::numeric_limits<float>::quiet_NaN(), -1e30f));
+    const std::shared_ptr<IProperty> size = Board()->FindProperty("Element Tile Size", "");
+    ASSERT_TRUE(size && size->SetValue(vec2(40.0f, 30.0f)));
+    const float far = float(1 << 20);
+    EXPECT_FLOAT_EQ(T(5)->GetPosition().x, far * 40.0f + T(5)->GetPivot().x);
+    EXPECT_FLOAT_EQ(T(5)->GetPosition().y, T(5)->GetPivot().y);
+    EXPECT_FLOAT_EQ(T(4)->GetPosition().x, T(4)->GetPivot().x);
+    EXPECT_FLOAT_EQ(T(4)->GetPosition().y, -far * 30.0f + T(4)->GetPivot().y);
 }
 } // namespace SwapSimilarTests
 
