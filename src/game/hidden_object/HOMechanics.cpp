@@ -370,7 +370,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         scenario->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(scenario));
         return false;
     }
-    copy->PrepareFoundCopy();
+    copy->ResetItemAsCollected();
     copy->SetGlobalPosition(item->GetGlobalPosition());
     vec2 end;
     inventory->GlobalToLocal(end, item->GetPositionInInventory(), false);
