@@ -223,7 +223,7 @@ bool CHOFrogEffects::ActualizeInventoryElementsPositions(const std::vector<std::
 void CHOFrogEffects::PlaceFrogElements(const std::vector<std::shared_ptr<CFrogElement>>& elements)
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
-    const std::shared_ptr<CHierarchyObject2D> area = inventory ? inventory->GetLabelContainer() : nullptr;
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelContainer();
     const std::shared_ptr<IHierarchy> hierarchy = inventory ? inventory->GetHierarchy() : nullptr;
     if (elements.empty() || !area || !hierarchy)
         return;
