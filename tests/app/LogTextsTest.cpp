@@ -138,7 +138,7 @@ const std::vector<LogTextRow>& Rows()
              ASSERT_NE(area, nullptr);
              uint32_t now = 1000;
              area->SetClock([&now] { return now; });
-             area->BeginDrag(vec2(0.0f, 40.0f));
+             area->OnDragStart(vec2(0.0f, 40.0f));
              now += 20;
              area->OnDragUpdate(vec2(0.0f, 50.0f)); // 10 px in 20 ms
              scene->Finalize();
