@@ -400,7 +400,7 @@ bool CHierarchySwitcher::ShowHighlightClone()
     const std::shared_ptr<IHUDLink> hud = GetHUDLink();
     if (!hud)
         return false;
-    const auto scenario = std::dynamic_pointer_cast<CScenario>(hud->GetTouchSwitcherScenario());
+    const auto scenario = std::dynamic_pointer_cast<CScenario>(hud->GetTouchDeviceSwitcherScenario());
     const std::shared_ptr<CHierarchyObject> hudObject = hud->GetHUDObject();
     if (!scenario || !scenario->GetTrack(0) || !hudObject)
         return false;

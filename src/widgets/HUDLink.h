@@ -29,7 +29,7 @@ public:
     // label or the label names no font.
     virtual bool GetCursorContextFontName(std::string& font) = 0;
     // The HUD's "Touch Device switcher scenario" (a scenario), or empty.
-    virtual std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() = 0;
+    virtual std::shared_ptr<CHierarchyObject> GetTouchDeviceSwitcherScenario() = 0;
     // Whether the HUD takes the player's input now.
     virtual bool IsInteractive() = 0;
     // The HUD as a scene object (its hierarchy is where clones go).

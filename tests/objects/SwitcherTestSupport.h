@@ -131,7 +131,7 @@ public:
         out = font;
         return !font.empty();
     }
-    std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override { return touchScenario.lock(); }
+    std::shared_ptr<CHierarchyObject> GetTouchDeviceSwitcherScenario() override { return touchScenario.lock(); }
     bool IsInteractive() override { return true; }
     std::shared_ptr<CHierarchyObject> GetHUDObject() override { return hudObject.lock(); }
 

@@ -41,7 +41,7 @@ public:
         out = font;
         return !font.empty();
     }
-    std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override { return nullptr; }
+    std::shared_ptr<CHierarchyObject> GetTouchDeviceSwitcherScenario() override { return nullptr; }
     bool IsInteractive() override { return true; }
     std::shared_ptr<CHierarchyObject> GetHUDObject() override { return nullptr; }
 

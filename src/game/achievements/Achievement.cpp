@@ -242,10 +242,7 @@ bool CAchievement::AddPlatformAchievement(int type, std::vector<std::shared_ptr<
         chosen = m_gameCenterId.empty() ? m_facebookId : m_gameCenterId;
     if (m_identifier.empty())
         m_identifier = chosen;
-    const std::shared_ptr<IPlatformServices> services = PlatformServices();
-    if (!services)
-        return false;
-    const std::shared_ptr<IAchievementService> service = services->GetAchievementService(services->GetPlatform(type));
+    const std::shared_ptr<IAchievementService> service = GetAchievementService(type);
     if (!service || chosen.empty())
         return false;
     std::shared_ptr<IAchievement> achievement = service->GetAchievement(chosen);
@@ -253,6 +250,12 @@ bool CAchievement::AddPlatformAchievement(int type, std::vector<std::shared_ptr<
         return false;
     list.push_back(std::move(achievement));
     return true;
+}
+
+std::shared_ptr<IAchievementService> CAchievement::GetAchievementService(int type)
+{
+    const std::shared_ptr<IPlatformServices> services = PlatformServices();
+    return services ? services->GetAchievementService(services->GetPlatform(type)) : nullptr;
 }
 
 std::shared_ptr<CAchievementContainer> CAchievement::FindContainer() const

@@ -118,6 +118,9 @@ public:
 
 private:
     bool AddPlatformAchievement(int type, std::vector<std::shared_ptr<IAchievement>>& list);
+    // The achievement service of a platform type; empty without platform
+    // services or when the platform offers none.
+    static std::shared_ptr<IAchievementService> GetAchievementService(int type);
 
     bool m_registered = false;
     std::shared_ptr<IAchievement> m_platformAchievement;

@@ -208,9 +208,9 @@ bool CHOFrogEffects::ActualizeInventoryElementsPositions(const std::vector<std::
     for (const std::shared_ptr<CFrogElement>& element : elements)
     {
         int inInventory = 0;
-        for (const std::shared_ptr<CFrogItem>& piece : element->GetItems())
+        for (const std::shared_ptr<CFrogItem>& piece : element->GetFrogItems())
             inInventory += piece && piece->IsInInventory() ? 1 : 0;
-        const int count = static_cast<int>(element->GetItems().size());
+        const int count = static_cast<int>(element->GetFrogItems().size());
         m_rows.push_back(SHOLabelRow{element->GetFullName(), element->GetFullName(), inInventory, count});
         if (element->IsCompleted())
             carried = ShowCompletedElement(element, element != foundElement, functionName) || carried;
@@ -223,7 +223,7 @@ bool CHOFrogEffects::ActualizeInventoryElementsPositions(const std::vector<std::
 void CHOFrogEffects::PlaceFrogElements(const std::vector<std::shared_ptr<CFrogElement>>& elements)
 {
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
-    const std::shared_ptr<CHierarchyObject2D> area = inventory ? inventory->GetLabelContainer() : nullptr;
+    const std::shared_ptr<CHierarchyObject2D> area = GetLabelContainer();
     const std::shared_ptr<IHierarchy> hierarchy = inventory ? inventory->GetHierarchy() : nullptr;
     if (elements.empty() || !area || !hierarchy)
         return;
@@ -261,7 +261,7 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
     if (fly && completed && temp)
     {
         const vec2 target = completed->GetGlobalPosition();
-        for (const std::shared_ptr<CFrogItem>& piece : element->GetItems())
+        for (const std::shared_ptr<CFrogItem>& piece : element->GetFrogItems())
         {
             const std::shared_ptr<CPanel> image = piece ? piece->GetElementImage() : nullptr;
             const std::shared_ptr<CScenario> copy =
@@ -282,7 +282,7 @@ bool CHOFrogEffects::ShowCompletedElement(const std::shared_ptr<CFrogElement>& e
         }
     }
     else if (!fly)
-        for (const std::shared_ptr<CFrogItem>& piece : element->GetItems())
+        for (const std::shared_ptr<CFrogItem>& piece : element->GetFrogItems())
             FadeWidget(piece ? piece->GetElementImage() : nullptr, false, seconds, nullptr);
     if (!completed)
         return false;

@@ -48,7 +48,7 @@ public:
     ~CFrogElement() override;
 
     void AddItem(const std::shared_ptr<CFrogItem>& item);
-    const std::vector<std::shared_ptr<CFrogItem>>& GetItems() const { return m_items; }
+    const std::vector<std::shared_ptr<CFrogItem>>& GetFrogItems() const { return m_items; }
     // Every piece found and in the inventory (true without pieces).
     bool IsCompleted() const;
     void RestoreParent();

@@ -431,11 +431,6 @@ std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelsArea()
     return std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf());
 }
 
-std::shared_ptr<CHierarchyObject2D> CHOInventory::GetLabelContainer()
-{
-    return GetLabelsArea();
-}
-
 float CHOInventory::GetLabelsAreaWidth()
 {
     const std::shared_ptr<CHierarchyObject2D> area = GetLabelsArea();

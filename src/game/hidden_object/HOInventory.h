@@ -161,8 +161,6 @@ public:
     std::shared_ptr<CHierarchyObject2D> GetLabelsArea();
     float GetLabelsAreaWidth();
     float GetLabelsAreaHeight();
-    // The object the labels live under: "Labels area", or the inventory.
-    std::shared_ptr<CHierarchyObject2D> GetLabelContainer();
     unsigned GetMaxLabelColumns() const { return m_maxLabelColumns; }
     float GetItemNameSpacing() const { return m_itemNameSpacing; }
     float GetMinLineSpacing() const { return m_minLineSpacing; }

@@ -269,12 +269,9 @@ void CHOItemBase::MarkFound()
     OnFound();
 }
 
-void CHOItemBase::PrepareFoundCopy()
+void CHOItemBase::ResetItemAsCollected()
 {
-    Show();
-    SetNoInput(true);
-    m_objectFlags &= ~(kItemFoundFlag | kItemInInventoryFlag);
-    m_owner.Reset();
+    ResetItem();
     m_objectFlags |= kItemFoundFlag | kItemInInventoryFlag;
 }
 

@@ -76,9 +76,9 @@ public:
     void MarkFound();
     // Shown, no input, found and in-inventory marks and owner cleared.
     void ResetItem();
-    // Makes a copy of a found item a decoration: shown, no input, no owner,
-    // found and in the inventory.
-    void PrepareFoundCopy();
+    // ResetItem, then found and in the inventory again: what a copy of a
+    // found item that the find effects animate is made.
+    void ResetItemAsCollected();
     void ActivateItem();
     void DeactivateItem();
 

@@ -142,6 +142,12 @@ std::shared_ptr<CHierarchyObject> CHOEffects::GetEffectsParent(const std::string
         hierarchy->CreateObject(name, "CHierarchyObject", std::static_pointer_cast<IHierarchyObject>(inventory)));
 }
 
+std::shared_ptr<CHierarchyObject2D> CHOEffects::GetLabelContainer() const
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    return inventory ? inventory->GetLabelsArea() : nullptr;
+}
+
 bool CHOEffects::PlayInventoryScenario(const std::shared_ptr<CScenario>& scenario,
                                        const std::shared_ptr<CWidget>& target, bool jumpToEnd,
                                        const char* functionName)
@@ -325,15 +331,16 @@ float RunLength(CScenario& scenario)
     return end != text.c_str() ? forced : tracks;
 }
 
-std::shared_ptr<CParticleEffect2D> CloneParticleEffect(const std::shared_ptr<CParticleEffect2D>& source,
-                                                      const std::shared_ptr<IHierarchyObject>& parent)
+} // namespace
+
+std::shared_ptr<CParticleEffect2D> CHOEffects::CloneParticleEffect(const std::shared_ptr<CParticleEffect2D>& effect,
+                                                                   const std::shared_ptr<IHierarchyObject>& parent)
 {
-    const std::shared_ptr<IHierarchy> hierarchy = source ? source->GetHierarchy() : nullptr;
+    const std::shared_ptr<IHierarchy> hierarchy = effect ? effect->GetHierarchy() : nullptr;
     if (!hierarchy || !parent)
         return nullptr;
-    return std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObjectDeep(source, parent));
+    return std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObjectDeep(effect, parent));
 }
-} // namespace
 
 bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
                                       const std::shared_ptr<IHierarchyObject>& listener, const char* functionName,
@@ -355,7 +362,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     const bool fly = inventory->IsItemFlyToInventory();
     std::shared_ptr<IHierarchyObject> parent;
     if (fly)
-        parent = GetEffectsParent("FoundItemsParent");
+        parent = GetFoundItemsParent();
     else
         parent = std::static_pointer_cast<IHierarchyObject>(item->GetParentScene());
     const std::shared_ptr<CScenario> scenario = CloneScenario(inventory->GetItemFoundScenario(), parent);
@@ -370,7 +377,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         scenario->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(scenario));
         return false;
     }
-    copy->PrepareFoundCopy();
+    copy->ResetItemAsCollected();
     copy->SetGlobalPosition(item->GetGlobalPosition());
     vec2 end;
     inventory->GlobalToLocal(end, item->GetPositionInInventory(), false);
@@ -529,13 +536,22 @@ void CHOEffects::ShowImageHintLabelBackground(bool show, const std::shared_ptr<C
 
 // ---- Standard effects: the label list
 
+void CHOStdEffects::EnableLabelImageHint(const std::shared_ptr<CBaseLabel>& label)
+{
+    const std::shared_ptr<CHOInventory> inventory = GetInventory();
+    if (!inventory || !label || !inventory->IsImageHintAvailable())
+        return;
+    label->SetNoInput(false);
+    inventory->ConnectLabelHintEvents(label);
+}
+
 bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::weak_ptr<CHOItemBase>>& items,
                                                         const std::shared_ptr<CHOItemBase>& found,
                                                         const char* functionName)
 {
     m_rows.clear();
     const std::shared_ptr<CHOInventory> inventory = GetInventory();
-    const std::shared_ptr<CHierarchyObject2D> container = inventory ? inventory->GetLabelContainer() : nullptr;
+    const std::shared_ptr<CHierarchyObject2D> container = GetLabelContainer();
     const std::shared_ptr<IHierarchy> hierarchy = container ? container->GetHierarchy() : nullptr;
     if (!hierarchy)
         return false;
@@ -595,11 +611,8 @@ bool CHOStdEffects::ActualizeInventoryElementsPositions(const std::vector<std::w
             if (!member->IsFound())
                 someUnfound = true;
         }
-        if (someUnfound && inventory->IsImageHintAvailable())
-        {
-            label->SetNoInput(false);
-            inventory->ConnectLabelHintEvents(label);
-        }
+        if (someUnfound)
+            EnableLabelImageHint(label);
         if (someDeactivated)
             deactivated.push_back(label);
         const std::string shown = name.empty() ? std::string("HO NO NAME") : name;

@@ -26,9 +26,11 @@ namespace Tarvo
 class CBackSwitcher;
 class CBaseLabel;
 class CHierarchyObject;
+class CHierarchyObject2D;
 class CHOInstance;
 class CHOInventory;
 class CHOItemBase;
+class CParticleEffect2D;
 class CScenario;
 class IHierarchyObject;
 class CWidget;
@@ -144,6 +146,10 @@ public:
     // without scenario, parent or hierarchy.
     static std::shared_ptr<CScenario> CloneScenario(const std::shared_ptr<CScenario>& scenario,
                                                     const std::shared_ptr<IHierarchyObject>& parent);
+    // A copy of the particle effect under the parent, its flags as they are;
+    // none without effect, parent or hierarchy.
+    static std::shared_ptr<CParticleEffect2D> CloneParticleEffect(const std::shared_ptr<CParticleEffect2D>& effect,
+                                                                  const std::shared_ptr<IHierarchyObject>& parent);
     // Writes the point into the first (or last) key of the scenario's first track.
     static void SetTrackEndpoint(const std::shared_ptr<CScenario>& scenario, const vec2& point, bool first);
     // Runs every find animation and label scenario to its end at once.
@@ -155,6 +161,10 @@ public:
     // hierarchy read for a resource scan.
     std::shared_ptr<CHierarchyObject> GetEffectsParent(const std::string& name);
     std::shared_ptr<CHierarchyObject> GetTempObjectsParent() { return GetEffectsParent("TempObjectsParent"); }
+    std::shared_ptr<CHierarchyObject> GetFoundItemsParent() { return GetEffectsParent("FoundItemsParent"); }
+    // The 2D object the labels live under: the inventory's "Labels area", or
+    // the inventory; none without inventory.
+    std::shared_ptr<CHierarchyObject2D> GetLabelContainer() const;
     // Plays a copy of the scenario under "TempObjectsParent" on the target
     // (its first track animates the target; the other tracks' keys take the
     // target's centre); at once to its end with jumpToEnd. The copy stays
@@ -212,6 +222,9 @@ public:
     // Places the labels in columns of the labels area (HOLabelLayout.h); logs
     // an error when no grid fits.
     void SetHoItemLabelPositions(const std::vector<std::shared_ptr<CBaseLabel>>& labels);
+    // A label of a name with items still to find takes the input and shows
+    // the image hint, when the inventory offers one.
+    void EnableLabelImageHint(const std::shared_ptr<CBaseLabel>& label);
 
 private:
     std::vector<SHOLabelRow> m_rows;

@@ -78,7 +78,7 @@ SWaverRest CaptureRest(const CHierarchyObject2D& object)
     return rest;
 }
 
-void ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect)
+void CWaver2::ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect)
 {
     const bool x = (affect & SWaveMotion::kAffectX) != 0;
     const bool y = (affect & SWaveMotion::kAffectY) != 0;
@@ -172,7 +172,7 @@ void CWaverElement::ApplyWave(float value, uint32_t affect)
 {
     std::shared_ptr<CHierarchyObject2D> keep;
     if (CHierarchyObject2D* const object = WaverTarget(m_object, keep))
-        Tarvo::ApplyToObject(*object, GetRest(), value, affect);
+        CWaver2::ApplyToObject(*object, GetRest(), value, affect);
 }
 
 // ---- CWaver

@@ -42,10 +42,6 @@ struct SWaverRest
     color colour;
 };
 
-// Sets the affected properties of the object to the rest plus the value
-// (a rotation value counts as degrees); position, rotation, width, height,
-// alpha, scale, in that order.
-void ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect);
 SWaverRest CaptureRest(const CHierarchyObject2D& object);
 
 class CWaverElement : public CHierarchyObject
@@ -129,6 +125,11 @@ public:
     virtual void SetFrequency(float frequency) { m_wave.frequency = frequency; }
     virtual void AddWaverChange(float duration, float frequency, float amplitude, uint32_t mask, float delay);
     virtual void ClearWaverChanges() { m_wave.changes.clear(); }
+
+    // Sets the affected properties of the object to the rest plus the value
+    // (a rotation value counts as degrees); position, rotation, width, height,
+    // alpha, scale, in that order. The waver elements apply their value so too.
+    static void ApplyToObject(CHierarchyObject2D& object, const SWaverRest& rest, float value, uint32_t affect);
 
     bool IsDisplaced() const { return (m_wave.affect & kDisplacedBit) != 0; }
     using CHierarchyObject::IsBusy;

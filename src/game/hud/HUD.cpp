@@ -395,7 +395,7 @@ std::shared_ptr<CHierarchyObject> CHUD::GetHUDObject()
     return std::dynamic_pointer_cast<CHierarchyObject>(GetSelf());
 }
 
-std::shared_ptr<CHierarchyObject> CHUD::GetTouchSwitcherScenario()
+std::shared_ptr<CHierarchyObject> CHUD::GetTouchDeviceSwitcherScenario()
 {
     return m_touchSwitcherScenario.lock();
 }

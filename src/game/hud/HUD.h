@@ -57,7 +57,7 @@ public:
     // replaced gets its own back (a second hide gives back nothing more).
     void HideCursorContextText() override;
     bool GetCursorContextFontName(std::string& font) override;
-    std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override;
+    std::shared_ptr<CHierarchyObject> GetTouchDeviceSwitcherScenario() override;
     // The HUD accepts input and is enabled.
     bool IsInteractive() override;
     std::shared_ptr<CHierarchyObject> GetHUDObject() override;

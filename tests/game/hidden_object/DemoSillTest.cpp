@@ -56,7 +56,7 @@ TEST_F(DemoSillTest, TheSillsPiecesMakeBothPicturesWholeAndTheLastClosesTheClose
     ASSERT_TRUE(zoom->IsVisible());
     ASSERT_TRUE(run->IsRunning()) << "the run starts with the close-up";
     EXPECT_TRUE(gem->IsVisible());
-    EXPECT_EQ(gem->GetItems().size(), 2u);
+    EXPECT_EQ(gem->GetFrogItems().size(), 2u);
     for (const char* piece : {"Gem Piece Left", "Gem Piece Right", "Bell Piece"})
     {
         const auto item = Find<CFrogItem>(sill + "Sill." + piece);

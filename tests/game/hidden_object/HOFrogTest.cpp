@@ -113,7 +113,7 @@ TEST_F(HOFrogTest, PiecesBelongToTheElementAboveTheirImage)
     EXPECT_EQ(m_pieces[1]->GetFrogElement(), m_gem) << "an image nested deeper";
     EXPECT_EQ(m_pieces[0]->GetItemName(), m_gem->GetFullName());
     EXPECT_EQ(m_pieces[1]->GetItemName(), m_pieces[0]->GetItemName());
-    EXPECT_EQ(m_gem->GetItems().size(), 2u);
+    EXPECT_EQ(m_gem->GetFrogItems().size(), 2u);
     EXPECT_FALSE(m_gem->IsVisible());
     EXPECT_FALSE(m_gem->GetCompletedImage()->IsVisible());
     EXPECT_FALSE(m_gem->IsCompleted());

@@ -311,7 +311,8 @@ TEST_F(HOLabelTest, APlainTwoDimensionalObjectHoldsTheLabels)
     group->SetWidth(300.0f);
     group->SetHeight(80.0f);
     Refer(*m_inventory, "Labels area", group);
-    EXPECT_EQ(m_inventory->GetLabelContainer(), group);
+    ASSERT_NE(m_inventory->GetEffects(), nullptr);
+    EXPECT_EQ(m_inventory->GetEffects()->GetLabelContainer(), group);
     EXPECT_FLOAT_EQ(m_inventory->GetLabelsAreaWidth(), 300.0f);
     EXPECT_FLOAT_EQ(m_inventory->GetLabelsAreaHeight(), 80.0f);
     m_run->StartHoGame();

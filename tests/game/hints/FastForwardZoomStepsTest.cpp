@@ -127,7 +127,7 @@ public:
     void ShowCursorContextText(const std::string&, const color&, const std::string&) override {}
     void HideCursorContextText() override {}
     bool GetCursorContextFontName(std::string&) override { return false; }
-    std::shared_ptr<CHierarchyObject> GetTouchSwitcherScenario() override { return nullptr; }
+    std::shared_ptr<CHierarchyObject> GetTouchDeviceSwitcherScenario() override { return nullptr; }
     bool IsInteractive() override { return true; }
     std::shared_ptr<CHierarchyObject> GetHUDObject() override { return nullptr; }
 };

@@ -164,7 +164,7 @@ TEST_F(HUDTest, TheHUDLoadedLastIsTheInstanceAndDestroyingOneLeavesTheOther)
     EXPECT_EQ(CHUD::GetInstance(), hud1);
     EXPECT_EQ(GetHUDLink().get(), static_cast<IHUDLink*>(hud1.get()));
     EXPECT_EQ(GetHUDLink()->GetHUDObject(), hud1);
-    EXPECT_EQ(GetHUDLink()->GetTouchSwitcherScenario(), first->FindObjectByPath("HUD.Touch"));
+    EXPECT_EQ(GetHUDLink()->GetTouchDeviceSwitcherScenario(), first->FindObjectByPath("HUD.Touch"));
 
     const std::shared_ptr<CHierarchy> second = Load(HUDScene(62, "CLabel"));
     const std::shared_ptr<CHUD> hud2 = HUDOf(second);
