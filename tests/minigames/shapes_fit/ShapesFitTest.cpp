@@ -216,6 +216,15 @@ TEST(BlockShapeTest, ADroppedBlockRestsOutOfTheClosedAreasAndAboveTheBottomBand)
         EXPECT_EQ(FindDropPoint(row.pickUp, row.drop, display, 100, InClosedArea), row.rest) << row.name;
 }
 
+// A band taller than the display (2048/1024 of it): its top edge lies at
+// -768, and a point below 0 is raised to 0 before the band is looked at.
+TEST(BlockShapeTest, ABandTallerThanTheDisplayLiftsEveryPointToItsTop)
+{
+    const vec2 display(1024.0f, 768.0f);
+    EXPECT_EQ(FindDropPoint({100.0f, 100.0f}, {200.0f, 300.0f}, display, 2048, InClosedArea), vec2(200.0f, -768.0f));
+    EXPECT_EQ(FindDropPoint({100.0f, 100.0f}, {200.0f, -10.0f}, display, 2048, InClosedArea), vec2(200.0f, 0.0f));
+}
+
 // ---- Play
 
 // The block's path where it lies now (under the board once placed at its target).
