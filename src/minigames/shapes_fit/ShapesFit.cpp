@@ -366,6 +366,8 @@ bool CShapesFitMinigame::TryPlaceBlock(const std::shared_ptr<CMinigameObject>& b
     std::shared_ptr<CWidget> unplaced = m_unmatchedRect.lock();
     if (!unplaced)
         unplaced = board;
+    // A board of no cells holds no block; its cell size, the board's size
+    // divided by no columns, would put even a block of no cells at no number.
     if (m_boardShape.width <= 0 || m_boardShape.height <= 0)
     {
         MoveKeepingPlace(block, unplaced);
