@@ -26,7 +26,7 @@ const std::string kFitGame = "Screen.Fit";
 SBlockShape ReadShape(const std::string& text)
 {
     SBlockShape shape;
-    EXPECT_TRUE(ParseBlockShape(text, shape)) << text;
+    EXPECT_TRUE(CShapesFitMinigame::ParseShape(text, shape)) << text;
     return shape;
 }
 
