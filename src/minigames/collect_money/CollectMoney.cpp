@@ -149,6 +149,8 @@ bool CCollectMoneyMinigame::IsPointInWidget(const vec2& point, const std::shared
     const float height = widget->GetHeight();
     if (!(width > 0.0f) || !(height > 0.0f))
         return false;
+    // Measured from the widget's corner: measured from its pivot, a pivoted
+    // area would close a rectangle shifted off the one it shows.
     vec2 local;
     widget->GlobalToLocal(local, point, true);
     return local.x >= 0.0f && local.x <= width && local.y >= 0.0f && local.y <= height;

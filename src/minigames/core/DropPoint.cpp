@@ -24,7 +24,21 @@ vec2 FindDropPoint(const vec2& pickUp, const vec2& drop, const vec2& display, in
         const vec2 p(pickUp.x + d.x * u, pickUp.y + d.y * u);
         for (const vec2& candidate : {p, vec2(p.x, p.y - e.y), vec2(p.x - e.x, p.y)})
             if (free(candidate))
-                return vec2(std::clamp(candidate.x, 0.0f, display.x), std::clamp(candidate.y, 0.0f, lowest));
+            {
+                // Compared one after the other, not std::clamp, which is
+                // undefined when a "Bottom border" above 1024 puts the band's
+                // top edge above the display's.
+                vec2 at = candidate;
+                if (at.x < 0.0f)
+                    at.x = 0.0f;
+                else if (at.x >= display.x)
+                    at.x = display.x;
+                if (at.y < 0.0f)
+                    at.y = 0.0f;
+                else if (at.y >= lowest)
+                    at.y = lowest;
+                return at;
+            }
     }
     return pickUp;
 }

@@ -202,6 +202,8 @@ void CDiceMinigame::AutoSolve()
 
 void CDiceMinigame::FinishGame()
 {
+    // A board that is not in play finishes nothing: closing its dice then
+    // would leave a board that can never be played.
     if (!IsActive())
         return;
     for (const std::weak_ptr<CDiceObject>& entry : m_dice)

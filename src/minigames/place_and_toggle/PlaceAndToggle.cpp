@@ -88,17 +88,17 @@ void CPlaceAndToggleMinigameElement::DragStart(SDragGestureEventInfo* /*info*/)
 
 void CPlaceAndToggleMinigameElement::DragUpdate(SDragGestureEventInfo* info)
 {
-    if (PlayingOwner())
-        CPanel::DragUpdate(info);
+    // The element stands on the pointer: the field under the pointer is the
+    // one it is dropped on, wherever on the element it was taken.
+    if (info && PlayingOwner())
+        SetGlobalPosition(info->position);
 }
 
-void CPlaceAndToggleMinigameElement::DragEnd(SDragGestureEventInfo* info)
+void CPlaceAndToggleMinigameElement::DragEnd(SDragGestureEventInfo* /*info*/)
 {
     const std::shared_ptr<CPlaceAndToggleMinigame> owner = PlayingOwner();
     if (!owner)
         return;
-    if (info)
-        CPanel::DragEnd(info);
     if (!owner->CanPlaceAt(GetPosition()))
     {
         SetPosition(GetStartingPosition());
@@ -316,7 +316,7 @@ void CPlaceAndToggleMinigame::CreateFieldImages()
         }
 }
 
-void CPlaceAndToggleMinigame::ResetFields()
+void CPlaceAndToggleMinigame::InitBoardStates()
 {
     for (int x = 0; x < Columns(); ++x)
         for (int y = 0; y < Rows(); ++y)
@@ -345,7 +345,7 @@ void CPlaceAndToggleMinigame::ToggleWalk(int x, int y, int dx, int dy)
     }
 }
 
-void CPlaceAndToggleMinigame::ToggleLines(int row, int column)
+void CPlaceAndToggleMinigame::ToggleCross(int row, int column)
 {
     ToggleWalk(column, row, -1, 0);
     ToggleWalk(column, row, 1, 0);
@@ -384,7 +384,7 @@ vec2 CPlaceAndToggleMinigame::PlaceElementAt(const vec2& point)
     if (!FieldUnder(point, x, y) || GetFieldState(x, y) != kActive)
         return vec2(0.0f, 0.0f);
     SetFieldState(x, y, kOccupied);
-    ToggleLines(y, x);
+    ToggleCross(y, x);
     const vec2& pivot = GetPivot();
     return vec2((float(x) + 0.5f) * m_fieldSize.x - pivot.x, (float(y) + 0.5f) * m_fieldSize.y - pivot.y);
 }
@@ -394,7 +394,7 @@ void CPlaceAndToggleMinigame::RemoveElementAt(const vec2& point)
     int x = 0, y = 0;
     if (!FieldUnder(point, x, y) || GetFieldState(x, y) != kOccupied)
         return;
-    ToggleLines(y, x);
+    ToggleCross(y, x);
     SetFieldState(x, y, kActive);
 }
 
@@ -439,7 +439,7 @@ void CPlaceAndToggleMinigame::StartGame()
         return;
     }
     CreateFieldImages();
-    ResetFields();
+    InitBoardStates();
     std::vector<std::shared_ptr<CPlaceAndToggleMinigameElement>> elements;
     CollectOfClass<CPlaceAndToggleMinigameElement>(*this, elements);
     for (const std::shared_ptr<CPlaceAndToggleMinigameElement>& element : elements)
@@ -498,13 +498,13 @@ void CPlaceAndToggleMinigame::OnPropertyChange(const std::shared_ptr<CClassField
         SetWidth(m_fieldSize.x * m_boardSize.x);
         SetHeight(m_fieldSize.y * m_boardSize.y);
         CreateFieldImages();
-        ResetFields();
+        InitBoardStates();
     }
     else
         for (const char* name :
              {"Excluded Fields", "Start Fields", "Active Field Texture", "Inactive Field Texture", "Element Texture"})
             if (IsFieldNamed(field, name))
-                ResetFields();
+                InitBoardStates();
 }
 
 void CPlaceAndToggleMinigame::Destroy()
@@ -528,7 +528,7 @@ void CPlaceAndToggleMinigame::AutoSolve()
 // The base's reset only says that a minigame cannot be reset; this one can.
 void CPlaceAndToggleMinigame::ResetGame()
 {
-    ResetFields();
+    InitBoardStates();
 }
 
 void RegisterPlaceAndToggleClasses()

@@ -115,10 +115,10 @@ public:
     ~CPlaceAndToggleMinigame() override;
 
     // The four lines from the field (its row, then its column).
-    void ToggleLines(int row, int column);
+    void ToggleCross(int row, int column);
     // States and "GameState" sized to the board (all 0), one image per field.
     void CreateFieldImages();
-    void ResetFields();
+    void InitBoardStates();
     const std::string& GetElementTexture() const { return m_elementTexture; }
     const vec2& GetFieldSize() const { return m_fieldSize; }
     // Every element back to its start, then every present field occupied,

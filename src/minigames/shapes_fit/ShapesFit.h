@@ -78,6 +78,13 @@ public:
     void PlaceBlocksAtInitPositions();
     void SetBlocksDraggable(bool on);
     unsigned IndexOfBlock(const std::shared_ptr<CMinigameObject>& block) const;
+    // A shape from its text, and the test of a's cells moved by (dx, dy)
+    // against b (minigames/shapes_fit/BlockShape.h).
+    static bool ParseShape(const std::string& text, SBlockShape& shape) { return ParseBlockShape(text, shape); }
+    static bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
+    {
+        return Tarvo::CheckShapeCells(a, b, dx, dy, expected);
+    }
     // Snaps the block onto the board when it fits there; re-parents it.
     bool TryPlaceBlock(const std::shared_ptr<CMinigameObject>& block);
     bool IsBlockAtSavedPosition(const std::shared_ptr<CMinigameObject>& block) const;

@@ -82,7 +82,7 @@ TEST_P(PlaceAndToggleRulesTest, PlacementsFlipTheirLinesUpToAnAbsentField)
         }
     }
     game->CreateFieldImages();
-    game->ResetFields();
+    game->InitBoardStates();
     for (const vec2& field : row.placed)
     {
         const vec2 centre((field.x + 0.5f) * 50.0f, (field.y + 0.5f) * 50.0f);
@@ -111,13 +111,30 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 1, 1, 2, 2, 2, 3}}),
     [](const testing::TestParamInfo<SLineCase>& info) { return std::string(info.param.name); });
 
+// The cross is toggled by row, then column: on a 3 x 2 board the cross of
+// row 0, column 2 runs along row 0 and down column 2 only.
+TEST(PlaceAndToggleFieldTest, ToggleCrossTakesRowThenColumn)
+{
+    StartMinigameClasses();
+    auto game = std::make_shared<CPlaceAndToggleMinigame>();
+    ASSERT_TRUE(LoadToggleField(*game, "Board Size", "3:2"));
+    game->CreateFieldImages();
+    game->InitBoardStates();
+    game->SetFieldState(2, 0, CPlaceAndToggleMinigame::kOccupied);
+    game->ToggleCross(0, 2);
+    // Column by column: (0,0) (0,1) (1,0) (1,1) (2,0) (2,1).
+    EXPECT_EQ(game->GetGameState(), (std::vector<int>{2, 1, 2, 1, 3, 2}));
+    game->ToggleCross(0, 2);
+    EXPECT_EQ(game->GetGameState(), (std::vector<int>{1, 1, 1, 1, 3, 1}));
+}
+
 TEST(PlaceAndToggleFieldTest, OffTheBoardReadsAbsentAndIsNeverWritten)
 {
     StartMinigameClasses();
     auto game = std::make_shared<CPlaceAndToggleMinigame>();
     ASSERT_TRUE(LoadToggleField(*game, "Board Size", "2:2"));
     game->CreateFieldImages();
-    game->ResetFields();
+    game->InitBoardStates();
     game->SetFieldState(2, 0, 2);
     game->SetFieldState(-1, 1, 2);
     EXPECT_EQ(game->GetFieldState(2, 0), 0);
@@ -195,6 +212,16 @@ TEST_F(PlaceAndToggleTest, ThreeDropsLeaveTheirStatesWhichSurviveABinarySave)
     PlaceOn(*this, 4, 1, 1);
     PlaceOn(*this, 5, 2, 0);
     EXPECT_EQ(Finishes(), 1);
+}
+
+// Taken near its corner and let go with the pointer just inside field (0, 0):
+// the field under the pointer takes it, not the one under its old centre.
+TEST_F(PlaceAndToggleTest, TheFieldUnderThePointerTakesTheElement)
+{
+    const vec2 taken = ScreenCentre(kToggleGame + ".Minigame_Element_0") + vec2(20.0f, 20.0f);
+    DragAt(taken, vec2(10.0f, 10.0f) - taken, 8);
+    EXPECT_EQ(Game()->GetFieldState(0, 0), CPlaceAndToggleMinigame::kOccupied);
+    EXPECT_EQ(Element(0)->GetPosition(), vec2(25.0f, 25.0f));
 }
 
 TEST_F(PlaceAndToggleTest, ADropOnAnInactiveFieldSendsTheElementBackAndChangesNothing)

@@ -26,7 +26,7 @@ const std::string kFitGame = "Screen.Fit";
 SBlockShape ReadShape(const std::string& text)
 {
     SBlockShape shape;
-    EXPECT_TRUE(ParseBlockShape(text, shape)) << text;
+    EXPECT_TRUE(CShapesFitMinigame::ParseShape(text, shape)) << text;
     return shape;
 }
 
@@ -214,6 +214,15 @@ TEST(BlockShapeTest, ADroppedBlockRestsOutOfTheClosedAreasAndAboveTheBottomBand)
              SDropCase{"AllClosed", {650.0f, 320.0f}, {650.0f, 380.0f}, {650.0f, 320.0f}},
          })
         EXPECT_EQ(FindDropPoint(row.pickUp, row.drop, display, 100, InClosedArea), row.rest) << row.name;
+}
+
+// A band taller than the display (2048/1024 of it): its top edge lies at
+// -768, and a point below 0 is raised to 0 before the band is looked at.
+TEST(BlockShapeTest, ABandTallerThanTheDisplayLiftsEveryPointToItsTop)
+{
+    const vec2 display(1024.0f, 768.0f);
+    EXPECT_EQ(FindDropPoint({100.0f, 100.0f}, {200.0f, 300.0f}, display, 2048, InClosedArea), vec2(200.0f, -768.0f));
+    EXPECT_EQ(FindDropPoint({100.0f, 100.0f}, {200.0f, -10.0f}, display, 2048, InClosedArea), vec2(200.0f, 0.0f));
 }
 
 // ---- Play
