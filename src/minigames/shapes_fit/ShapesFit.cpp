@@ -179,7 +179,7 @@ void CShapesFitMinigame::InitializeGame()
     for (size_t i = 0; i < m_blocksDesc.size(); ++i)
     {
         m_blockShapes.emplace_back();
-        if (ParseBlockShape(m_blocksDesc[i], m_blockShapes.back()))
+        if (ParseShape(m_blocksDesc[i], m_blockShapes.back()))
             continue;
         // A text too long to be read is refused for its length, before its rows.
         if (m_blocksDesc[i].size() > kMaxDescriptionLength)
@@ -193,7 +193,7 @@ void CShapesFitMinigame::InitializeGame()
                             "a shape may be (%zu rows and columns); the block has no cells",
                             GetFullName().c_str(), i + 1, m_blocksDesc[i].size(), kMaxBoardSide);
     }
-    if (!ParseBlockShape(m_boardDesc, m_boardShape))
+    if (!ParseShape(m_boardDesc, m_boardShape))
     {
         if (m_boardDesc.size() > kMaxDescriptionLength)
             CheckDescriptionLength(*this, "Board Desc", m_boardDesc);
