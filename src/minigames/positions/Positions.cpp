@@ -534,7 +534,7 @@ void CPositionsMinigame::PlayCheckFX(const vec2& position)
     if (!effect)
         return;
     effect->SetPosition(position);
-    effect->Play();
+    effect->Restart();
 }
 
 void CPositionsMinigame::StartCheck()

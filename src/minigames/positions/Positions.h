@@ -144,7 +144,7 @@ public:
     virtual std::string GetElementTexture(int state) const;
     virtual void PlayStartMoveSound();
     virtual void PlayEndMoveSound();
-    // Moves the check effect to the position and plays it.
+    // Moves the check effect to the position and plays it from its start.
     virtual void PlayCheckFX(const vec2& position);
     // Only while active.
     virtual void StartCheck();
