@@ -82,7 +82,12 @@ int CFishMinigame::GetRingPosition(int ring) const
     const std::shared_ptr<CWidget> object = Ring(ring);
     if (!object)
         return 0;
-    const float positions = object->GetRotation() / (kTwoPi / float(GetSteps(ring)));
+    return StepIndex(object->GetRotation(), GetSteps(ring));
+}
+
+int CFishMinigame::StepIndex(float angle, int steps)
+{
+    const float positions = angle / (kTwoPi / float(steps));
     return int(positions + (positions < 0.0f ? -kPositionSlack : kPositionSlack));
 }
 
