@@ -223,7 +223,7 @@ void CGearsMinigame::BuildEdges()
 }
 
 std::shared_ptr<SGearPathSegment> CGearsMinigame::FindEdge(const std::shared_ptr<CPathpoint>& p,
-                                                              const std::shared_ptr<CPathpoint>& q) const
+                                                           const std::shared_ptr<CPathpoint>& q) const
 {
     for (const std::shared_ptr<SGearPathSegment>& segment : m_segments)
     {

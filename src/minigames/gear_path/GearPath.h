@@ -113,7 +113,7 @@ public:
     void CollectPathpoints();
     void BuildEdges();
     std::shared_ptr<SGearPathSegment> FindEdge(const std::shared_ptr<CPathpoint>& p,
-                                                  const std::shared_ptr<CPathpoint>& q) const;
+                                               const std::shared_ptr<CPathpoint>& q) const;
     std::shared_ptr<SGearPathSegment> FindEdgeAt(const std::shared_ptr<CPathpoint>& p) const;
     // Unclamped; 1 (the second end) on a segment of zero length.
     static float ProjectOnEdge(const vec2& p, const SGearPathSegment& segment);

@@ -150,7 +150,8 @@ bool CTableWareMinigame::IsSolved() const
     return true;
 }
 
-std::shared_ptr<CMinigameObject> CTableWareMinigame::GetBowlForPlate(const std::shared_ptr<CMinigameObject>& plate) const
+std::shared_ptr<CMinigameObject>
+CTableWareMinigame::GetBowlForPlate(const std::shared_ptr<CMinigameObject>& plate) const
 {
     return TableWarePartner(m_platePlaces, m_bowlPlaces, plate);
 }
