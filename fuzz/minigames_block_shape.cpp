@@ -9,7 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "minigames/core/DescriptionLimits.h"
-#include "minigames/shapes_fit/BlockShape.h"
+#include "minigames/shapes_fit/ShapesFit.h"
 
 #include <cstdint>
 #include <string>
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string blockText = lineEnd == std::string::npos ? std::string() : input.substr(lineEnd + 1);
     SBlockShape board;
     SBlockShape block;
-    CheckShape(board, ParseBlockShape(boardText, board));
-    CheckShape(block, ParseBlockShape(blockText, block));
+    CheckShape(board, CShapesFitMinigame::ParseShape(boardText, board));
+    CheckShape(block, CShapesFitMinigame::ParseShape(blockText, block));
     const int stepY = 1 + (block.height + board.height) / 16;
     const int stepX = 1 + (block.width + board.width) / 16;
     for (int dy = -block.height; dy <= board.height; dy += stepY)
         for (int dx = -block.width; dx <= board.width; dx += stepX)
             for (const bool expected : {true, false})
-                Check(CheckShapeCells(block, board, dx, dy, expected) ==
+                Check(CShapesFitMinigame::CheckShapeCells(block, board, dx, dy, expected) ==
                       (block.width <= 0 || CellByCell(block, board, dx, dy, expected)));
     return 0;
 }

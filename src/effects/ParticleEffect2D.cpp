@@ -145,6 +145,16 @@ void CParticleEffect2D::Play()
     FireEvent(kOnPlay);
 }
 
+void CParticleEffect2D::Restart()
+{
+    // Not through Stop: that would fire "OnStop" and, with "Auto Delete",
+    // have the object destroyed.
+    SetFlag(kPlayingFlag, false);
+    // A run advanced while held starts afresh too.
+    m_heldRun = false;
+    Play();
+}
+
 void CParticleEffect2D::Stop()
 {
     if (!IsPlaying())

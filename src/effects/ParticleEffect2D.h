@@ -46,6 +46,10 @@ public:
     // Nothing unless playing; else clears the run and "Playing", fires
     // "OnStop", and with "Auto Delete" has the object destroyed.
     virtual void Stop();
+    // The run begins again from its start (its particles gone, emission open)
+    // and plays, firing "OnPlay"; a playing effect is not stopped on the way,
+    // so it fires no "OnStop" and "Auto Delete" does not take it.
+    void Restart();
     // No more particles; the live ones run out and the run ends without looping.
     virtual void StopEmitters();
     // Emission resumes (Play when not playing).

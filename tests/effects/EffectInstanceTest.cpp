@@ -514,6 +514,43 @@ TEST_F(EffectPlayTest, ZeroStepsEmitNothingAndLoopingRestarts)
     EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnStop"}));
 }
 
+// A restart runs the effect again from its beginning: the particles of the
+// run under way go, emission opens again (also after StopEmitters), and the
+// effect neither stops on the way ("OnStop") nor, with "Auto Delete", goes.
+TEST_F(EffectPlayTest, RestartBeginsTheRunAgainWithoutStopping)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    WriteFile("again.tarvoeffect", CompiledEffect({e}));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("again.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    effect->SetAutoDelete(true);
+    effect->Play();
+    for (int i = 0; i < 20; ++i)
+        effect->Update(1.0f / 64.0f);
+    ASSERT_GT(effect->GetLiveParticleCount(), 0u);
+    effect->StopEmitters();
+    ASSERT_FALSE(effect->IsEmitting());
+
+    effect->Restart();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_TRUE(effect->IsEmitting());
+    EXPECT_EQ(effect->GetLiveParticleCount(), 0u);
+    EXPECT_FLOAT_EQ(effect->GetRunState().time, 0.0f);
+    effect->Update(1.0f / 64.0f);
+    EXPECT_EQ(effect->GetLiveParticleCount(), 1u) << "the opening step emits one particle, as at the first start";
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay", "OnPlay"}));
+    EXPECT_EQ(m_watcher->GetChildCount(), 1);
+
+    // A stopped effect restarts as it plays.
+    effect->SetAutoDelete(false);
+    effect->Stop();
+    CEffectWatcher::Journal().clear();
+    effect->Restart();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_EQ(CEffectWatcher::Journal(), (std::vector<std::string>{"OnPlay"}));
+}
+
 // A looped run whose emitters were told to stop ends by itself: a fast
 // forward (a save's) ends it, so that no save keeps it playing for the load
 // to start whole again.

@@ -246,7 +246,7 @@ INSTANTIATE_TEST_SUITE_P(
                                         if (const auto piece = rig.Find<CPositionsMinigameElement>(
                                                 std::string("Screen.Dial.") + element))
                                             lines.push_back(std::string(element) + " solution " +
-                                                            std::to_string(piece->GetFinalSlot()));
+                                                            std::to_string(piece->GetFinalPosition()));
                                     return lines;
                                 },
                                 nullptr, 0.0f, nullptr},

@@ -86,6 +86,12 @@ void CBDControllButton::Connect(const std::shared_ptr<CBDBlocksRow>& row,
     m_left = left;
 }
 
+void CBDControllButton::SetTexture(const std::string& texture)
+{
+    for (const int state : {kUpImage, kDownImage, kOverImage})
+        SetStateImage(state, texture);
+}
+
 void CBDControllButton::Click(int kind, const vec2& position)
 {
     CButton::Click(kind, position);
@@ -211,7 +217,7 @@ void CBDBall::OnFlightFinished()
         return;
     m_position = m_targetPosition;
     m_row = m_targetRow;
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -325,7 +331,7 @@ void CBDBlocksRow::OnFlightFinished()
     if (!minigame)
         return;
     m_shift = m_targetShift;
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -386,7 +392,7 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const float snapped = float(k) * size - limit;
     minigame->MoveBallsInRow(snapped - at.x, m_rowNumber);
     SetPosition(vec2(snapped, at.y));
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -506,8 +512,7 @@ void CBallDropMinigame::GenerateBoard()
             button->SetHeight(size);
             button->SetPosition(vec2(left ? -size : float(count) * size, y));
             button->Connect(row, self, left);
-            for (const int state : {CButton::kUpImage, CButton::kDownImage, CButton::kOverImage})
-                button->SetStateImage(state, m_buttonTexture);
+            button->SetTexture(m_buttonTexture);
         }
     }
 }
@@ -651,7 +656,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
     return result;
 }
 
-void CBallDropMinigame::CheckResult()
+void CBallDropMinigame::CheckBottomRow()
 {
     if (m_resetting || IsFinished() || IsBoardBusy())
         return;

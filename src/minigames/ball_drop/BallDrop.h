@@ -138,6 +138,8 @@ public:
 
     void Connect(const std::shared_ptr<CBDBlocksRow>& row, const std::shared_ptr<CBallDropMinigame>& minigame,
                  bool left);
+    // The image becomes the up, down and over texture of the button.
+    void SetTexture(const std::string& texture);
     void Click(int kind, const vec2& position) override;
 
 private:
@@ -169,7 +171,7 @@ public:
     void MoveBallsInRow(float dx, int rowNumber);
     bool IsCellFree(int rowNumber, int column, bool& ball) const;
     void DropBalls();
-    void CheckResult();
+    void CheckBottomRow();
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetBallCount() const { return m_balls.size(); }
     float GetBlockSize() const { return m_blockSize; }

@@ -178,6 +178,11 @@ void CBasementSafeMinigame::CheckCode()
     if (m_fields.empty() || IsTurning() || m_index < m_fields.size())
         return;
     m_index = 0;
+    FireCodeResult();
+}
+
+void CBasementSafeMinigame::FireCodeResult()
+{
     FireActionsOfProperty(AreAllFieldsCorrect() ? "OnGoodCode" : "OnBadCode");
 }
 

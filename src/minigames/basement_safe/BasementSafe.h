@@ -48,6 +48,8 @@ public:
     void Rotate7Left() { Rotate(7, false); }
     bool IsTurning() const;
     bool AreAllFieldsCorrect() const;
+    // "OnGoodCode" when every field shows its solution, else "OnBadCode".
+    void FireCodeResult();
     uint32_t GetCurrentDigitIndex() const { return m_index; }
     size_t GetFieldCount() const { return m_fields.size(); }
     const std::vector<std::shared_ptr<CCipherSlideField>>& GetFields() const { return m_fields; }

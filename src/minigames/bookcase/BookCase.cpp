@@ -344,7 +344,7 @@ bool CBookCaseMinigame::TryMoveInDirection(const std::shared_ptr<CBookBlock>& bl
     m_selected = block;
     const vec2 direction{float(dx), float(dy)};
     // Each acts only on its own direction, so at most one moves.
-    return MoveSelectedRight(direction) || MoveSelectedLeft(direction) || MoveSelectedUp(direction) || MoveSelectedDown(direction);
+    return MoveRight(direction) || MoveLeft(direction) || MoveSelectedUp(direction) || MoveSelectedDown(direction);
 }
 
 bool CBookCaseMinigame::TryMoveAnyDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy)
@@ -371,7 +371,7 @@ bool CBookCaseMinigame::CheckMove(const std::shared_ptr<CBookBlock>& block, int&
     return possible;
 }
 
-bool CBookCaseMinigame::MoveBlock(int row, int column, int targetRow, int targetColumn)
+bool CBookCaseMinigame::TryMove(int row, int column, int targetRow, int targetColumn)
 {
     const std::shared_ptr<CBookBlock> source = GetBlock(row, column);
     const std::shared_ptr<CBookBlock> target = GetBlock(targetRow, targetColumn);
@@ -404,19 +404,19 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     if (targetRow < 0 || size_t(targetRow) >= m_board.size() || targetColumn < 0 ||
         size_t(targetColumn) >= m_board[size_t(row)].size())
         return false;
-    if (!MoveBlock(row, column, targetRow, targetColumn))
+    if (!TryMove(row, column, targetRow, targetColumn))
         return false;
     if (!m_probe)
         m_selected->SetCurrentIndex(targetRow, targetColumn);
     return true;
 }
 
-bool CBookCaseMinigame::MoveSelectedLeft(const vec2& direction)
+bool CBookCaseMinigame::MoveLeft(const vec2& direction)
 {
     return MoveSelected(direction, vec2(-1.0f, 0.0f), 0, -1);
 }
 
-bool CBookCaseMinigame::MoveSelectedRight(const vec2& direction)
+bool CBookCaseMinigame::MoveRight(const vec2& direction)
 {
     return MoveSelected(direction, vec2(1.0f, 0.0f), 0, 1);
 }

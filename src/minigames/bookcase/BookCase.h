@@ -137,11 +137,12 @@ public:
     bool CheckMove(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy, bool tryAll);
     // The swap of a book's cell with the empty target cell (false for a
     // target that is taken or off the board).
-    bool MoveBlock(int row, int column, int targetRow, int targetColumn);
-    // One step of the selected book, each only in its own direction. Named
-    // apart from the hierarchy's MoveUp and MoveDown, which reorder siblings.
-    bool MoveSelectedLeft(const vec2& direction);
-    bool MoveSelectedRight(const vec2& direction);
+    bool TryMove(int row, int column, int targetRow, int targetColumn);
+    // One step of the selected book, each only in its own direction. Up and
+    // down are named apart from the hierarchy's MoveUp and MoveDown, which
+    // reorder siblings and would be hidden.
+    bool MoveLeft(const vec2& direction);
+    bool MoveRight(const vec2& direction);
     bool MoveSelectedUp(const vec2& direction);
     bool MoveSelectedDown(const vec2& direction);
     // The side of the book under the pointer: one of (±1, 0), (0, ±1) or (0, 0).

@@ -91,7 +91,12 @@ bool CHeadElement::IsInPlace() const
         return true;
     if (IsObjectGone())
         return false;
-    const vec2 d = GetPosition() - GetSavedPosition();
+    return IsCloseTo(GetPosition(), GetSavedPosition());
+}
+
+bool CHeadElement::IsCloseTo(const vec2& position, const vec2& savedPosition)
+{
+    const vec2 d = position - savedPosition;
     return std::sqrt(d.x * d.x + d.y * d.y) < kInPlaceDistance;
 }
 
@@ -127,9 +132,9 @@ void CHeadElement::SetGameObject(const std::shared_ptr<CGameObject>& gameObject)
     HideImage();
 }
 
-bool CHeadElement::HasActiveGameObject() const
+bool CChapelMinigame::HasActiveGameObject(const CHeadElement& head)
 {
-    const std::shared_ptr<CGameObject> gameObject = m_gameObject.lock();
+    const std::shared_ptr<CGameObject> gameObject = head.GetGameObject();
     return gameObject && gameObject->IsActive();
 }
 
@@ -239,7 +244,7 @@ void CChapelMinigame::InitializeGame()
         // A head held when the game was saved had its image on the cursor:
         // one put aside for a dialog is taken up again once the game goes
         // on, any other comes back to its statue.
-        if (!first && head->IsObjectGone() && !head->HasActiveGameObject() && m_takeUpAgain.lock() != piece)
+        if (!first && head->IsObjectGone() && !HasActiveGameObject(*head) && m_takeUpAgain.lock() != piece)
             head->ShowImage();
         m_heads.push_back(head);
         ConnectPiece(piece, m_touch);
@@ -259,7 +264,7 @@ bool CChapelMinigame::IsShuffleEligible(const CHeadElement& head) const
     if (m_canShuffleKeyElement)
         return true;
     const std::shared_ptr<CMinigameObject> piece = head.GetOwner();
-    return piece && !head.IsObjectGone() && !head.HasActiveGameObject() && piece->IsVisible();
+    return piece && !head.IsObjectGone() && !HasActiveGameObject(head) && piece->IsVisible();
 }
 
 void CChapelMinigame::Shuffle()
@@ -303,7 +308,7 @@ bool CChapelMinigame::AnyHeadInPlace() const
 {
     for (const std::shared_ptr<CHeadElement>& head : m_heads)
     {
-        const bool missing = head->HasActiveGameObject();
+        const bool missing = HasActiveGameObject(*head);
         if (missing)
             head->ShowImage();
         const bool inPlace = head->IsInPlace();
@@ -360,7 +365,7 @@ void CChapelMinigame::Update(float timeStep)
 
 // ---- Moves and effects
 
-std::shared_ptr<CHeadElement> CChapelMinigame::FindHeadByPiece(const std::shared_ptr<CMinigameObject>& piece) const
+std::shared_ptr<CHeadElement> CChapelMinigame::FindHead(const std::shared_ptr<CMinigameObject>& piece) const
 {
     if (!piece)
         return nullptr;
@@ -370,11 +375,26 @@ std::shared_ptr<CHeadElement> CChapelMinigame::FindHeadByPiece(const std::shared
     return nullptr;
 }
 
-void CChapelMinigame::MoveHeadTo(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds)
+void CChapelMinigame::MoveHead(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds)
 {
     if (!head)
         return;
     head->SetMoveTask(MoveObjectLocal(head->GetOwner(), position, seconds));
+}
+
+void CChapelMinigame::PlayHeadPickedEffect(const std::shared_ptr<CHeadElement>& head)
+{
+    PlayEffectAt(m_pickedEffect, head);
+}
+
+void CChapelMinigame::PlayHeadInsertedEffect(const std::shared_ptr<CHeadElement>& head)
+{
+    PlayEffectAt(m_insertedEffect, head);
+}
+
+void CChapelMinigame::PlayMissingHeadInsertedEffect(const std::shared_ptr<CHeadElement>& head)
+{
+    PlayEffectAt(m_missingInsertedEffect, head);
 }
 
 void CChapelMinigame::PlayEffectAt(reference_ptr<CParticleEffect2D>& effect, const std::shared_ptr<CHeadElement>& head)
@@ -414,7 +434,7 @@ void CChapelMinigame::HeadPressed(const SEventCallInfo& info)
 {
     if (!IsActive() || PlayerHoldsItem())
         return;
-    if (const std::shared_ptr<CHeadElement> head = FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(info.sender)))
+    if (const std::shared_ptr<CHeadElement> head = FindHead(std::dynamic_pointer_cast<CMinigameObject>(info.sender)))
         OnHeadClicked(head);
 }
 
@@ -426,7 +446,7 @@ void CChapelMinigame::HeadGameObjectPressed(const SEventCallInfo& info)
     if (!gameObject)
         return;
     if (const std::shared_ptr<CHeadElement> head =
-            FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(gameObject->GetParentObject())))
+            FindHead(std::dynamic_pointer_cast<CMinigameObject>(gameObject->GetParentObject())))
         OnHeadClicked(head);
 }
 
@@ -436,12 +456,12 @@ void CChapelMinigame::OnHeadClicked(const std::shared_ptr<CHeadElement>& head)
     if (!head || head->IsMoving())
         return;
     if (m_held)
-        PlaceHeldHead(head);
+        PlaceHead(head);
     else
-        PickUpHead(head);
+        PickHead(head);
 }
 
-void CChapelMinigame::PickUpHead(const std::shared_ptr<CHeadElement>& head)
+void CChapelMinigame::PickHead(const std::shared_ptr<CHeadElement>& head)
 {
     if (!head || head->IsObjectGone())
         return;
@@ -451,20 +471,20 @@ void CChapelMinigame::PickUpHead(const std::shared_ptr<CHeadElement>& head)
     FireActionsOfProperty(kOnHeadPick);
     SetInputFilter(true);
     if (m_playPickEffect)
-        PlayEffectAt(m_pickedEffect, head);
+        PlayHeadPickedEffect(head);
 }
 
-void CChapelMinigame::PlaceHeldHead(const std::shared_ptr<CHeadElement>& target)
+void CChapelMinigame::PlaceHead(const std::shared_ptr<CHeadElement>& target)
 {
     const std::shared_ptr<CHeadElement> placed = m_held;
     if (!placed || !target)
         return;
     const vec2 targetPlace = target->GetPosition();
-    PlayEffectAt(m_insertedEffect, target);
-    MoveHeadTo(target, placed->GetPosition(), 0.0f);
+    PlayHeadInsertedEffect(target);
+    MoveHead(target, placed->GetPosition(), 0.0f);
     if (target->IsObjectGone())
     {
-        MoveHeadTo(placed, targetPlace, 0.0f);
+        MoveHead(placed, targetPlace, 0.0f);
         placed->ShowImage();
         if (const std::shared_ptr<CMinigameObject> piece = placed->GetOwner())
             piece->MouseEnter(nullptr, vec2());
@@ -480,11 +500,11 @@ void CChapelMinigame::PlaceHeldHead(const std::shared_ptr<CHeadElement>& target)
         const std::shared_ptr<IInput> input = ChapelInput();
         if (piece && input)
             piece->SetGlobalPosition(input->GetPointerPosition());
-        MoveHeadTo(placed, targetPlace, kWalkSeconds);
+        MoveHead(placed, targetPlace, kWalkSeconds);
         placed->ShowImage();
         m_held.reset();
         m_playPickEffect = false;
-        PickUpHead(target);
+        PickHead(target);
         m_playPickEffect = true;
     }
     FireInsertAction();
@@ -500,12 +520,12 @@ void CChapelMinigame::ResetCursor()
     const std::shared_ptr<CMinigameObject> piece = held->GetOwner();
     if (piece && piece->IsDragEnabled() && !m_pickedByClick)
     {
-        MoveHeadTo(held, m_pickUpPosition, kWalkSeconds);
+        MoveHead(held, m_pickUpPosition, kWalkSeconds);
         m_held.reset();
     }
     else
     {
-        PlayEffectAt(m_insertedEffect, held);
+        PlayHeadInsertedEffect(held);
         held->ShowImage();
         m_held.reset();
         SetCursor(std::string());
@@ -537,11 +557,11 @@ void CChapelMinigame::PutHeldHeadAside()
 
 void CChapelMinigame::TakeUpAgain()
 {
-    const std::shared_ptr<CHeadElement> head = FindHeadByPiece(m_takeUpAgain.lock());
+    const std::shared_ptr<CHeadElement> head = FindHead(m_takeUpAgain.lock());
     m_takeUpAgain.Reset();
     if (!head || !IsActive() || IsFinished() || m_held)
     {
-        if (head && head != m_held && head->IsObjectGone() && !head->HasActiveGameObject())
+        if (head && head != m_held && head->IsObjectGone() && !HasActiveGameObject(*head))
             head->ShowImage();
         return;
     }
@@ -558,7 +578,7 @@ void CChapelMinigame::HeadInserted()
 {
     for (const std::shared_ptr<CHeadElement>& head : m_heads)
         if (head != m_held && head->ConsumeGameObject())
-            PlayEffectAt(m_missingInsertedEffect, head);
+            PlayMissingHeadInsertedEffect(head);
 }
 
 // ---- Touch play
@@ -579,7 +599,7 @@ void CChapelMinigame::HeadDragStart(const SEventCallInfo& info, SDragGestureEven
     if (!IsActive() || PlayerHoldsItem() || m_pickedByClick)
         return;
     const auto piece = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
-    const std::shared_ptr<CHeadElement> head = FindHeadByPiece(piece);
+    const std::shared_ptr<CHeadElement> head = FindHead(piece);
     if (!head)
         return;
     m_held = head;
@@ -609,19 +629,19 @@ void CChapelMinigame::HeadDragEnd(const SEventCallInfo& /*info*/, SDragGestureEv
     const std::shared_ptr<CHeadElement> held = m_held;
     const std::shared_ptr<CMinigameObject> piece = held->GetOwner();
     const std::shared_ptr<CHeadElement> target =
-        piece ? FindHeadByPiece(std::dynamic_pointer_cast<CMinigameObject>(piece->GetDropTarget())) : nullptr;
+        piece ? FindHead(std::dynamic_pointer_cast<CMinigameObject>(piece->GetDropTarget())) : nullptr;
     m_held.reset();
     if (!target || target == held)
     {
-        MoveHeadTo(held, m_pickUpPosition, kWalkSeconds);
+        MoveHead(held, m_pickUpPosition, kWalkSeconds);
         return;
     }
-    MoveHeadTo(held, target->GetPosition(), 0.0f);
+    MoveHead(held, target->GetPosition(), 0.0f);
     if (const std::shared_ptr<CMinigameObject> other = target->GetOwner())
         while (other->MoveDown())
         {
         }
-    MoveHeadTo(target, m_pickUpPosition, kDragSwapSeconds);
+    MoveHead(target, m_pickUpPosition, kDragSwapSeconds);
     FireActionsOfProperty(kOnHeadInsert);
     FireInsertAction();
     LockIfInPlace(held);
@@ -631,7 +651,7 @@ void CChapelMinigame::HeadDragCancel(const SEventCallInfo& /*info*/, SDragGestur
 {
     if (!m_held)
         return;
-    MoveHeadTo(m_held, m_pickUpPosition, kWalkSeconds);
+    MoveHead(m_held, m_pickUpPosition, kWalkSeconds);
     m_held.reset();
 }
 
@@ -645,7 +665,7 @@ void CChapelMinigame::AutoSolve()
         if (const std::shared_ptr<CPathWalker> walk = head->GetMoveTask())
             walk->Finish();
         if (!head->IsInPlace())
-            MoveHeadTo(head, head->GetSavedPosition(), kSkipSeconds);
+            MoveHead(head, head->GetSavedPosition(), kSkipSeconds);
         if (const std::shared_ptr<CMinigameObject> piece = head->GetOwner())
             piece->SetEnabled(false);
     }

@@ -75,6 +75,8 @@ public:
     // No piece, or the piece shows no image (missing or held).
     bool IsObjectGone() const override;
     bool IsInPlace() const;
+    // The position lies within the in-place distance (strictly) of the saved one.
+    static bool IsCloseTo(const vec2& position, const vec2& savedPosition);
     bool IsSolved() const override { return IsInPlace(); }
     int GetKind() const { return 2; }
 
@@ -87,7 +89,6 @@ public:
     // Kept (and the image hidden) only while the game object is active.
     void SetGameObject(const std::shared_ptr<CGameObject>& gameObject);
     std::shared_ptr<CGameObject> GetGameObject() const { return m_gameObject.lock(); }
-    bool HasActiveGameObject() const;
     // A kept game object that is no longer active is let go: the image comes
     // back and the game object takes no more input. True when that happened.
     bool ConsumeGameObject();
@@ -128,10 +129,16 @@ public:
     // Puts the click-held head aside for a dialog, and takes it up again.
     void PutHeldHeadAside();
     void TakeUpAgain();
-    void PickUpHead(const std::shared_ptr<CHeadElement>& head);
-    void PlaceHeldHead(const std::shared_ptr<CHeadElement>& target);
-    void MoveHeadTo(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds);
-    std::shared_ptr<CHeadElement> FindHeadByPiece(const std::shared_ptr<CMinigameObject>& piece) const;
+    void PickHead(const std::shared_ptr<CHeadElement>& head);
+    void PlaceHead(const std::shared_ptr<CHeadElement>& target);
+    void MoveHead(const std::shared_ptr<CHeadElement>& head, const vec2& position, float seconds);
+    std::shared_ptr<CHeadElement> FindHead(const std::shared_ptr<CMinigameObject>& piece) const;
+    // The head's game object exists and is active (the head is missing).
+    static bool HasActiveGameObject(const CHeadElement& head);
+    // A self-deleting copy of the effect played at the head's piece.
+    void PlayHeadPickedEffect(const std::shared_ptr<CHeadElement>& head);
+    void PlayHeadInsertedEffect(const std::shared_ptr<CHeadElement>& head);
+    void PlayMissingHeadInsertedEffect(const std::shared_ptr<CHeadElement>& head);
     void Shuffle();
     void SetHeadsInput(bool on);
     bool IsSolved() const;

@@ -165,12 +165,15 @@ int32_t CCipherSlideField2::GetIndexAtOffset(float offset) const
 void CCipherSlideField2::RefreshImagesAppearance()
 {
     for (const std::shared_ptr<IGfxImage2D>& image : m_images)
-    {
-        image->SetBlendMode(AlphaBlendMode(GetAlphaBlendMode()));
-        image->SetColor(GetGlobalColor());
-        image->SetDrawOrder(uint32_t(GetDrawOrder() + 1));
-        image->SetVisible(IsVisible());
-    }
+        ApplyImageAppearance(*image);
+}
+
+void CCipherSlideField2::ApplyImageAppearance(IGfxImage2D& image)
+{
+    image.SetBlendMode(AlphaBlendMode(GetAlphaBlendMode()));
+    image.SetColor(GetGlobalColor());
+    image.SetDrawOrder(uint32_t(GetDrawOrder() + 1));
+    image.SetVisible(IsVisible());
 }
 
 void CCipherSlideField2::RebuildImages()

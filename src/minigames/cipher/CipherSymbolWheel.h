@@ -102,6 +102,8 @@ public:
 
 private:
     void RebuildImages();
+    // The field's blend mode, global colour, draw order + 1 and visibility.
+    void ApplyImageAppearance(IGfxImage2D& image);
     void RefreshImagesAppearance();
     void UpdateImageListTextures(int32_t symbol);
     void LayoutImages(float fraction);

@@ -495,22 +495,16 @@ void CFindPathMinigame::FillPathMeshes()
     m_checkpointMesh->Begin(int(PrimitiveType::TriangleList));
     m_pathMesh->Begin(int(PrimitiveType::TriangleList));
     m_pathMesh->SetPrimitiveCount(uint32_t(2 * total));
-    uint32_t first = 0;
+    size_t first = 0;
     for (const auto* list : {&m_committed, &m_dragSegments})
         for (const std::shared_ptr<SPathSegment>& segment : *list)
         {
-            const size_t n = FindPathQuadCount(*segment, step);
-            if (n == 0)
-                continue;
-            const vec2 a = segment->from.lock()->GetPosition();
-            const vec2 d = (1.0f / float(n)) * (segment->to.lock()->GetPosition() - a);
             // The 16-bit indices reach 65536 vertices; a longer path stops there.
-            for (size_t i = 0; i < n && first + 4 <= 0x10000; ++i)
-            {
-                const vec2 c = a + float(i) * d;
-                FindPathQuad(*m_pathMesh, c.x - w / 2.0f, c.y - h / 2.0f, w, h, first);
-                first += 4;
-            }
+            if (first >= 0x10000)
+                break;
+            const size_t n = FindPathQuadCount(*segment, step);
+            AddSegmentQuads(*segment, uint32_t(first), w, h, n);
+            first += 4 * n;
         }
     const float cw = checkpoint->GetWidth();
     const float ch = checkpoint->GetHeight();
@@ -523,6 +517,20 @@ void CFindPathMinigame::FillPathMeshes()
     }
     m_checkpointMesh->End();
     m_pathMesh->End();
+}
+
+void CFindPathMinigame::AddSegmentQuads(const SPathSegment& segment, uint32_t first, float w, float h, size_t n)
+{
+    if (n == 0)
+        return;
+    const vec2 a = segment.from.lock()->GetPosition();
+    const vec2 d = (1.0f / float(n)) * (segment.to.lock()->GetPosition() - a);
+    // The 16-bit indices reach 65536 vertices; a longer path stops there.
+    for (size_t i = 0; i < n && size_t(first) + 4 * i + 4 <= 0x10000; ++i)
+    {
+        const vec2 c = a + float(i) * d;
+        FindPathQuad(*m_pathMesh, c.x - w / 2.0f, c.y - h / 2.0f, w, h, uint32_t(first + 4 * i));
+    }
 }
 
 void RegisterFindPathClasses()

@@ -105,6 +105,9 @@ private:
     void SetupPathMeshes();
     // Fills both meshes from the segments and the reached checkpoints.
     void FillPathMeshes();
+    // The segment's n path quads of w x h into the path mesh, centred at
+    // equal steps from its start, their vertices from index first on.
+    void AddSegmentQuads(const SPathSegment& segment, uint32_t first, float w, float h, size_t n);
     vec2 PointerOf(const SDragGestureEventInfo& drag) const;
     // The committed route and the reached checkpoints into the saved fields,
     // and back (false, with nothing changed, when they name no whole route).

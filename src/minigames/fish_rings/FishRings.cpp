@@ -85,10 +85,15 @@ int CFishMinigame::GetRingPosition(int ring) const
     const std::shared_ptr<CWidget> object = Ring(ring);
     if (!object)
         return 0;
+    return StepIndex(object->GetRotation(), GetSteps(ring));
+}
+
+int CFishMinigame::StepIndex(float angle, int steps)
+{
     // Within a few turns first, and held where a press can still count one on:
     // a stored rotation of countless turns (or at no number), or a ring of
     // countless steps, converted to an int it did not fit.
-    const float positions = ReduceTurns(object->GetRotation(), kTwoPi) / (kTwoPi / float(GetSteps(ring)));
+    const float positions = ReduceTurns(angle, kTwoPi) / (kTwoPi / float(steps));
     constexpr int kMostPositions = std::numeric_limits<int>::max() - 1;
     return FloatToIntWithin(positions + (positions < 0.0f ? -kPositionSlack : kPositionSlack), -kMostPositions,
                             kMostPositions, 0);

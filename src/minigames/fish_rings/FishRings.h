@@ -55,6 +55,9 @@ public:
     // The whole positions the ring's rotation stands at, toward zero (a hair
     // below a whole position reads as that position).
     int GetRingPosition(int ring) const;
+    // The whole steps of 2 pi / steps in the angle, toward zero (a hair below
+    // a whole step reads as that step).
+    static int StepIndex(float angle, int steps);
     virtual bool IsSolved() const;
     virtual bool IsRingSolved(int ring) const;
     virtual void SolveRing(int ring);

@@ -116,7 +116,7 @@ void CGear::CheckSolution()
     FireActionsOfProperty(m_setting == m_solution1 || m_setting == m_solution2 ? "On solved" : "On not solved");
 }
 
-void CGear::SnapToSolution()
+void CGear::Solve()
 {
     SetRotation(GetRotation() - float(double(m_solution1) - m_setting) * std::numbers::pi_v<float> / 180.0f);
     m_setting = m_solution1;
@@ -207,7 +207,7 @@ void CGearsMinigame::CollectPathpoints()
     }
 }
 
-void CGearsMinigame::BuildSegments()
+void CGearsMinigame::BuildEdges()
 {
     m_segments.clear();
     for (const std::weak_ptr<CPathpoint>& entry : m_pathpoints)
@@ -216,14 +216,14 @@ void CGearsMinigame::BuildSegments()
         for (int k = 0; p && k < p->GetConnectedPathpointsCount(); ++k)
         {
             const std::shared_ptr<CPathpoint> q = p->GetConnectedPathpoint(k);
-            if (q && !FindSegment(p, q))
+            if (q && !FindEdge(p, q))
                 m_segments.push_back(std::make_shared<SGearPathSegment>(SGearPathSegment{p, q}));
         }
     }
 }
 
-std::shared_ptr<SGearPathSegment> CGearsMinigame::FindSegment(const std::shared_ptr<CPathpoint>& p,
-                                                              const std::shared_ptr<CPathpoint>& q) const
+std::shared_ptr<SGearPathSegment> CGearsMinigame::FindEdge(const std::shared_ptr<CPathpoint>& p,
+                                                           const std::shared_ptr<CPathpoint>& q) const
 {
     for (const std::shared_ptr<SGearPathSegment>& segment : m_segments)
     {
@@ -235,7 +235,7 @@ std::shared_ptr<SGearPathSegment> CGearsMinigame::FindSegment(const std::shared_
     return nullptr;
 }
 
-std::shared_ptr<SGearPathSegment> CGearsMinigame::FindSegmentWithPathpoint(const std::shared_ptr<CPathpoint>& p) const
+std::shared_ptr<SGearPathSegment> CGearsMinigame::FindEdgeAt(const std::shared_ptr<CPathpoint>& p) const
 {
     if (!p)
         return nullptr;
@@ -245,7 +245,7 @@ std::shared_ptr<SGearPathSegment> CGearsMinigame::FindSegmentWithPathpoint(const
     return nullptr;
 }
 
-float CGearsMinigame::ProjectOnSegment(const vec2& p, const SGearPathSegment& segment)
+float CGearsMinigame::ProjectOnEdge(const vec2& p, const SGearPathSegment& segment)
 {
     const vec2 a = GearPathAt(segment.First);
     const vec2 ab = GearPathAt(segment.Second) - a;
@@ -254,7 +254,7 @@ float CGearsMinigame::ProjectOnSegment(const vec2& p, const SGearPathSegment& se
     return lengthSquared > 0.0f ? GearPathDot(p - a, ab) / lengthSquared : 1.0f;
 }
 
-void CGearsMinigame::PlaceBallOnSegment(const std::shared_ptr<SGearPathSegment>& segment, float t)
+void CGearsMinigame::PlaceBallOnEdge(const std::shared_ptr<SGearPathSegment>& segment, float t)
 {
     const std::shared_ptr<CWidget> ball = Ball();
     if (!segment || !ball)
@@ -282,12 +282,12 @@ float CGearsMinigame::MoveBall(const std::shared_ptr<SGearPathSegment>& segment,
     if (length == 0.0f)
     {
         // Both ends at one place: the segment is passed at once.
-        PlaceBallOnSegment(segment, 1.0f);
+        PlaceBallOnEdge(segment, 1.0f);
         return dt;
     }
     const vec2 at = ball->GetGlobalPosition();
-    const float tb = ProjectOnSegment(at, *segment);
-    const float tp = ProjectOnSegment(m_lead, *segment);
+    const float tb = ProjectOnEdge(at, *segment);
+    const float tp = ProjectOnEdge(m_lead, *segment);
     // The lead's projection inside the segment is where the ball rests.
     const bool restsInside = tp > 0.0f && tp < 1.0f;
     if (restsInside && std::fabs(tp - tb) * length < kGearPathAtRest)
@@ -307,21 +307,21 @@ float CGearsMinigame::MoveBall(const std::shared_ptr<SGearPathSegment>& segment,
     if (restsInside && ((tb < tp && t >= tp) || (tb > tp && t <= tp)))
     {
         // It reaches its rest point in this frame and stops there.
-        PlaceBallOnSegment(segment, tp);
+        PlaceBallOnEdge(segment, tp);
         m_speed = 0.0f;
         return 0.0f;
     }
     if (t >= 0.0f && t <= 1.0f)
     {
-        PlaceBallOnSegment(segment, t);
+        PlaceBallOnEdge(segment, t);
         return 0.0f;
     }
     const float overshoot = t > 1.0f ? t - 1.0f : t;
-    PlaceBallOnSegment(segment, std::clamp(t, 0.0f, 1.0f));
+    PlaceBallOnEdge(segment, std::clamp(t, 0.0f, 1.0f));
     return dt * std::fabs(overshoot / step);
 }
 
-void CGearsMinigame::PassPathpoint(float t)
+void CGearsMinigame::ChooseNextEdge(float t)
 {
     const std::shared_ptr<SGearPathSegment> current = m_currentSegment.lock();
     if (!current)
@@ -336,7 +336,7 @@ void CGearsMinigame::PassPathpoint(float t)
     const int count = reached->GetConnectedPathpointsCount();
     for (int i = 0; count > 1 && i < count; ++i)
     {
-        const std::shared_ptr<SGearPathSegment> candidate = FindSegment(reached, reached->GetConnectedPathpoint(i));
+        const std::shared_ptr<SGearPathSegment> candidate = FindEdge(reached, reached->GetConnectedPathpoint(i));
         if (!candidate)
             continue;
         const std::weak_ptr<CPathpoint>& other =
@@ -379,15 +379,15 @@ void CGearsMinigame::SetCurrentSegment(const std::shared_ptr<SGearPathSegment>& 
 void CGearsMinigame::SetUpTrack(bool fresh)
 {
     CollectPathpoints();
-    BuildSegments();
+    BuildEdges();
     const std::shared_ptr<CPathpoint> from = m_ballFrom.lock();
     const std::shared_ptr<CPathpoint> to = m_ballTo.lock();
-    const std::shared_ptr<SGearPathSegment> kept = !fresh && from && to ? FindSegment(from, to) : nullptr;
+    const std::shared_ptr<SGearPathSegment> kept = !fresh && from && to ? FindEdge(from, to) : nullptr;
     if (kept)
         m_currentSegment = kept;
     else
     {
-        SetCurrentSegment(FindSegmentWithPathpoint(m_start.lock()));
+        SetCurrentSegment(FindEdgeAt(m_start.lock()));
         PlaceBallAtStart();
         if (const std::shared_ptr<CWidget> ball = Ball())
             m_lead = ball->GetGlobalPosition();
@@ -438,7 +438,7 @@ bool CGearsMinigame::StepBall(float dt)
     if (!segment || !ball)
         return false;
     const float leftover = MoveBall(segment, dt);
-    const float t = ProjectOnSegment(ball->GetGlobalPosition(), *segment);
+    const float t = ProjectOnEdge(ball->GetGlobalPosition(), *segment);
     const std::shared_ptr<CPathpoint> first = segment->First.lock();
     const std::shared_ptr<CPathpoint> second = segment->Second.lock();
     if ((t < 0.05f && first && first->IsEnd()) || (t > 0.95f && second && second->IsEnd()))
@@ -448,7 +448,7 @@ bool CGearsMinigame::StepBall(float dt)
     }
     if (leftover <= 0.0f)
         return true;
-    PassPathpoint(t);
+    ChooseNextEdge(t);
     // At a blocked point the ball goes nowhere.
     return m_currentSegment.lock() != segment || m_speed == 0.0f;
 }
@@ -491,7 +491,7 @@ void CGearsMinigame::AutoSolve()
     const std::shared_ptr<IHierarchyObjectCollection> gears = FindObjectsOfType(CGear::GetStaticTypeInfo());
     for (int i = 0; gears && i < gears->GetCount(); ++i)
         if (const auto gear = std::dynamic_pointer_cast<CGear>(gears->GetObject(i)))
-            gear->SnapToSolution();
+            gear->Solve();
     const std::shared_ptr<CWidget> ball = Ball();
     const std::shared_ptr<CPathpoint> end = m_end.lock();
     if (ball && end)

@@ -64,7 +64,7 @@ public:
     virtual void RotateRight45();
     void CheckSolution();
     // Straight to "Solution 1" (the skip), firing "On solved".
-    void SnapToSolution();
+    void Solve();
     bool IsRotating() const { return m_rotating; }
     int GetSetting() const { return m_setting; }
 
@@ -111,17 +111,17 @@ public:
     ~CGearsMinigame() override;
 
     void CollectPathpoints();
-    void BuildSegments();
-    std::shared_ptr<SGearPathSegment> FindSegment(const std::shared_ptr<CPathpoint>& p,
-                                                  const std::shared_ptr<CPathpoint>& q) const;
-    std::shared_ptr<SGearPathSegment> FindSegmentWithPathpoint(const std::shared_ptr<CPathpoint>& p) const;
+    void BuildEdges();
+    std::shared_ptr<SGearPathSegment> FindEdge(const std::shared_ptr<CPathpoint>& p,
+                                               const std::shared_ptr<CPathpoint>& q) const;
+    std::shared_ptr<SGearPathSegment> FindEdgeAt(const std::shared_ptr<CPathpoint>& p) const;
     // Unclamped; 1 (the second end) on a segment of zero length.
-    static float ProjectOnSegment(const vec2& p, const SGearPathSegment& segment);
-    void PlaceBallOnSegment(const std::shared_ptr<SGearPathSegment>& segment, float t);
+    static float ProjectOnEdge(const vec2& p, const SGearPathSegment& segment);
+    void PlaceBallOnEdge(const std::shared_ptr<SGearPathSegment>& segment, float t);
     void PlaceBallAtStart();
     // The frame time left over when the ball reached an end (0 inside).
     float MoveBall(const std::shared_ptr<SGearPathSegment>& segment, float dt);
-    void PassPathpoint(float t);
+    void ChooseNextEdge(float t);
 
     std::shared_ptr<SGearPathSegment> GetCurrentSegment() const { return m_currentSegment.lock(); }
     float GetBallSpeed() const { return m_speed; }

@@ -97,7 +97,7 @@ void CGearGAS::Turn()
             return;
         gear.m_remainingTurn = float(gear.m_rotationAngle * kStoryGearPi / 180.0);
         if (const std::shared_ptr<CStoryPartGAS> part = gear.m_storyPart.lock())
-            part->StartChange();
+            part->StartTransition();
         for (auto entry = gear.m_connectedGears.rbegin(); entry != gear.m_connectedGears.rend(); ++entry)
             if (std::shared_ptr<CGearGAS> next = entry->lock(); next && !visited.count(next.get()))
                 pending.push_back(std::move(next));
@@ -261,7 +261,7 @@ const std::string& CStoryPartGAS::PictureName(int32_t picture) const
     return *names[StoryPictureInRange(picture)];
 }
 
-void CStoryPartGAS::SetImageTexture(int layer, const std::string& name)
+void CStoryPartGAS::ShowTexture(int layer, const std::string& name)
 {
     std::shared_ptr<IGfxImage2D>& image = m_layers[size_t(layer & 1)];
     if (name.empty())
@@ -293,7 +293,7 @@ void CStoryPartGAS::ShowPicture(int32_t picture)
 {
     for (int layer = 0; layer < 2; ++layer)
     {
-        SetImageTexture(layer, PictureName(picture));
+        ShowTexture(layer, PictureName(picture));
         if (const std::shared_ptr<IGfxImage2D>& image = m_layers[size_t(layer)])
         {
             image->SetSize(GetWidth(), GetHeight());
@@ -303,7 +303,7 @@ void CStoryPartGAS::ShowPicture(int32_t picture)
     }
 }
 
-void CStoryPartGAS::StartChange()
+void CStoryPartGAS::StartTransition()
 {
     if (m_changeLeft <= 0.0f)
         m_changeLeft = 1.0f;
@@ -326,8 +326,8 @@ void CStoryPartGAS::Update(float timeStep)
         return;
     m_changeLeft -= std::min(timeStep, m_changeLeft);
     const float p = m_changeLeft;
-    SetImageTexture(0, currentName);
-    SetImageTexture(1, nextName);
+    ShowTexture(0, currentName);
+    ShowTexture(1, nextName);
     const float w = GetWidth();
     const float h = GetHeight();
     if (const std::shared_ptr<IGfxImage2D>& out = m_layers[0])
@@ -403,7 +403,7 @@ void CStoryPartGAS::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 void CStoryPartGAS::Destroy()
 {
     for (int layer = 0; layer < 2; ++layer)
-        SetImageTexture(layer, std::string());
+        ShowTexture(layer, std::string());
     CWidget::Destroy();
 }
 

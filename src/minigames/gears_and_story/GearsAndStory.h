@@ -123,7 +123,7 @@ public:
     // This object as its own class; empty when no shared pointer holds it.
     std::shared_ptr<CStoryPartGAS> GetSelf();
 
-    void StartChange();
+    void StartTransition();
     bool IsCorrect() const { return m_current == m_correct; }
     void ShowCorrectTexture();
     int32_t GetCurrentPicture() const { return m_current; }
@@ -145,7 +145,7 @@ public:
     void Destroy() override;
 
 private:
-    void SetImageTexture(int layer, const std::string& name);
+    void ShowTexture(int layer, const std::string& name);
     const std::string& PictureName(int32_t picture) const;
     void ShowPicture(int32_t picture);
     bool IsChanging() const;

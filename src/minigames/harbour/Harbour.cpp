@@ -98,7 +98,7 @@ void CHarbor::PlayStartSound()
         minigame->PlayShipStartSound();
 }
 
-void CHarbor::PlaceSkipPiece()
+void CHarbor::AutoSolve()
 {
     const std::shared_ptr<CHarborMGShip> ship = GetDestShip();
     if (!ship)
@@ -314,7 +314,7 @@ void CHarborMinigame::AutoSolve()
     if (!IsActive())
         return;
     // Every voyage under way ends first: no docking comes after the finish.
-    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors(), &CHarbor::PlaceSkipPiece);
+    GraphMoves::SkipToSolution<CHarborMGShip>(*this, GetHarbors(), &CHarbor::AutoSolve);
     FinishGame();
 }
 

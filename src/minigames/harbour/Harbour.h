@@ -63,7 +63,7 @@ public:
     std::shared_ptr<CHarborMGShip> GetCurShip() { return GetPiece(); }
     std::shared_ptr<CHarborMGShip> GetDestShip() { return GetSkipPiece(); }
     // The skip's ship in the harbour at once, at rest there, without events.
-    void PlaceSkipPiece();
+    void AutoSolve();
     // The harbour's ship becomes the given one (or none); the one that
     // leaves fires the leave events.
     void SetCurShip(const std::shared_ptr<CHarborMGShip>& ship);

@@ -256,7 +256,7 @@ void CJigsawMinigame::RestorePlacedBlocksOrder()
     }
 }
 
-bool CJigsawMinigame::AreAllBlocksHome()
+bool CJigsawMinigame::AreAllBlocksPlaced()
 {
     if (m_held)
         return false;
@@ -415,7 +415,7 @@ void CJigsawMinigame::Update(float timeStep)
     if (timeStep > 0.0f && !m_takeUpAgain.IsNull() && IsGameGoingOn())
         TakeUpAgain();
     // A jigsaw without pieces is refused at set-up: only its skip ends it.
-    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && !m_blocks.empty() && AreAllBlocksHome())
+    if (IsActive() && !IsInEditorHierarchy() && !IsFinished() && !m_blocks.empty() && AreAllBlocksPlaced())
         FinishGame();
 }
 

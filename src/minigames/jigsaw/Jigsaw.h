@@ -90,7 +90,7 @@ public:
     void ScatterBlocks();
     vec2 GetScatterPoint(int index) const;
     void PlayHoldScenario(bool hold);
-    bool AreAllBlocksHome();
+    bool AreAllBlocksPlaced();
     // The home as a global point.
     vec2 GetHomePoint(const Piece& piece) const;
 

@@ -177,10 +177,10 @@ void CLadderMinigame::PushNail(const std::shared_ptr<IHierarchyObject>& object)
 {
     const int index = FindNailIndex(object);
     if (index >= 0)
-        ToggleNailPattern(index);
+        ToggleNailGroup(index);
 }
 
-void CLadderMinigame::ToggleNailPattern(int index)
+void CLadderMinigame::ToggleNailGroup(int index)
 {
     ToggleNail(index);
     ToggleNail(index + 2);
@@ -205,7 +205,7 @@ void CLadderMinigame::NailPushed(const SEventCallInfo& info)
     const int index = FindNailIndex(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
     if (index < 0 || !IsPressable(m_nails[size_t(index)]->GetPanel()))
         return;
-    ToggleNailPattern(index);
+    ToggleNailGroup(index);
     ShowNails();
     if (IsSolved())
         FinishGame();

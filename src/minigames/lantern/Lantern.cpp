@@ -172,12 +172,17 @@ bool CLanternMinigame::IsSolved() const
     return true;
 }
 
-bool CLanternMinigame::IsMinigameBusy() const
+bool CLanternMinigame::IsRotating() const
 {
     for (const std::shared_ptr<CLanternPart>& part : m_parts)
         if (part->IsTurning())
             return true;
-    return CBaseMinigame::IsMinigameBusy();
+    return false;
+}
+
+bool CLanternMinigame::IsMinigameBusy() const
+{
+    return IsRotating() || CBaseMinigame::IsMinigameBusy();
 }
 
 void CLanternMinigame::Update(float timeStep)

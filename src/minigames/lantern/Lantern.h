@@ -77,6 +77,9 @@ public:
 
     // Every listed part rests at position 0 (true for no parts).
     virtual bool IsSolved() const;
+    // Whether a part is turning. It looks at the parts rather than answer
+    // false, so that no save or fast forward catches a part mid-turn.
+    virtual bool IsRotating() const;
     size_t GetPartCount() const { return m_parts.size(); }
 
     bool IsMinigameBusy() const override;

@@ -82,17 +82,13 @@ CMapMGDestination::~CMapMGDestination() = default;
 
 // ---- CMapMinigame
 
-namespace
-{
-// The one class the editor offers for "Destinations".
-std::shared_ptr<CDropDownList> ListMapWalkDestinationClasses()
+std::shared_ptr<CDropDownList> CMapMinigame::CreateDestinationsList()
 {
     std::shared_ptr<CDropDownList> list = CDropDownList::CreateShared(11);
     if (list)
         list->AddItem(std::string("CMapMGDestination"), "CMapMGDestination");
     return list;
 }
-} // namespace
 
 bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
@@ -101,7 +97,7 @@ bool CMapMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     type->AddField(CreateClassField("", "Fields Count Y", &C::m_countY));
     SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Start Position", &C::m_startPosition)), 0),
                  1.0f);
-    SetFieldListProvider(AddActionGroupField(type, "", kDestinationsGroup), &ListMapWalkDestinationClasses);
+    SetFieldListProvider(AddActionGroupField(type, "", kDestinationsGroup), &CMapMinigame::CreateDestinationsList);
     type->AddField(CreateClassField("", "Player Panel", &C::m_playerPanel));
     type->AddField(CreateClassField("", "Move Speed", &C::m_moveSpeed));
     AddImageFileField(type, CreateClassField("", "Move Tile Tex", &C::m_moveTileTexture));
@@ -170,7 +166,7 @@ vec2 CMapMinigame::GetFieldAt(const vec2& local) const
     return vec2(x, y);
 }
 
-int CMapMinigame::MapStepDistance(const vec2& a, const vec2& b)
+int CMapMinigame::GetFieldDistance(const vec2& a, const vec2& b)
 {
     // Within the int range, and none for a field that is not a number: a
     // stored field far off the grid converted to an int it does not fit.
@@ -179,7 +175,7 @@ int CMapMinigame::MapStepDistance(const vec2& a, const vec2& b)
     return FloatToIntWithin(steps, 0, std::numeric_limits<int>::max(), 0);
 }
 
-float CMapMinigame::FootprintAngle(float dx, float dy)
+float CMapMinigame::GetStepAngle(float dx, float dy)
 {
     if (dy < 0.0f)
         return kMapPi;
@@ -462,7 +458,7 @@ void CMapMinigame::PutTokenOnStart(const CMapMGDestination& first)
     m_curPos = start;
     m_curDest = first.GetField();
     m_lastPos = m_playerPos;
-    m_stepsLeft = MapStepDistance(m_startPosition, m_curDest);
+    m_stepsLeft = GetFieldDistance(m_startPosition, m_curDest);
 }
 
 void CMapMinigame::ResetGame()
@@ -514,7 +510,7 @@ void CMapMinigame::Click(int kind, const vec2& position)
     m_lastSteps.push_back(m_curPos);
     const size_t k = m_goodSteps.size() + m_lastSteps.size() - 1;
     if (k < m_footRot.size())
-        m_footRot[k] = FootprintAngle(TruncateMapValue(m_curPos.x) - field.x, TruncateMapValue(m_curPos.y) - field.y);
+        m_footRot[k] = GetStepAngle(TruncateMapValue(m_curPos.x) - field.x, TruncateMapValue(m_curPos.y) - field.y);
     RefreshFootprints();
     ShowMoveTiles(false);
     FireActionsOfProperty("OnMove");
@@ -563,7 +559,7 @@ void CMapMinigame::StepToken(float timeStep)
         }
         m_returning = false;
         m_lastPos = m_moveDest;
-        m_stepsLeft = MapStepDistance(m_curPos, m_curDest);
+        m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
         m_goodSteps.insert(m_goodSteps.end(), m_lastSteps.begin(), m_lastSteps.end());
         m_lastSteps.clear();
         RefreshFootprints();
@@ -594,7 +590,7 @@ void CMapMinigame::StepToken(float timeStep)
     m_returning = true;
     m_moveDest = GetCellCenter(back);
     m_curPos = back;
-    m_stepsLeft = MapStepDistance(m_curPos, m_curDest);
+    m_stepsLeft = GetFieldDistance(m_curPos, m_curDest);
     RefreshFootprints();
 }
 

@@ -37,6 +37,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CWidget;
 class IGfxImage2D;
 
@@ -87,10 +88,12 @@ public:
     vec2 GetCellCenter(const vec2& field) const;
     // The field of a local point, clamped into the grid.
     vec2 GetFieldAt(const vec2& local) const;
-    static int MapStepDistance(const vec2& a, const vec2& b);
+    static int GetFieldDistance(const vec2& a, const vec2& b);
     // The footprint angle of a step, (dx, dy) the old cell minus the new
     // one (radians, y down).
-    static float FootprintAngle(float dx, float dy);
+    static float GetStepAngle(float dx, float dy);
+    // The one class the editor offers for "Destinations".
+    static std::shared_ptr<CDropDownList> CreateDestinationsList();
 
     // ---- State
     int GetStepsLeft() const { return m_stepsLeft; }

@@ -291,7 +291,7 @@ void CMatchScrollablePartsMinigame::InitializeGame()
     CBaseMinigame::InitializeGame();
     m_parts.clear();
     m_connections.clear();
-    CollectOfClass<CScrollablePart>(*this, m_parts);
+    CollectScrollableParts(*this, m_parts);
     ParseDescription();
     if (!m_loadedFromSave && m_randomizeStart)
         for (const std::weak_ptr<CScrollablePart>& entry : m_parts)
@@ -302,6 +302,12 @@ void CMatchScrollablePartsMinigame::InitializeGame()
                 PropagateScroll(part, r);
             }
     m_loadedFromSave = true;
+}
+
+void CMatchScrollablePartsMinigame::CollectScrollableParts(CHierarchyObject& node,
+                                                           std::vector<std::weak_ptr<CScrollablePart>>& parts)
+{
+    CollectOfClass<CScrollablePart>(node, parts);
 }
 
 void CMatchScrollablePartsMinigame::PropagateScroll(const std::shared_ptr<CScrollablePart>& part, float delta)

@@ -110,6 +110,9 @@ public:
     CMatchScrollablePartsMinigame();
     ~CMatchScrollablePartsMinigame() override;
 
+    // Appends the node when it is a strip, then the strips below it, each
+    // before its children.
+    static void CollectScrollableParts(CHierarchyObject& node, std::vector<std::weak_ptr<CScrollablePart>>& parts);
     // Scrolls the strip's direct targets by factor times the delta.
     void PropagateScroll(const std::shared_ptr<CScrollablePart>& part, float delta);
     // Starts the glide of every strip when all are within the tolerance.

@@ -245,7 +245,7 @@ void CPicrossMinigame::InitializeGame()
     if (IsFirstTimeInitialized())
     {
         if (const std::shared_ptr<CPanel> cover = m_coverButton.lock())
-            cover->ConnectUniqueTriggerTo("OnClick", GetSharedSelf(), "TilePressed");
+            cover->ConnectUniqueTriggerTo("OnClick", SharedFromThis(), "TilePressed");
         for (int k = 1; k < kStageCount; ++k)
         {
             const int other = static_cast<int>(NextRandom() % static_cast<uint32_t>(k + 1));
@@ -424,7 +424,7 @@ std::shared_ptr<CScenario> CPicrossMinigame::PlayCopyOn(reference_ptr<CScenario>
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!source || !hierarchy || !target)
         return nullptr;
-    const auto copy = std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObject(source, GetSharedSelf()));
+    const auto copy = std::dynamic_pointer_cast<CScenario>(hierarchy->CloneObject(source, SharedFromThis()));
     if (!copy)
         return nullptr;
     copy->SetAutoDelete(true);
@@ -706,8 +706,18 @@ bool PlayScenarioOnObject(const std::shared_ptr<CScenario>& scenario, const std:
     return true;
 }
 
+std::shared_ptr<CPicrossMinigame> CPicrossMinigame::SharedFromThis()
+{
+    return std::dynamic_pointer_cast<CPicrossMinigame>(GetSharedSelf());
+}
+
+void CPicrossMinigame::TouchTypeInfo()
+{
+    GetStaticTypeInfo();
+}
+
 void RegisterPicrossClasses()
 {
-    CPicrossMinigame::GetStaticTypeInfo();
+    CPicrossMinigame::TouchTypeInfo();
 }
 } // namespace Tarvo

@@ -91,6 +91,12 @@ public:
     CPicrossMinigame();
     ~CPicrossMinigame() override;
 
+    // The minigame under its own class, the target of its trigger connections
+    // and scenario copies; empty while no shared pointer holds it.
+    std::shared_ptr<CPicrossMinigame> SharedFromThis();
+    // Fetches the class descriptor once, as the library registers its classes.
+    static void TouchTypeInfo();
+
     // ---- Play
     // The cover button's click at the global position.
     void TilePressed(const vec2& position);

@@ -316,9 +316,7 @@ void CPinGear::StartSelectionFx()
     CollectOfClass<CParticleEffect2D>(*this, effects);
     for (const std::shared_ptr<CParticleEffect2D>& effect : effects)
         if (effect->GetName() == kSelectedFxName)
-        {
-            effect->Resume();
-        }
+            effect->Restart();
 }
 
 void CPinGear::StopSelectionFx()

@@ -169,7 +169,7 @@ vec2 CPositionsMinigameElement::EvaluatePath(std::vector<vec2> points, float t) 
            (t * t * t) * points[3];
 }
 
-vec2 CPositionsMinigameElement::GetPathPoint(int from, int to, float t) const
+vec2 CPositionsMinigameElement::GetPathPosition(int from, int to, float t) const
 {
     return EvaluatePath(BuildPath(from, to), t);
 }
@@ -252,7 +252,7 @@ void CPositionsMinigameElement::ShowTexture(int state)
     m_currentTexture = state;
 }
 
-void CPositionsMinigameElement::ShowState()
+void CPositionsMinigameElement::UpdateStateTexture()
 {
     const std::shared_ptr<CPositionsMinigame> minigame = GetMinigame();
     if (!minigame)
@@ -266,7 +266,7 @@ bool CPositionsMinigameElement::CheckState(bool show)
 {
     if (show)
     {
-        ShowState();
+        UpdateStateTexture();
         FireActionsOfProperty("OnCheckState");
     }
     return m_currentSlot == m_finalSlot;
@@ -413,15 +413,15 @@ void CPositionsMinigameElement::DragUpdate(SDragGestureEventInfo* info)
     const int q = c + 1;
     const float tp = GetPathProgress(c, p, pointer);
     const float tq = GetPathProgress(c, q, pointer);
-    const vec2 qp = GetPathPoint(c, p, tp);
-    const vec2 qq = GetPathPoint(c, q, tq);
+    const vec2 qp = GetPathPosition(c, p, tp);
+    const vec2 qq = GetPathPosition(c, q, tq);
     const bool towardsNext = NextIsNearer(qp, qq, pointer) && tq >= 0.0f;
     const auto follow = [&](int neighbour, float t, vec2 point)
     {
         if (!m_animate)
         {
             t = std::floor(t + 0.5f);
-            point = GetPathPoint(c, neighbour, t);
+            point = GetPathPosition(c, neighbour, t);
         }
         SetPosition(point);
         if (t >= kPositionsSwitchShare)
@@ -450,7 +450,7 @@ void CPositionsMinigameElement::DragEnd(SDragGestureEventInfo* info)
     const float tq2 = GetPathProgress(q, c, pointer);
     if (tq <= 0.0f && tp <= 0.0f)
         return;
-    const bool towardsNext = NextIsNearer(GetPathPoint(c, p, tp), GetPathPoint(c, q, tq), pointer) && tq >= 0.0f;
+    const bool towardsNext = NextIsNearer(GetPathPosition(c, p, tp), GetPathPosition(c, q, tq), pointer) && tq >= 0.0f;
     const auto settle = [&](int neighbour, float forward, float backward)
     {
         if (!IsSlot(neighbour))
@@ -528,13 +528,13 @@ void CPositionsMinigame::PlayEndMoveSound()
         PlaySound(m_endMoveSound);
 }
 
-void CPositionsMinigame::PlayCheckEffectAt(const vec2& position)
+void CPositionsMinigame::PlayCheckFX(const vec2& position)
 {
     const std::shared_ptr<CParticleEffect2D> effect = m_checkEffect.lock();
     if (!effect)
         return;
     effect->SetPosition(position);
-    effect->Play();
+    effect->Restart();
 }
 
 void CPositionsMinigame::StartCheck()
@@ -569,7 +569,7 @@ void CPositionsMinigame::PerformCheck()
             m_allCorrect = false;
         if (m_checkEffect.lock())
         {
-            PlayCheckEffectAt(element->GetPosition());
+            PlayCheckFX(element->GetPosition());
             return;
         }
     }
@@ -597,7 +597,7 @@ void CPositionsMinigame::InitializeElements()
     m_initialized = true;
 }
 
-void CPositionsMinigame::PlaceElementsOnSolution()
+void CPositionsMinigame::ApplySolution()
 {
     for (reference_ptr<CPositionsMinigameElement>& entry : m_elements)
     {
@@ -605,9 +605,9 @@ void CPositionsMinigame::PlaceElementsOnSolution()
         const std::shared_ptr<CPositionsMinigameElement> element = entry.lock();
         if (!element)
             break;
-        if (element->GetCurrentSlot() != element->GetFinalSlot())
-            element->MoveToSlot(element->GetFinalSlot(), true);
-        element->ShowState();
+        if (element->GetCurrentSlot() != element->GetFinalPosition())
+            element->MoveToSlot(element->GetFinalPosition(), true);
+        element->UpdateStateTexture();
     }
 }
 
@@ -705,7 +705,7 @@ void CPositionsMinigame::FinishGame()
 {
     if (!IsActive())
         return;
-    PlaceElementsOnSolution();
+    ApplySolution();
     CBaseMinigame::FinishGame();
 }
 

@@ -55,14 +55,14 @@ public:
     // The point at t of a path of two (straight) or four (Bezier) points;
     // (0, 0) for any other count.
     virtual vec2 EvaluatePath(std::vector<vec2> points, float t) const;
-    virtual vec2 GetPathPoint(int from, int to, float t) const;
+    virtual vec2 GetPathPosition(int from, int to, float t) const;
     // At once (also without "Animate move"): on the slot, "End Move Sound";
     // else an animated move towards it. An index outside the slots is ignored.
     virtual void MoveToSlot(int index, bool immediate);
     virtual int GetCurrentSlot() const { return m_currentSlot; }
-    virtual int GetFinalSlot() const { return m_finalSlot; }
+    virtual int GetFinalPosition() const { return m_finalSlot; }
     // The texture of the state the distance to the solution gives.
-    virtual void ShowState();
+    virtual void UpdateStateTexture();
     // Whether the element stands on its solution; with show, it first shows
     // its state and fires "OnCheckState".
     virtual bool CheckState(bool show);
@@ -144,15 +144,15 @@ public:
     virtual std::string GetElementTexture(int state) const;
     virtual void PlayStartMoveSound();
     virtual void PlayEndMoveSound();
-    // Moves the check effect to the position and plays it.
-    virtual void PlayCheckEffectAt(const vec2& position);
+    // Moves the check effect to the position and plays it from its start.
+    virtual void PlayCheckFX(const vec2& position);
     // Only while active.
     virtual void StartCheck();
     // Once: binds every element, puts it on its slot with its saved texture
     // and wires the check effect's "OnStop" to "PerformCheck".
     virtual void InitializeElements();
     // In list order, up to the first entry that does not resolve.
-    virtual void PlaceElementsOnSolution();
+    virtual void ApplySolution();
     virtual bool IsChecking() const { return m_checking; }
     virtual int GetNearDistance() const { return m_nearDistance; }
 

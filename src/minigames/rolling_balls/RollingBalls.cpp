@@ -149,7 +149,7 @@ void CRBBall::OnFlightFinished()
 void CRBBall::Click(int kind, const vec2& position)
 {
     CWidget::Click(kind, position);
-    PassRollingClick(*this, kind, &CRollingBallsMinigame::SelectBall);
+    PassRollingClick(*this, kind, &CRollingBallsMinigame::OnBallClicked);
 }
 
 // ---- CRBFinishPoint
@@ -394,7 +394,7 @@ void CRollingBallsMinigame::HideMoveButtons()
         button->SetVisible(false);
 }
 
-void CRollingBallsMinigame::SelectBall(const std::shared_ptr<CRBBall>& ball)
+void CRollingBallsMinigame::OnBallClicked(const std::shared_ptr<CRBBall>& ball)
 {
     if (!IsActive() || !ball || m_rolling)
         return;
@@ -486,7 +486,7 @@ void CRollingBallsMinigame::OnBallStopped(const std::shared_ptr<CRBBall>& /*ball
         ShowMoveButtons(column, row);
     }
     m_rolling = false;
-    if (IsBoardSolved())
+    if (IsSolved())
     {
         HideMoveButtons();
         FinishGame();
@@ -509,7 +509,7 @@ void CRollingBallsMinigame::ResetBoard()
     HideMoveButtons();
 }
 
-bool CRollingBallsMinigame::IsBoardSolved() const
+bool CRollingBallsMinigame::IsSolved() const
 {
     const std::vector<std::shared_ptr<CRBBall>> balls = LiveRollingPieces(m_balls);
     for (const std::shared_ptr<CRBFinishPoint>& point : LiveRollingPieces(m_finishPoints))

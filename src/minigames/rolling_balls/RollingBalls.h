@@ -159,14 +159,14 @@ public:
     bool IsCellFree(int column, int row) const;
     void ShowMoveButtons(int column, int row);
     void HideMoveButtons();
-    void SelectBall(const std::shared_ptr<CRBBall>& ball);
+    void OnBallClicked(const std::shared_ptr<CRBBall>& ball);
     void MoveSelectedBall(const std::shared_ptr<CRBMoveButton>& button);
     // The cell where a ball starting on (column, row) stops in the direction;
     // the start cell for a direction outside 0 to 3.
     std::pair<int, int> FindRollTarget(int column, int row, int direction) const;
     void OnBallStopped(const std::shared_ptr<CRBBall>& ball);
     void ResetBoard();
-    bool IsBoardSolved() const;
+    bool IsSolved() const;
 
     int GetBoardWidth() const { return m_boardWidth; }
     int GetBoardHeight() const { return m_boardHeight; }

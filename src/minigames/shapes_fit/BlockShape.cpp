@@ -1,4 +1,5 @@
 #include "minigames/shapes_fit/BlockShape.h"
+#include "minigames/shapes_fit/ShapesFit.h"
 
 #include "minigames/core/DescriptionLimits.h"
 
@@ -51,7 +52,7 @@ int ShapeTextWidth(const std::string& text)
 }
 } // namespace
 
-bool ParseBlockShape(const std::string& text, SBlockShape& shape)
+bool CShapesFitMinigame::ParseShape(const std::string& text, SBlockShape& shape)
 {
     shape = SBlockShape();
     if (text.size() > kMaxDescriptionLength)
@@ -91,7 +92,7 @@ bool ParseBlockShape(const std::string& text, SBlockShape& shape)
     return true;
 }
 
-bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
+bool CShapesFitMinigame::CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
 {
     if (a.width <= 0)
         return true;

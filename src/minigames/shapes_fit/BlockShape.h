@@ -39,16 +39,6 @@ struct SBlockShape
     bool Cell(int x, int y) const;
 };
 
-// A shape from its text. A text longer than a description may be, or with a
-// cell beyond the board limits (minigames/core/DescriptionLimits.h), is
-// refused: false, and the shape is empty.
-bool ParseBlockShape(const std::string& text, SBlockShape& shape);
-
-// Every filled cell of a, moved by (dx, dy), reads `expected` in b (true: a
-// lies wholly on filled cells of b; false: a covers no filled cell of b). A
-// shape of width 0 passes both.
-bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected);
-
 // The nearest cell of a coordinate for the cell size (halves going up, for
 // positions above -10000 cells).
 int SnapToCell(float coordinate, float cellSize);

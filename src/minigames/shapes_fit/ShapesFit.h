@@ -78,13 +78,6 @@ public:
     void PlaceBlocksAtInitPositions();
     void SetBlocksDraggable(bool on);
     unsigned IndexOfBlock(const std::shared_ptr<CMinigameObject>& block) const;
-    // A shape from its text, and the test of a's cells moved by (dx, dy)
-    // against b (minigames/shapes_fit/BlockShape.h).
-    static bool ParseShape(const std::string& text, SBlockShape& shape) { return ParseBlockShape(text, shape); }
-    static bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected)
-    {
-        return Tarvo::CheckShapeCells(a, b, dx, dy, expected);
-    }
     // Snaps the block onto the board when it fits there; re-parents it.
     bool TryPlaceBlock(const std::shared_ptr<CMinigameObject>& block);
     bool IsBlockAtSavedPosition(const std::shared_ptr<CMinigameObject>& block) const;
@@ -93,6 +86,16 @@ public:
     void UpdateSets();
     bool IsSetValid(const SBlockSet& set) const;
     bool IsSolved() const;
+
+    // A shape from its text (BlockShape.h). A text longer than a description
+    // may be, or with a cell beyond the board limits
+    // (minigames/core/DescriptionLimits.h), is refused: false, and the shape
+    // is empty.
+    static bool ParseShape(const std::string& text, SBlockShape& shape);
+    // Every filled cell of a, moved by (dx, dy), reads `expected` in b (true:
+    // a lies wholly on filled cells of b; false: a covers no filled cell of
+    // b). A shape of width 0 passes both.
+    static bool CheckShapeCells(const SBlockShape& a, const SBlockShape& b, int dx, int dy, bool expected);
 
     static std::string GetValidSetEventName(size_t index);
     static std::string GetInvalidSetEventName(size_t index);

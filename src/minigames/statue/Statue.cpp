@@ -87,12 +87,12 @@ std::shared_ptr<CStatueObject> CStatueObjectSlot::GetStartObject()
     return m_startObject.lock();
 }
 
-bool CStatueObjectSlot::CanAccept(const std::shared_ptr<CStatueObject>& object)
+bool CStatueObjectSlot::CanInsertObject(const std::shared_ptr<CStatueObject>& object)
 {
     return !GetCurObject() && object && (object->GetObjectMask() & m_allowedMask) != 0;
 }
 
-bool CStatueObjectSlot::IsCorrect()
+bool CStatueObjectSlot::IsSolved()
 {
     const std::shared_ptr<CStatueObject> required = GetRequiredObject();
     return !required || GetCurObject() == required;
@@ -100,7 +100,7 @@ bool CStatueObjectSlot::IsCorrect()
 
 bool CStatueObjectSlot::InsertObject(const std::shared_ptr<CStatueObject>& object)
 {
-    if (!CanAccept(object))
+    if (!CanInsertObject(object))
         return false;
     // Held for the whole insertion: the solution check may finish the game.
     const std::shared_ptr<CStatueObjectSlot> self = GetSelf();
@@ -240,7 +240,7 @@ bool CStatueObject::ReturnToStartSlot()
 {
     const std::shared_ptr<CStatueObjectSlot> home = GetStartSlot();
     const std::shared_ptr<CStatueObject> self = GetSelf();
-    if (!home || !home->CanAccept(self))
+    if (!home || !home->CanInsertObject(self))
         return false;
     if (const std::shared_ptr<CStatueObjectSlot> current = GetCurrentSlot(); current && current != home)
         current->PullOutObject();
@@ -337,7 +337,7 @@ void CStatueObject::PutBackIfCarried()
     const std::shared_ptr<CStatueObject> self = GetSelf();
     const std::shared_ptr<CStatueObjectSlot> from = m_previousSlot.lock();
     m_previousSlot.Reset();
-    if (from && from->CanAccept(self) && from->InsertObject(self))
+    if (from && from->CanInsertObject(self) && from->InsertObject(self))
         return;
     ReturnToStartSlot();
 }
@@ -501,7 +501,7 @@ void CStatueMinigame::CheckSolved()
     if (slots.empty())
         return;
     for (const std::shared_ptr<CStatueObjectSlot>& slot : slots)
-        if (!slot->IsCorrect())
+        if (!slot->IsSolved())
             return;
     FinishGame();
 }

@@ -53,7 +53,7 @@ public:
     int GetAllowedMask() const { return m_allowedMask; }
     bool IsFirstLoad() const { return m_firstLoad; }
     // Empty, a part given, and the masks share a bit.
-    bool CanAccept(const std::shared_ptr<CStatueObject>& object);
+    bool CanInsertObject(const std::shared_ptr<CStatueObject>& object);
     // The part goes in: it takes the slot's size, learns its slot (which may
     // finish the minigame), moves onto the slot, shows its inserted texture
     // unless this is its start slot, and the slot fires its events.
@@ -65,7 +65,7 @@ public:
     bool MakeRoom();
     // The required part into an empty slot (not pulled out of where it lies).
     bool InsertRequiredObject();
-    bool IsCorrect();
+    bool IsSolved();
     std::shared_ptr<CStatueObject> GetRequiredObject();
     std::shared_ptr<CStatueObject> GetCurObject();
     std::shared_ptr<CStatueObject> GetStartObject();

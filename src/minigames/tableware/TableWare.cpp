@@ -120,7 +120,7 @@ std::string CTableWareMinigame::GetCutleryKey(const CMinigameObject& piece)
     return key;
 }
 
-bool CTableWareMinigame::IsPieceOfSet(int setIndex, const CMinigameObject& piece)
+bool CTableWareMinigame::BelongsToSet(int setIndex, const CMinigameObject& piece)
 {
     const std::string& name = piece.GetTextureName();
     const size_t dot = name.rfind('.');
@@ -133,7 +133,7 @@ bool CTableWareMinigame::IsSetComplete(int setIndex) const
 {
     for (const auto* list : {&m_goodPieces, &m_platePlaces, &m_bowlPlaces})
         for (const std::shared_ptr<CMinigameObject>& piece : *list)
-            if (IsPieceOfSet(setIndex, *piece) && !TableWareShows(piece))
+            if (BelongsToSet(setIndex, *piece) && !TableWareShows(piece))
                 return false;
     return true;
 }
@@ -150,12 +150,13 @@ bool CTableWareMinigame::IsSolved() const
     return true;
 }
 
-std::shared_ptr<CMinigameObject> CTableWareMinigame::GetBowlOfPlate(const std::shared_ptr<CMinigameObject>& plate) const
+std::shared_ptr<CMinigameObject>
+CTableWareMinigame::GetBowlForPlate(const std::shared_ptr<CMinigameObject>& plate) const
 {
     return TableWarePartner(m_platePlaces, m_bowlPlaces, plate);
 }
 
-std::shared_ptr<CMinigameObject> CTableWareMinigame::GetPlateOfBowl(const std::shared_ptr<CMinigameObject>& bowl) const
+std::shared_ptr<CMinigameObject> CTableWareMinigame::GetPlateForBowl(const std::shared_ptr<CMinigameObject>& bowl) const
 {
     return TableWarePartner(m_bowlPlaces, m_platePlaces, bowl);
 }
@@ -267,7 +268,7 @@ void CTableWareMinigame::PlatePressed(const SEventCallInfo& info)
         return;
     const auto plate = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
     if (plate)
-        TakeOrPlace(plate, GetBowlOfPlate(plate));
+        TakeOrPlace(plate, GetBowlForPlate(plate));
 }
 
 void CTableWareMinigame::BowlPressed(const SEventCallInfo& info)
@@ -276,7 +277,7 @@ void CTableWareMinigame::BowlPressed(const SEventCallInfo& info)
         return;
     const auto bowl = std::dynamic_pointer_cast<CMinigameObject>(info.sender);
     if (bowl)
-        TakeOrPlace(GetPlateOfBowl(bowl), bowl);
+        TakeOrPlace(GetPlateForBowl(bowl), bowl);
 }
 
 void CTableWareMinigame::TakeOrPlace(const std::shared_ptr<CMinigameObject>& plate,

@@ -68,12 +68,12 @@ public:
     static std::string GetCutleryKey(const CMinigameObject& piece);
     // The character before the last dot of the texture name is the digit of
     // set index + 1.
-    static bool IsPieceOfSet(int setIndex, const CMinigameObject& piece);
+    static bool BelongsToSet(int setIndex, const CMinigameObject& piece);
 
     bool IsSolved() const;
     bool IsSetComplete(int setIndex) const;
-    std::shared_ptr<CMinigameObject> GetBowlOfPlate(const std::shared_ptr<CMinigameObject>& plate) const;
-    std::shared_ptr<CMinigameObject> GetPlateOfBowl(const std::shared_ptr<CMinigameObject>& bowl) const;
+    std::shared_ptr<CMinigameObject> GetBowlForPlate(const std::shared_ptr<CMinigameObject>& plate) const;
+    std::shared_ptr<CMinigameObject> GetPlateForBowl(const std::shared_ptr<CMinigameObject>& bowl) const;
     // The other variant of the cutlery position; empty when none.
     std::shared_ptr<CMinigameObject> FindCounterpart(const std::shared_ptr<CMinigameObject>& piece) const;
     bool IsPlateHeld() const { return m_plateHeld; }

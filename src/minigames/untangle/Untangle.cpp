@@ -42,7 +42,7 @@ bool CUntangledKnot::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CUntangledKnot::CUntangledKnot() = default;
 CUntangledKnot::~CUntangledKnot() = default;
 
-void CUntangledKnot::MoveTowardSolution(float t)
+void CUntangledKnot::MoveTowardsSolution(float t)
 {
     const float dx = m_solution.x - m_solveStart.x;
     const float dy = m_solution.y - m_solveStart.y;
@@ -89,7 +89,7 @@ CUntangledThread::~CUntangledThread()
     m_knotB.Reset();
 }
 
-void CUntangledThread::SetColliding(bool crossed)
+void CUntangledThread::SetCrossed(bool crossed)
 {
     if (crossed == m_crossed)
         return;
@@ -97,7 +97,7 @@ void CUntangledThread::SetColliding(bool crossed)
     m_textureDirty = true;
 }
 
-bool CUntangledThread::IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const
+bool CUntangledThread::Crosses(const std::shared_ptr<CUntangledThread>& other) const
 {
     if (!other)
         return false;
@@ -238,16 +238,16 @@ void CUntangleMinigame::KnotDragEnd(const SEventCallInfo& /*info*/, SDragGesture
 {
     if (m_solving || !IsMinigameActive())
         return;
-    if (!IsUntangled())
+    if (!IsSolved())
         return;
     DisableKnots();
     FinishGame();
 }
 
-bool CUntangleMinigame::IsUntangled() const
+bool CUntangleMinigame::IsSolved() const
 {
     for (const std::shared_ptr<CUntangledThread>& thread : m_threads)
-        if (thread->IsColliding())
+        if (thread->IsCrossed())
             return false;
     return true;
 }
@@ -261,18 +261,18 @@ void CUntangleMinigame::DisableKnots()
 void CUntangleMinigame::UpdateCrossings()
 {
     for (const std::shared_ptr<CUntangledThread>& thread : m_threads)
-        thread->SetColliding(false);
+        thread->SetCrossed(false);
     for (size_t i = 0; i < m_threads.size(); ++i)
         for (size_t j = i + 1; j < m_threads.size(); ++j)
         {
             CUntangledThread& first = *m_threads[i];
             CUntangledThread& second = *m_threads[j];
-            if (first.IsColliding() && second.IsColliding())
+            if (first.IsCrossed() && second.IsCrossed())
                 continue;
-            if (first.IntersectsThread(m_threads[j]))
+            if (first.Crosses(m_threads[j]))
             {
-                first.SetColliding(true);
-                second.SetColliding(true);
+                first.SetCrossed(true);
+                second.SetCrossed(true);
             }
         }
 }
@@ -283,13 +283,13 @@ void CUntangleMinigame::AutoSolve()
     m_solveProgress = 0.0f;
     m_solving = true;
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->StoreStartPosition();
+        knot->SaveSolveStart();
 }
 
 void CUntangleMinigame::CompleteSolve()
 {
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->MoveTowardSolution(1.0f);
+        knot->MoveTowardsSolution(1.0f);
     m_solveProgress = 1.0f;
     m_solving = false;
     FinishGame();
@@ -308,7 +308,7 @@ void CUntangleMinigame::Update(float timeStep)
         return;
     }
     for (const std::shared_ptr<CUntangledKnot>& knot : m_knots)
-        knot->MoveTowardSolution(m_solveProgress);
+        knot->MoveTowardsSolution(m_solveProgress);
     UpdateCrossings();
 }
 

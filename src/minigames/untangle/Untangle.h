@@ -54,9 +54,9 @@ public:
 
     const vec2& GetSolution() const { return m_solution; }
     // Remembers the current parent-relative place as the skip's start.
-    void StoreStartPosition() { m_solveStart = GetPosition(); }
+    void SaveSolveStart() { m_solveStart = GetPosition(); }
     // Start + (Solution - start) * t, parent-relative.
-    void MoveTowardSolution(float t);
+    void MoveTowardsSolution(float t);
 
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
 
@@ -77,12 +77,12 @@ public:
     std::shared_ptr<CHierarchyObject2D> GetKnotA() const { return m_knotA.lock(); }
     std::shared_ptr<CHierarchyObject2D> GetKnotB() const { return m_knotB.lock(); }
     // The crossing flag; a change makes the next update choose the picture.
-    void SetColliding(bool crossed);
-    bool IsColliding() const { return m_crossed; }
+    void SetCrossed(bool crossed);
+    bool IsCrossed() const { return m_crossed; }
     bool IsTextureDirty() const { return m_textureDirty; }
     // The segment test against another thread (see the file comment); false
     // for no thread.
-    bool IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const;
+    bool Crosses(const std::shared_ptr<CUntangledThread>& other) const;
     // Stretched from knot A to knot B: place at A, height |B - A|, turned so
     // that its local down axis points at B.
     void UpdateThreadGeometry();
@@ -115,7 +115,7 @@ public:
     void KnotDragEnd(const SEventCallInfo& info, SDragGestureEventInfo* drag);
 
     // No thread crosses (an empty board included).
-    bool IsUntangled() const;
+    bool IsSolved() const;
     void DisableKnots();
     // Clears every crossing flag, then marks each crossing pair.
     void UpdateCrossings();

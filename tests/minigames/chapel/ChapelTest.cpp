@@ -40,7 +40,7 @@ protected:
     {
         return Find<CMinigameObject>(HeadPath(name));
     }
-    std::shared_ptr<CHeadElement> Head(const std::string& name) const { return Game()->FindHeadByPiece(Piece(name)); }
+    std::shared_ptr<CHeadElement> Head(const std::string& name) const { return Game()->FindHead(Piece(name)); }
     int Finishes() const { return Count("trigger", "Minigame finished Chapel"); }
 };
 
@@ -223,7 +223,7 @@ TEST_P(ChapelShuffleTest, TheFirstSetUpNeverStartsSolved)
     {
         const auto piece = Find<CMinigameObject>(HeadPath(name));
         ASSERT_NE(piece, nullptr) << name;
-        away += chapel->FindHeadByPiece(piece)->IsInPlace() ? 0 : 1;
+        away += chapel->FindHead(piece)->IsInPlace() ? 0 : 1;
     }
     EXPECT_GE(away, 2) << "seed " << GetParam();
     Frames(4);

@@ -464,16 +464,16 @@ TEST_F(MapWalkTest, AStoredFieldFarOffTheGridOrNotANumberShowsNoMoveTile)
 TEST(MapWalkRules, StepAnglesAndDistances)
 {
     // (dx, dy) is the old cell minus the new one.
-    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(0, 1), 0.0f) << "up";
-    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(-1, 0), kPi / 2) << "right";
-    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(0, -1), kPi) << "down";
-    EXPECT_FLOAT_EQ(CMapMinigame::FootprintAngle(1, 0), 3 * kPi / 2) << "left";
-    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(1, 1), vec2(4, -1)), 5);
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(0, 1), 0.0f) << "up";
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(-1, 0), kPi / 2) << "right";
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(0, -1), kPi) << "down";
+    EXPECT_FLOAT_EQ(CMapMinigame::GetStepAngle(1, 0), 3 * kPi / 2) << "left";
+    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(1, 1), vec2(4, -1)), 5);
     // Far apart, infinitely or not a number: within the int range.
-    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(-3e9f, 0), vec2(3e9f, 0)), std::numeric_limits<int>::max());
-    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(0, 0), vec2(0, std::numeric_limits<float>::infinity())),
+    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(-3e9f, 0), vec2(3e9f, 0)), std::numeric_limits<int>::max());
+    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(0, 0), vec2(0, std::numeric_limits<float>::infinity())),
               std::numeric_limits<int>::max());
-    EXPECT_EQ(CMapMinigame::MapStepDistance(vec2(std::nanf(""), 0), vec2(2, 0)), 0);
+    EXPECT_EQ(CMapMinigame::GetFieldDistance(vec2(std::nanf(""), 0), vec2(2, 0)), 0);
 }
 // With the rig's renderer (map_walk.kelmmap: a 400 x 300 map at (100, 100)
 // of 80 x 60 fields, start (1, 1), destinations (3, 1) and (3, 3)).

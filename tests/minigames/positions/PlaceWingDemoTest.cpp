@@ -27,9 +27,9 @@ protected:
     void SlideToSolution(int index)
     {
         const std::shared_ptr<CPositionsMinigameElement> token = Token(index);
-        for (int guard = 0; guard < 4 && token->GetCurrentSlot() != token->GetFinalSlot(); ++guard)
+        for (int guard = 0; guard < 4 && token->GetCurrentSlot() != token->GetFinalPosition(); ++guard)
         {
-            const float dx = token->GetFinalSlot() > token->GetCurrentSlot() ? 240.0f : -240.0f;
+            const float dx = token->GetFinalPosition() > token->GetCurrentSlot() ? 240.0f : -240.0f;
             Drag(kDial + ".Token " + std::to_string(index), vec2(dx, 0.0f), 12);
             Seconds(1.0f);
         }
@@ -42,7 +42,7 @@ TEST_F(PlaceWingDemoTest, TheDialOpensWhenEveryTokenSitsOnItsNotch)
     Click("Screen.Dial Plaque");
     ASSERT_EQ(Count("trigger", "Minigame started Dial"), 1) << testing::PrintToString(Journal());
     for (int index = 1; index <= 3; ++index)
-        ASSERT_NE(Token(index)->GetCurrentSlot(), Token(index)->GetFinalSlot()) << "no token starts solved";
+        ASSERT_NE(Token(index)->GetCurrentSlot(), Token(index)->GetFinalPosition()) << "no token starts solved";
     SlideToSolution(1);
     SlideToSolution(2);
     Click(kDial + ".Lever");
@@ -52,7 +52,7 @@ TEST_F(PlaceWingDemoTest, TheDialOpensWhenEveryTokenSitsOnItsNotch)
     EXPECT_NE(Token(3)->GetTextureName(), "pl_token_correct.png");
     SlideToSolution(3);
     for (int index = 1; index <= 3; ++index)
-        EXPECT_EQ(Token(index)->GetCurrentSlot(), Token(index)->GetFinalSlot()) << index;
+        EXPECT_EQ(Token(index)->GetCurrentSlot(), Token(index)->GetFinalPosition()) << index;
     Click(kDial + ".Lever");
     Frames(2);
     EXPECT_EQ(Finishes(), 1);

@@ -535,10 +535,10 @@ TEST_F(PositionsTest, TheStartIsKeptAndTheDrawnSolutionDiffersFromIt)
         EXPECT_EQ(Element("E1")->GetCurrentSlot(), 0);
         EXPECT_EQ(Element("E2")->GetCurrentSlot(), 1);
         EXPECT_FLOAT_EQ(Element("E2")->GetPosition().x, 600.0f);
-        EXPECT_EQ(Element("E1")->GetFinalSlot(), 1);
-        EXPECT_EQ(Element("E3")->GetFinalSlot(), 0) << "a single slot is its own solution";
+        EXPECT_EQ(Element("E1")->GetFinalPosition(), 1);
+        EXPECT_EQ(Element("E3")->GetFinalPosition(), 0) << "a single slot is its own solution";
         if (drawSolution)
-            EXPECT_NE(Element("E2")->GetFinalSlot(), 1);
+            EXPECT_NE(Element("E2")->GetFinalPosition(), 1);
         else
             EXPECT_TRUE(Element("E2")->CheckState(false));
     }
@@ -572,7 +572,7 @@ TEST(PositionsElementTest, RandomDrawsEndAndAvoidTheStart)
                 EXPECT_EQ(final, 0) << "one slot is its own solution";
             else
                 EXPECT_NE(final, start);
-            EXPECT_EQ(element.GetFinalSlot(), final);
+            EXPECT_EQ(element.GetFinalPosition(), final);
         }
     }
 }
@@ -583,7 +583,7 @@ TEST(PositionsElementTest, PathsBetweenSlots)
 {
     CPositionsMinigameElement element;
     element.SetSlots({vec2(100, 300), vec2(300, 300), vec2(500, 300)});
-    EXPECT_FLOAT_EQ(element.GetPathPoint(0, 1, 0.25f).x, 150.0f);
+    EXPECT_FLOAT_EQ(element.GetPathPosition(0, 1, 0.25f).x, 150.0f);
     EXPECT_FLOAT_EQ(element.GetPathProgress(0, 1, vec2(250, 300)), 0.75f);
     EXPECT_FLOAT_EQ(element.GetPathProgress(1, 0, vec2(250, 300)), 0.25f);
     EXPECT_FLOAT_EQ(element.GetPathProgress(0, -1, vec2(250, 300)), -1.0f);
@@ -592,10 +592,10 @@ TEST(PositionsElementTest, PathsBetweenSlots)
     curved.SetSlots({vec2(100, 300), vec2(300, 300), vec2(500, 300)});
     curved.SetBezier(true);
     for (float t : {0.25f, 0.5f, 0.75f})
-        EXPECT_NEAR(curved.GetPathPoint(0, 1, t).y, 300.0f, 1e-3f) << t;
-    EXPECT_NEAR(curved.GetPathPoint(0, 1, 1.0f).x, 300.0f, 1e-3f);
+        EXPECT_NEAR(curved.GetPathPosition(0, 1, t).y, 300.0f, 1e-3f) << t;
+    EXPECT_NEAR(curved.GetPathPosition(0, 1, 1.0f).x, 300.0f, 1e-3f);
     curved.SetSlots({vec2(100, 300), vec2(300, 300), vec2(300, 500)});
-    EXPECT_GT(std::fabs(curved.GetPathPoint(0, 1, 0.5f).y - 300.0f), 1.0f) << "the handle bends towards the turn";
+    EXPECT_GT(std::fabs(curved.GetPathPosition(0, 1, 0.5f).y - 300.0f), 1.0f) << "the handle bends towards the turn";
     EXPECT_EQ(curved.BuildPath(0, 1).size(), 4u);
     EXPECT_TRUE(curved.BuildPath(0, 3).empty());
 }
@@ -673,9 +673,9 @@ Tarvo::Test::SMinigameRow PositionsRow()
         {
             const auto element = rig.Find<CPositionsMinigameElement>(kDial + "." + name);
             ASSERT_TRUE(element) << name;
-            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalSlot()) << name;
+            EXPECT_EQ(element->GetCurrentSlot(), element->GetFinalPosition()) << name;
             EXPECT_EQ(element->GetTextureName(), "pos_correct.png") << name;
-            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalSlot())).x)
+            EXPECT_FLOAT_EQ(element->GetPosition().x, element->GetSlotPosition(unsigned(element->GetFinalPosition())).x)
                 << name;
         }
     };

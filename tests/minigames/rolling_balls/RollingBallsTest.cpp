@@ -368,7 +368,7 @@ TEST_F(RollingBallsTest, TheBoardIsSolvedWhenEveryFinishPointHoldsABallOfItsPatt
                 ball->SetBoardPosition(column, row);
             }
         }
-        EXPECT_EQ(Table(*this)->IsBoardSolved(), test.solved) << test.text << " case " << (&test - cases.data());
+        EXPECT_EQ(Table(*this)->IsSolved(), test.solved) << test.text << " case " << (&test - cases.data());
     }
 }
 
@@ -510,7 +510,7 @@ TEST_F(RollingBallsTest, ARollWithoutFlightEndsAtOnceAndAnArrowOfNoDirectionDoes
     EXPECT_FALSE(Table(*this)->IsMinigameBusy());
     EXPECT_EQ(BallOf(*this, 1)->GetBoardPosition(), Cell(0, 0)) << "the ball did not move";
     EXPECT_EQ(VisibleArrows(), (std::set<int>{CRBMoveButton::kDown, CRBMoveButton::kRight}));
-    Table(*this)->SelectBall(BallOf(*this, 1));
+    Table(*this)->OnBallClicked(BallOf(*this, 1));
     EXPECT_EQ(Table(*this)->GetSelectedBall(), nullptr) << "the ball takes clicks again";
 }
 
@@ -528,9 +528,9 @@ TEST_F(RollingBallsTest, ADeletedPieceNeitherBlocksNorCounts)
     Roll(*this, CRBMoveButton::kRight);
     EXPECT_EQ(BallOf(*this, 1)->GetBoardPosition(), Cell(3, 0));
     EXPECT_EQ(Finishes(), 0) << "the finish point wants another pattern";
-    EXPECT_FALSE(Table(*this)->IsBoardSolved());
+    EXPECT_FALSE(Table(*this)->IsSolved());
     Table(*this)->GetHierarchy()->DestroyObject(std::static_pointer_cast<IHierarchyObject>(point));
-    EXPECT_TRUE(Table(*this)->IsBoardSolved()) << "no finish point is left";
+    EXPECT_TRUE(Table(*this)->IsSolved()) << "no finish point is left";
 }
 } // namespace RollingBallsTests
 

@@ -78,23 +78,23 @@ TEST(BlockShapeTest, NothingFitsOnAnEmptyBoardAndAnEmptyBlockFitsAnywhere)
 {
     const SBlockShape board = ReadShape("");
     const SBlockShape block = ReadShape("X");
-    EXPECT_FALSE(CheckShapeCells(block, board, 0, 0, true));
-    EXPECT_TRUE(CheckShapeCells(board, block, 0, 0, true));
-    EXPECT_TRUE(CheckShapeCells(board, block, 0, 0, false));
+    EXPECT_FALSE(CShapesFitMinigame::CheckShapeCells(block, board, 0, 0, true));
+    EXPECT_TRUE(CShapesFitMinigame::CheckShapeCells(board, block, 0, 0, true));
+    EXPECT_TRUE(CShapesFitMinigame::CheckShapeCells(board, block, 0, 0, false));
 }
 
 TEST(BlockShapeTest, TheCellTestReadsOffTheGridAsEmpty)
 {
     const SBlockShape board = ReadShape("XXX\\nXX.");
     const SBlockShape tall = ReadShape("X\\nX");
-    EXPECT_TRUE(CheckShapeCells(tall, board, 0, 0, true));
-    EXPECT_FALSE(CheckShapeCells(tall, board, 2, 0, true)) << "(2, 1) is empty";
-    EXPECT_FALSE(CheckShapeCells(tall, board, 0, 1, true)) << "row 2 is off the board";
-    EXPECT_FALSE(CheckShapeCells(tall, board, -1, 0, true));
+    EXPECT_TRUE(CShapesFitMinigame::CheckShapeCells(tall, board, 0, 0, true));
+    EXPECT_FALSE(CShapesFitMinigame::CheckShapeCells(tall, board, 2, 0, true)) << "(2, 1) is empty";
+    EXPECT_FALSE(CShapesFitMinigame::CheckShapeCells(tall, board, 0, 1, true)) << "row 2 is off the board";
+    EXPECT_FALSE(CShapesFitMinigame::CheckShapeCells(tall, board, -1, 0, true));
     // Collision: a placed "XX" at (0, 0) against the tall block at (1, 0) and (2, 0).
     const SBlockShape wide = ReadShape("XX");
-    EXPECT_FALSE(CheckShapeCells(tall, wide, 1, 0, false));
-    EXPECT_TRUE(CheckShapeCells(tall, wide, -2, 0, false));
+    EXPECT_FALSE(CShapesFitMinigame::CheckShapeCells(tall, wide, 1, 0, false));
+    EXPECT_TRUE(CShapesFitMinigame::CheckShapeCells(tall, wide, -2, 0, false));
 }
 
 // A cell past 128 columns or rows or 2,048 cells, or a text past 64 KiB, refuses the whole
@@ -160,7 +160,7 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
     {
         SBlockShape shape;
         shape.width = 7;
-        EXPECT_EQ(ParseBlockShape(row.text, shape), row.read) << row.name;
+        EXPECT_EQ(CShapesFitMinigame::ParseShape(row.text, shape), row.read) << row.name;
         if (!row.read)
         {
             EXPECT_EQ(shape.width, 0) << row.name;
@@ -169,10 +169,10 @@ TEST(BlockShapeTest, AShapeBeyondTheBoardLimitsIsRefusedWhole)
         }
     }
     SBlockShape largestShape;
-    ASSERT_TRUE(ParseBlockShape(largest, largestShape));
+    ASSERT_TRUE(CShapesFitMinigame::ParseShape(largest, largestShape));
     EXPECT_EQ(largestShape.width, 128);
     EXPECT_EQ(largestShape.height, 16);
-    EXPECT_TRUE(CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 14, true));
+    EXPECT_TRUE(CShapesFitMinigame::CheckShapeCells(ReadShape("XX\\nXX"), largestShape, 126, 14, true));
 }
 
 struct SSnapCase

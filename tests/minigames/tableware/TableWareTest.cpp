@@ -495,14 +495,14 @@ TEST_F(TableWareTest, APlatePlaceBeyondTheBowlsHasNoPartner)
     ASSERT_FALSE(HasFatalFailure());
     const auto plate3 = Find<CMinigameObject>(kTable + ".Plates.Plate3");
     ASSERT_NE(plate3, nullptr);
-    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Plate1")), Piece("Bowl1"));
-    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Plate2")), Piece("Bowl2"));
-    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("Bowl2")), Piece("Plate2"));
-    EXPECT_EQ(Table()->GetBowlOfPlate(plate3), nullptr);
-    EXPECT_EQ(Table()->GetBowlOfPlate(Piece("Bowl1")), nullptr) << "a bowl place is no plate place";
-    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("Plate1")), nullptr) << "a plate place is no bowl place";
-    EXPECT_EQ(Table()->GetPlateOfBowl(Piece("ForkGood2")), nullptr);
-    EXPECT_EQ(Table()->GetBowlOfPlate(nullptr), nullptr);
+    EXPECT_EQ(Table()->GetBowlForPlate(Piece("Plate1")), Piece("Bowl1"));
+    EXPECT_EQ(Table()->GetBowlForPlate(Piece("Plate2")), Piece("Bowl2"));
+    EXPECT_EQ(Table()->GetPlateForBowl(Piece("Bowl2")), Piece("Plate2"));
+    EXPECT_EQ(Table()->GetBowlForPlate(plate3), nullptr);
+    EXPECT_EQ(Table()->GetBowlForPlate(Piece("Bowl1")), nullptr) << "a bowl place is no plate place";
+    EXPECT_EQ(Table()->GetPlateForBowl(Piece("Plate1")), nullptr) << "a plate place is no bowl place";
+    EXPECT_EQ(Table()->GetPlateForBowl(Piece("ForkGood2")), nullptr);
+    EXPECT_EQ(Table()->GetBowlForPlate(nullptr), nullptr);
 
     for (const std::string& click : kLaying)
         ClickTablePiece(*this, click);
@@ -594,7 +594,7 @@ TEST(TableWareNames, KeyTheCutleryAndNameTheSet)
         piece.SetTextureName(use.texture);
         EXPECT_EQ(CTableWareMinigame::GetCutleryKey(piece), use.key) << use.texture;
         for (int set = 0; set < CTableWareMinigame::kSetCount; ++set)
-            EXPECT_EQ(CTableWareMinigame::IsPieceOfSet(set, piece), set == use.set) << use.texture << " " << set;
+            EXPECT_EQ(CTableWareMinigame::BelongsToSet(set, piece), set == use.set) << use.texture << " " << set;
     }
     EXPECT_EQ(CTableWareMinigame::MakeSolvedSetEventName(4), "OnSolvedSet_5");
 }

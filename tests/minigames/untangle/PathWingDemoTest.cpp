@@ -60,7 +60,7 @@ TEST_F(PathWingDemoTest, TheKnotBoardStartsAsAStarAndDraggingEachKnotHomeUntangl
     ASSERT_EQ(board->GetKnots().size(), 5u);
     ASSERT_EQ(board->GetThreads().size(), 5u);
     for (const auto& thread : board->GetThreads())
-        EXPECT_TRUE(thread->IsColliding()) << thread->GetName();
+        EXPECT_TRUE(thread->IsCrossed()) << thread->GetName();
     // The knots that already stand on their place are dragged too: a drag
     // end is what checks the board.
     const std::vector<std::shared_ptr<CUntangledKnot>> knots = board->GetKnots();
@@ -77,7 +77,7 @@ TEST_F(PathWingDemoTest, ASkipUntanglesTheKnotBoard)
     board->InvokeSkip();
     Step(70);
     EXPECT_TRUE(board->IsFinished());
-    EXPECT_TRUE(board->IsUntangled());
+    EXPECT_TRUE(board->IsSolved());
 }
 
 // Arrows: down at (3, 2), left at (3, 4), right on the key at (1, 4).

@@ -95,11 +95,11 @@ protected:
 TEST_F(UntangleTest, BothThreadsOfTheStartingBoardShowTheCollisionPicture)
 {
     Start();
-    EXPECT_TRUE(Thread("T1")->IsColliding());
-    EXPECT_TRUE(Thread("T2")->IsColliding());
+    EXPECT_TRUE(Thread("T1")->IsCrossed());
+    EXPECT_TRUE(Thread("T2")->IsCrossed());
     EXPECT_EQ(Thread("T1")->GetTextureName(), "red.png");
     EXPECT_EQ(Thread("T2")->GetTextureName(), "red.png");
-    EXPECT_FALSE(Board()->IsUntangled());
+    EXPECT_FALSE(Board()->IsSolved());
 }
 
 struct SDragCase
@@ -121,7 +121,7 @@ TEST_P(UntangleDragTest, TheDragEndFinishesOnlyAnUntangledBoard)
     const vec2 to = vec2(150.0f, 150.0f) + GetParam().to;
     DragKnot("K2", to, 4, false);
     EXPECT_EQ(Knot("K2")->GetGlobalPosition(), to);
-    EXPECT_EQ(Thread("T1")->IsColliding(), !GetParam().finishes);
+    EXPECT_EQ(Thread("T1")->IsCrossed(), !GetParam().finishes);
     EXPECT_FALSE(Finished()) << "no finish before the drag ends";
     SDragGestureEventInfo drag;
     drag.position = to;
@@ -161,10 +161,10 @@ TEST_P(UntangleCrossingTest, TheSegmentTestCountsTouchingAndCollinearThreads)
     Knot("K3")->SetGlobalPosition(c.k3);
     Knot("K4")->SetGlobalPosition(c.k4);
     Board()->UpdateCrossings();
-    EXPECT_EQ(Thread("T1")->IsColliding(), c.crosses);
-    EXPECT_EQ(Thread("T2")->IsColliding(), c.crosses);
-    EXPECT_EQ(Thread("T1")->IntersectsThread(Thread("T2")), Thread("T2")->IntersectsThread(Thread("T1")));
-    EXPECT_FALSE(Thread("T1")->IntersectsThread(nullptr)) << "no other thread";
+    EXPECT_EQ(Thread("T1")->IsCrossed(), c.crosses);
+    EXPECT_EQ(Thread("T2")->IsCrossed(), c.crosses);
+    EXPECT_EQ(Thread("T1")->Crosses(Thread("T2")), Thread("T2")->Crosses(Thread("T1")));
+    EXPECT_FALSE(Thread("T1")->Crosses(nullptr)) << "no other thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +190,7 @@ TEST_F(UntangleTest, ThreadsSharingAKnotOrMissingOneNeverCross)
     Step(1);
     for (const char* name : {"T1", "T2", "T3"})
     {
-        EXPECT_FALSE(Thread(name)->IsColliding()) << name;
+        EXPECT_FALSE(Thread(name)->IsCrossed()) << name;
         EXPECT_EQ(Thread(name)->GetTextureName(), "green.png") << name;
     }
     EXPECT_FALSE(Finished()) << "an untangled start finishes at the first drag end, not at the launch";
@@ -251,7 +251,7 @@ TEST_F(UntangleTest, ASkipGlidesEveryKnotOntoItsSolutionInOneSecondAndFinishesOn
     EXPECT_FALSE(m_base->IsBusy(nullptr));
     for (const char* name : {"K1", "K2", "K3", "K4"})
         EXPECT_EQ(Knot(name)->GetPosition(), Knot(name)->GetSolution()) << name;
-    EXPECT_FALSE(Thread("T1")->IsColliding());
+    EXPECT_FALSE(Thread("T1")->IsCrossed());
     Step(64);
     EXPECT_EQ(log.Count("note: untangled"), 1u);
 }
@@ -276,7 +276,7 @@ TEST_F(UntangleTest, TheSkipEndsInTheStepThatReachesOneSecond)
     EXPECT_FALSE(Board()->IsSolving());
     EXPECT_FLOAT_EQ(Board()->GetSolveProgress(), 1.0f);
     EXPECT_EQ(Knot("K2")->GetPosition(), vec2(150.0f, 250.0f));
-    EXPECT_FALSE(Thread("T1")->IsColliding());
+    EXPECT_FALSE(Thread("T1")->IsCrossed());
 }
 
 TEST_F(UntangleTest, AFastForwardDuringTheSkipEndsItOnTheSolution)
@@ -314,9 +314,9 @@ TEST_F(UntangleTest, SettingTheCrossedStateItAlreadyHasLeavesThePictureAlone)
     Start();
     const std::shared_ptr<CUntangledThread> t1 = Thread("T1");
     ASSERT_FALSE(t1->IsTextureDirty());
-    t1->SetColliding(true);
+    t1->SetCrossed(true);
     EXPECT_FALSE(t1->IsTextureDirty());
-    t1->SetColliding(false);
+    t1->SetCrossed(false);
     EXPECT_TRUE(t1->IsTextureDirty());
 }
 } // namespace UntangleTests
