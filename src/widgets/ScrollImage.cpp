@@ -179,6 +179,8 @@ int CScrollImage::GoToPreviousPage()
 
 int CScrollImage::GoToNearestPage()
 {
+    // Rounded down, not truncated: a strip dragged back past its first picture
+    // (a negative position) would otherwise turn to the far picture.
     return StartGlide(std::floor(m_pagePosition + 0.5f));
 }
 
@@ -190,7 +192,9 @@ void CScrollImage::Update(float timeStep)
         m_animationElapsed += timeStep;
         if (m_animationDuration <= m_animationElapsed)
         {
-            m_pagePosition = WrapPageIndex(m_animationTargetPage, PageCount());
+            // With no pictures there is no count to wrap by: the target stays.
+            m_pagePosition =
+                PageCount() > 0 ? WrapPageIndex(m_animationTargetPage, PageCount()) : m_animationTargetPage;
             m_animating = false;
             m_animationDuration = 0.0f;
             m_animationElapsed = 0.0f;

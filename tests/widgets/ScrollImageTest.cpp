@@ -245,11 +245,13 @@ TEST_F(ScrollImageTest, AStripWithoutPicturesOrWidthStaysSound)
     empty->HandleDragEnd(&end);
     Glide(*empty, 0.1f);
     EXPECT_FALSE(empty->IsAnimating());
-    EXPECT_EQ(empty->GetPagePosition(), 0.0f) << "a glide with no pictures ends at 0";
+    EXPECT_EQ(empty->GetPagePosition(), -1.0f) << "with no pictures to wrap by a glide ends at its target";
     ASSERT_TRUE(SetPropertyValue(*empty, "Auto Scroll", true));
+    // Rest 2.25 s, turn 0.5 s, rest 2.25 s, turn 0.5 s: two turns in 7.5 s.
     for (int i = 0; i < 30; ++i)
         empty->Update(0.25f);
-    EXPECT_EQ(empty->GetPagePosition(), 0.0f);
+    EXPECT_FALSE(empty->IsAnimating());
+    EXPECT_EQ(empty->GetPagePosition(), 1.0f);
 
     auto narrow = MakeStrip("a.png|b.png|c.png", 0.0f);
     DragBy(*narrow, 0.0f);
