@@ -48,8 +48,7 @@ bool CScrollBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "When this flag is set, the bottom arrow will be flipped.");
     type->AddField(CreateClassField("", "Horizontal Scrollbar", &CScrollBar::m_horizontal));
     type->AddField(CreateClassField("", "Slider Over Foreground", &CScrollBar::m_sliderOverForeground));
-    SetFieldDescription(type->AddField(CreateClassField("", "Wrap Bar UV", &CScrollBar::m_wrapBarUV)),
-                        "Wrap bar UV so graphics \"don't move\" while progress changes.");
+    type->AddField(CreateClassField("", "Wrap Bar UV", &CScrollBar::m_wrapBarUV));
     AddImageFileField(type, CreateClassField("", "Top Arrow Source", &CScrollBar::m_topArrowSource),
                       "Name of the image file to be used as a texture for the top arrow of the scroll bar.");
     AddImageFileField(

@@ -78,6 +78,27 @@ protected:
     std::shared_ptr<RecordingSoundManager> m_sounds;
 };
 
+// The fields in their order; orientation, draw order, bar mapping and sound
+// carry no editor description.
+TEST_F(ScrollBarTest, TheVocabularyListsTheFieldsInOrderAndDescribesOnlyTheDescribedOnes)
+{
+    const auto& type = *CScrollBar::GetStaticTypeInfo();
+    std::vector<std::string> own;
+    for (const auto& field : type.GetOwnFields())
+        own.push_back(field->GetName());
+    EXPECT_THAT(own, testing::ElementsAre("Min Value", "Max Value", "Step", "Value", "Top Arrow Height",
+                                          "Bottom Arrow Height", "Slider Height", "Flip Bottom Arrow",
+                                          "Horizontal Scrollbar", "Slider Over Foreground", "Wrap Bar UV",
+                                          "Top Arrow Source", "Top Arrow Over Source", "Bottom Arrow Source",
+                                          "Bottom Arrow Over Source", "Slider Source", "Background Source",
+                                          "Foreground Source", "Sound on drag end", "Arrow Over Alpha Blend Mode",
+                                          "Bar Source"));
+    for (const char* name : {"Horizontal Scrollbar", "Slider Over Foreground", "Wrap Bar UV", "Sound on drag end"})
+        EXPECT_EQ(type.FindField(name, "")->GetDescription(), "") << name;
+    EXPECT_EQ(type.FindField("Step", "")->GetDescription(), "Specifies the distance moved when scrolled.");
+    EXPECT_NE(type.FindTriggerDef("On change value"), nullptr);
+}
+
 TEST_F(ScrollBarTest, TheDefaultBarLaysOutItsSliderAndBarFromTheValue)
 {
     auto bar = MakeBar();
