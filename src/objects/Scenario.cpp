@@ -378,7 +378,7 @@ float CScenario::EndPoint()
     return HasFlag(kForceScenarioTime) ? m_forcedTime : CalculateDuration();
 }
 
-void CScenario::ApplyTracksAt(float time)
+void CScenario::ApplyTime(float time)
 {
     for (unsigned i = 0; i < GetTrackCount(); ++i)
         if (const std::shared_ptr<CTrack> track = GetTrack(i))

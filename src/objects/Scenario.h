@@ -70,7 +70,7 @@ public:
     float GetDuration() const override { return m_duration; }
     // The longest track length, at least 0; stored.
     float CalculateDuration() override;
-    void ApplyTracksAt(float time) override;
+    void ApplyTime(float time) override;
     // Rescales every key time to the new length (no change for a length of 0).
     virtual void SetDuration(float duration);
     // Moves keys and actions after the time by the amount (clamped at 0).
@@ -93,7 +93,7 @@ public:
     float GetTimeIndicator() const { return m_timeIndicator; }
     void SetTimeIndicator(float time) { m_timeIndicator = time; }
     // Whether a binary save turns the tracks' keys into track data.
-    virtual bool UsesTrackData() const { return true; }
+    virtual bool StoresKeysCompactly() const { return true; }
     // The busy test: false for a looping scenario; the remaining seconds of
     // a playing one.
     bool GetRemainingTime(float* remaining) const;
@@ -151,7 +151,7 @@ class CScenarioEx : public CScenario
 public:
     CScenarioEx();
     ~CScenarioEx() override;
-    bool UsesTrackData() const override { return false; }
+    bool StoresKeysCompactly() const override { return false; }
 };
 
 class CFaderScenario : public CScenario

@@ -134,7 +134,7 @@ bool CTrack::KeysHaveSameValue(unsigned first, unsigned second)
 bool CTrack::UsesTrackData() const
 {
     const auto* scenario = dynamic_cast<const CScenario*>(GetParentObject().get());
-    return scenario && scenario->UsesTrackData();
+    return scenario && scenario->StoresKeysCompactly();
 }
 
 } // namespace Tarvo

@@ -16,7 +16,7 @@ public:
     virtual float GetTime() const = 0;
     // Every track shows its value at the time; the scenario is neither
     // started nor stopped.
-    virtual void ApplyTracksAt(float time) = 0;
+    virtual void ApplyTime(float time) = 0;
     // Seeks: reaching an end stops the run and fires its end events.
     virtual void SetTime(float time) = 0;
 };

@@ -254,7 +254,7 @@ void CProgressScenario::ApplyValue()
     // tracks are then shown at that moment.
     const float time = m_value * scenario->CalculateDuration();
     scenario->SetTime(time);
-    scenario->ApplyTracksAt(time);
+    scenario->ApplyTime(time);
 }
 
 void CProgressScenario::OnLoad()

@@ -207,7 +207,7 @@ void CScrollArea::UpdateScrollIndicators(float fraction)
         }
     }
     const std::shared_ptr<CScrollBar> bar = m_scrollBar.lock();
-    if (!bar || bar->IsDragging())
+    if (!bar || bar->IsDraggingSlider())
         return;
     m_updatingScrollBar = true;
     bar->SetValue(bar->GetMinValue() + fraction * (bar->GetMaxValue() - bar->GetMinValue()));
@@ -402,7 +402,7 @@ void CScrollArea::ScrollBarChangedValue()
         return;
     const float range = GetScrollRange();
     const float fraction = bar->GetFraction();
-    if (bar->IsDragging())
+    if (bar->IsDraggingSlider())
     {
         SetScrollPosition(fraction * range, true, false);
         m_sliderDroveArea = true;
@@ -451,7 +451,7 @@ void CScrollArea::Update(float timeStep)
     if (m_sliderDroveArea)
     {
         const std::shared_ptr<CScrollBar> bar = m_scrollBar.lock();
-        if (bar && !bar->IsDragging())
+        if (bar && !bar->IsDraggingSlider())
         {
             StartScrollAnimation(GetScrollPosition(), 0.0f);
             m_sliderDroveArea = false;

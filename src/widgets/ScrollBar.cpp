@@ -1,8 +1,6 @@
 #include "widgets/ScrollBar.h"
 
-#include "audio/SoundManager.h"
 #include "core/Gestures.h"
-#include "core/Kelm.h"
 #include "core/KelmEnums.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
@@ -27,17 +25,6 @@ bool IsHoverPart(CScrollBar::EPart part)
 }
 } // namespace
 
-void PlayWidgetSound(const std::string& name)
-{
-    if (name.empty())
-        return;
-    CKelm* const core = CKelm::GetCurrent();
-    if (!core)
-        return;
-    if (const std::shared_ptr<ISoundManager> sounds = core->GetSoundManager())
-        sounds->Play(name);
-}
-
 TARVO_IMPLEMENT_CLASS(CScrollBar, 0)
 
 bool CScrollBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -61,8 +48,7 @@ bool CScrollBar::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "When this flag is set, the bottom arrow will be flipped.");
     type->AddField(CreateClassField("", "Horizontal Scrollbar", &CScrollBar::m_horizontal));
     type->AddField(CreateClassField("", "Slider Over Foreground", &CScrollBar::m_sliderOverForeground));
-    SetFieldDescription(type->AddField(CreateClassField("", "Wrap Bar UV", &CScrollBar::m_wrapBarUV)),
-                        "Wrap bar UV so graphics \"don't move\" while progress changes.");
+    type->AddField(CreateClassField("", "Wrap Bar UV", &CScrollBar::m_wrapBarUV));
     AddImageFileField(type, CreateClassField("", "Top Arrow Source", &CScrollBar::m_topArrowSource),
                       "Name of the image file to be used as a texture for the top arrow of the scroll bar.");
     AddImageFileField(
@@ -148,7 +134,7 @@ float CScrollBar::AxisActiveOffset() const
     return m_horizontal ? GetActiveAreaOffset().x : GetActiveAreaOffset().y;
 }
 
-void CScrollBar::SetValueFromPosition(float x, float y)
+void CScrollBar::SetValueFromPoint(float x, float y)
 {
     const float track = GetTrackLength();
     float along = AxisCoordinate(vec2(x, y)) - m_topArrowHeight - m_sliderHeight * 0.5f;
@@ -311,17 +297,6 @@ void CScrollBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     CWidget::OnPropertyChange(field);
     if (!field)
         return;
-    static const char* const kLayoutFields[] = {"Height",           "Width",
-                                                "Min Value",        "Max Value",
-                                                "Wrap Bar UV",      "Top Arrow Height",
-                                                "Bottom Arrow Height", "Slider Height",
-                                                "Flip Bottom Arrow", "Horizontal Scrollbar"};
-    for (const char* name : kLayoutFields)
-        if (field->GetName() == name)
-        {
-            m_layoutDirty = true;
-            return;
-        }
     if (IsFieldNamed(field, "Value"))
     {
         FireTrigger("On change value");
@@ -346,6 +321,7 @@ void CScrollBar::OnPropertyChange(const std::shared_ptr<CClassField>& field)
             UpdateImageVisibility();
         return;
     }
+    m_layoutDirty = true;
 }
 
 void CScrollBar::Update(float timeStep)
@@ -391,6 +367,14 @@ void CScrollBar::ApplyColorToGfx()
 
 // ---- Input
 
+void CScrollBar::PlayDragEndSound()
+{
+    // A bar without a sound plays none (the sound manager would look the
+    // empty name up and report it missing).
+    if (!m_dragEndSound.empty())
+        PlaySound(m_dragEndSound);
+}
+
 void CScrollBar::DragStart(SDragGestureEventInfo* info)
 {
     if (!info)
@@ -405,7 +389,7 @@ void CScrollBar::DragStart(SDragGestureEventInfo* info)
 void CScrollBar::DragUpdate(SDragGestureEventInfo* info)
 {
     if (m_dragging && info)
-        SetValueFromPosition(info->position.x, info->position.y);
+        SetValueFromPoint(info->position.x, info->position.y);
 }
 
 void CScrollBar::DragEnd(SDragGestureEventInfo* /*info*/)
@@ -413,7 +397,7 @@ void CScrollBar::DragEnd(SDragGestureEventInfo* /*info*/)
     if (!m_dragging)
         return;
     m_dragging = false;
-    PlayWidgetSound(m_dragEndSound);
+    PlayDragEndSound();
 }
 
 void CScrollBar::DragCancel(SDragGestureEventInfo* /*info*/)
@@ -466,7 +450,7 @@ void CScrollBar::Click(int kind, const vec2& position)
         if (!(value > m_minValue))
             value = m_minValue;
         SetValue(value);
-        PlayWidgetSound(m_dragEndSound);
+        PlayDragEndSound();
     }
     else if (along >= Length() - m_bottomArrowHeight - margin)
     {
@@ -474,10 +458,10 @@ void CScrollBar::Click(int kind, const vec2& position)
         if (!(value < m_maxValue))
             value = m_maxValue;
         SetValue(value);
-        PlayWidgetSound(m_dragEndSound);
+        PlayDragEndSound();
     }
     else
-        SetValueFromPosition(position.x, position.y);
+        SetValueFromPoint(position.x, position.y);
 }
 
 void CScrollBar::GetExpectedGestures(std::set<int>& kinds)

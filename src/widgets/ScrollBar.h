@@ -59,7 +59,7 @@ public:
 
     // Centres the slider on the global point (clamped to the track) and sets
     // "Value" = Min + (Max - Min) * fraction of the track through the property.
-    virtual void SetValueFromPosition(float x, float y);
+    virtual void SetValueFromPoint(float x, float y);
 
     float GetValue() const { return m_value; }
     float GetMinValue() const { return m_minValue; }
@@ -72,7 +72,7 @@ public:
     // "Min Value", then "Max Value".
     void SetRange(float minValue, float maxValue);
     // A drag that took the slider is in progress.
-    bool IsDragging() const { return m_dragging; }
+    bool IsDraggingSlider() const { return m_dragging; }
 
     // The track length (may be zero or negative) and the value's fraction of
     // the range (0 for an empty range).
@@ -119,6 +119,8 @@ private:
     void UpdateImageVisibility();
     void UpdateArrowHighlights();
     const std::string& SourceOf(EPart part) const;
+    // "Sound on drag end", after an arrow click and a slider drag.
+    void PlayDragEndSound();
 
     float m_maxValue = 1.0f;
     float m_minValue = 0.0f;
@@ -147,10 +149,6 @@ private:
     bool m_dragging = false;
     std::string m_dragEndSound;
 };
-
-// Plays the named sound through the engine core's sound manager; nothing for
-// an empty name or without a core or sound manager.
-void PlayWidgetSound(const std::string& name);
 
 void RegisterScrollBarClasses();
 } // namespace Tarvo

@@ -3,6 +3,7 @@
 #include "core/Gestures.h"
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
+#include "kernel/Log.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "values/IntRange.h"
@@ -54,7 +55,15 @@ void CScrollImage::RebuildImages()
 {
     const bool visible = IsVisible();
     const bool dotsWanted = !m_usedDotFileName.empty() && !m_unusedDotFileName.empty();
-    const size_t count = m_images.size();
+    size_t count = m_images.size();
+    // Every picture makes a drawable and a dot: a list far longer than any
+    // strip would exhaust memory, so the strip shows the first ones only.
+    if (count > kMaxPictures)
+    {
+        TARVO_LOG_ERROR(1, "%s: \"Images\" lists %zu pictures; the strip shows the first %zu",
+                        GetFullName().c_str(), count, kMaxPictures);
+        count = kMaxPictures;
+    }
     while (m_imageDrawables.size() > count)
     {
         RemoveGfx(m_imageDrawables.back());
@@ -179,6 +188,8 @@ int CScrollImage::GoToPreviousPage()
 
 int CScrollImage::GoToNearestPage()
 {
+    // Rounded down, not truncated: a strip dragged back past its first picture
+    // (a negative position) would otherwise turn to the far picture.
     return StartGlide(std::floor(m_pagePosition + 0.5f));
 }
 
@@ -190,7 +201,9 @@ void CScrollImage::Update(float timeStep)
         m_animationElapsed += timeStep;
         if (m_animationDuration <= m_animationElapsed)
         {
-            m_pagePosition = WrapPageIndex(m_animationTargetPage, PageCount());
+            // With no pictures there is no count to wrap by: the target stays.
+            m_pagePosition =
+                PageCount() > 0 ? WrapPageIndex(m_animationTargetPage, PageCount()) : m_animationTargetPage;
             m_animating = false;
             m_animationDuration = 0.0f;
             m_animationElapsed = 0.0f;

@@ -36,6 +36,8 @@ public:
     static constexpr uint32_t kAutoScrollFlag = 0x80;
     static constexpr float kFlickSpeed = 400.0f;
     static constexpr float kSecondsPerPage = 0.5f;
+    // Pictures past this many in "Images" get no drawable (an error says so).
+    static constexpr size_t kMaxPictures = 256;
 
     CScrollImage();
     ~CScrollImage() override;

@@ -106,7 +106,7 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
     EXPECT_FALSE(Flag(*scenario, "Playing"));
     EXPECT_EQ(Float(*scenario, "Forced scenario time"), 10.0f);
     EXPECT_EQ(Float(*scenario, "Time indicator"), 0.0f);
-    EXPECT_TRUE(scenario->UsesTrackData());
+    EXPECT_TRUE(scenario->StoresKeysCompactly());
 
     // The flags are the bits of the object-flags word.
     const struct
@@ -166,8 +166,8 @@ TEST_F(ScenarioTest, ANewScenarioHasItsDefaultsAndVocabulary)
         ASSERT_NE(field, nullptr) << name;
         EXPECT_EQ(field->GetIntOption(), 64u);
     }
-    EXPECT_FALSE(MakeScenario("Ex", "CScenarioEx")->UsesTrackData());
-    EXPECT_TRUE(MakeScenario("Fader", "CFaderScenario")->UsesTrackData());
+    EXPECT_FALSE(MakeScenario("Ex", "CScenarioEx")->StoresKeysCompactly());
+    EXPECT_TRUE(MakeScenario("Fader", "CFaderScenario")->StoresKeysCompactly());
 }
 
 TEST_F(ScenarioTest, TheTrackListFollowsTheTrackChildren)

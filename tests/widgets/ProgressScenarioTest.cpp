@@ -35,7 +35,7 @@ public:
     }
     float GetDuration() const override { return duration; }
     float GetTime() const override { return 0.0f; }
-    void ApplyTracksAt(float time) override { shown.push_back(time); }
+    void ApplyTime(float time) override { shown.push_back(time); }
     void SetTime(float time) override { seeks.push_back(time); }
 
     float length = 4.0f;

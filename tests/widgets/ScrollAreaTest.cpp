@@ -480,7 +480,7 @@ TEST_F(ScrollAreaTest, TheScrollBarDrivesTheArea)
     m_area->ResetScroll();
     SDragGestureEventInfo start = BarDrag(3, 25.0f);
     m_bar->HandleDragStart(&start);
-    ASSERT_TRUE(m_bar->IsDragging());
+    ASSERT_TRUE(m_bar->IsDraggingSlider());
     // Track 400 - 51 = 349; the slider centred at 17 + 8.5 + 143 gives 143 / 349.
     SDragGestureEventInfo move = BarDrag(4, 17.0f + 8.5f + 143.0f);
     m_bar->HandleDragUpdate(&move);

@@ -17,6 +17,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -76,6 +77,27 @@ protected:
 
     std::shared_ptr<RecordingSoundManager> m_sounds;
 };
+
+// The fields in their order; orientation, draw order, bar mapping and sound
+// carry no editor description.
+TEST_F(ScrollBarTest, TheVocabularyListsTheFieldsInOrderAndDescribesOnlyTheDescribedOnes)
+{
+    const auto& type = *CScrollBar::GetStaticTypeInfo();
+    std::vector<std::string> own;
+    for (const auto& field : type.GetOwnFields())
+        own.push_back(field->GetName());
+    EXPECT_THAT(own, testing::ElementsAre("Min Value", "Max Value", "Step", "Value", "Top Arrow Height",
+                                          "Bottom Arrow Height", "Slider Height", "Flip Bottom Arrow",
+                                          "Horizontal Scrollbar", "Slider Over Foreground", "Wrap Bar UV",
+                                          "Top Arrow Source", "Top Arrow Over Source", "Bottom Arrow Source",
+                                          "Bottom Arrow Over Source", "Slider Source", "Background Source",
+                                          "Foreground Source", "Sound on drag end", "Arrow Over Alpha Blend Mode",
+                                          "Bar Source"));
+    for (const char* name : {"Horizontal Scrollbar", "Slider Over Foreground", "Wrap Bar UV", "Sound on drag end"})
+        EXPECT_EQ(type.FindField(name, "")->GetDescription(), "") << name;
+    EXPECT_EQ(type.FindField("Step", "")->GetDescription(), "Specifies the distance moved when scrolled.");
+    EXPECT_NE(type.FindTriggerDef("On change value"), nullptr);
+}
 
 TEST_F(ScrollBarTest, TheDefaultBarLaysOutItsSliderAndBarFromTheValue)
 {
@@ -257,7 +279,7 @@ TEST_F(ScrollBarTest, TheValueFromAPointSpansTheWholeRange)
     {
         auto bar = MakeBar();
         bar->SetRange(c.minValue, c.maxValue);
-        bar->SetValueFromPosition(AtAxis(*bar, c.along).x, AtAxis(*bar, c.along).y);
+        bar->SetValueFromPoint(AtAxis(*bar, c.along).x, AtAxis(*bar, c.along).y);
         EXPECT_NEAR(bar->GetValue(), c.expected, 1e-4f) << c.minValue << ".." << c.maxValue << " at " << c.along;
         m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(bar));
     }
@@ -271,7 +293,7 @@ TEST_F(ScrollBarTest, AZeroTrackOrAnEmptyRangeGivesFractionZeroWithoutDividing)
         auto bar = MakeBar();
         bar->SetHeight(height);
         bar->SetRange(2.0f, 6.0f);
-        bar->SetValueFromPosition(108.0f, 50.0f + height * 0.5f);
+        bar->SetValueFromPoint(108.0f, 50.0f + height * 0.5f);
         EXPECT_EQ(bar->GetValue(), 2.0f) << height;
         bar->Click(ClickLeft, AtAxis(*bar, 26.0f));
         EXPECT_TRUE(std::isfinite(bar->GetValue())) << height;
@@ -308,13 +330,13 @@ TEST_F(ScrollBarTest, ASliderDragTakesTheSliderOnlyWithinItsMargin)
         m_sounds->played.clear();
         SDragGestureEventInfo start = Drag(3, AtAxis(*bar, c.along));
         bar->HandleDragStart(&start);
-        EXPECT_EQ(bar->IsDragging(), c.takes) << c.along << " offset " << c.offset;
+        EXPECT_EQ(bar->IsDraggingSlider(), c.takes) << c.along << " offset " << c.offset;
         SDragGestureEventInfo update = Drag(4, AtAxis(*bar, 200.0f));
         bar->HandleDragUpdate(&update);
         EXPECT_FLOAT_EQ(bar->GetValue(), c.takes ? 1.0f : 0.5f);
         SDragGestureEventInfo end = Drag(5, AtAxis(*bar, 200.0f));
         bar->HandleDragEnd(&end);
-        EXPECT_FALSE(bar->IsDragging());
+        EXPECT_FALSE(bar->IsDraggingSlider());
         EXPECT_EQ(m_sounds->played.size(), c.takes ? 1u : 0u) << "the end plays the sound only after a real drag";
         m_scene->DestroyObject(std::static_pointer_cast<IHierarchyObject>(bar));
     }
@@ -326,7 +348,7 @@ TEST_F(ScrollBarTest, ADraggedSliderFollowsThePointerAndACancelPlaysNoSound)
     bar->SetRange(0.0f, 100.0f);
     SDragGestureEventInfo start = Drag(3, AtAxis(*bar, 20.0f));
     bar->HandleDragStart(&start);
-    ASSERT_TRUE(bar->IsDragging());
+    ASSERT_TRUE(bar->IsDraggingSlider());
     TakeLog();
     for (float along : {25.5f, 50.0f, -30.0f})
     {
@@ -340,7 +362,7 @@ TEST_F(ScrollBarTest, ADraggedSliderFollowsThePointerAndACancelPlaysNoSound)
     EXPECT_FLOAT_EQ(bar->GetValue(), 50.0f);
     SDragGestureEventInfo cancel = Drag(6, AtAxis(*bar, 50.0f));
     bar->HandleDragCancel(&cancel);
-    EXPECT_FALSE(bar->IsDragging());
+    EXPECT_FALSE(bar->IsDraggingSlider());
     EXPECT_TRUE(m_sounds->played.empty());
 }
 
@@ -410,6 +432,39 @@ TEST_F(ScrollBarTest, HoverImagesTakeTheirOwnBlendModeAndEveryImageTheWidgetsCol
     }
     EXPECT_EQ(bar->GetPartImage(CScrollBar::PartSlider)->GetTextureName(), "thumb.png");
     EXPECT_EQ(bar->GetPartImage(CScrollBar::PartTopArrow)->GetTextureName(), "scroll_arrow.png");
+}
+
+// A property change marks the layout dirty unless it names an image or the
+// hover blend mode, which take effect on their images at once.
+TEST_F(ScrollBarTest, EveryChangeButAnImageOrTheHoverBlendModeMarksTheLayoutDirty)
+{
+    struct Case
+    {
+        const char* field;
+        std::function<bool(CScrollBar&)> set;
+        bool dirty;
+    };
+    const auto text = [](const char* field, const char* value)
+    { return [=](CScrollBar& bar) { return SetPropertyValue(bar, field, std::string(value)); }; };
+    const std::vector<Case> cases = {
+        {"Value", [](CScrollBar& bar) { return SetPropertyValue(bar, "Value", 0.5f); }, true},
+        {"Step", [](CScrollBar& bar) { return SetPropertyValue(bar, "Step", 0.25f); }, true},
+        {"Slider Over Foreground",
+         [](CScrollBar& bar) { return SetPropertyValue(bar, "Slider Over Foreground", true); }, true},
+        {"Sound on drag end", text("Sound on drag end", "other.snd"), true},
+        {"Top Arrow Source", text("Top Arrow Source", "up.png"), false},
+        {"Bar Source", text("Bar Source", "fill.png"), false},
+        {"Arrow Over Alpha Blend Mode",
+         [](CScrollBar& bar) { return SetPropertyValue(bar, "Arrow Over Alpha Blend Mode", 3); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        auto bar = MakeBar();
+        bar->Update(0.0f);
+        ASSERT_FALSE(bar->IsLayoutDirty());
+        ASSERT_TRUE(c.set(*bar)) << c.field;
+        EXPECT_EQ(bar->IsLayoutDirty(), c.dirty) << c.field;
+    }
 }
 
 TEST_F(ScrollBarTest, TheBarExpectsDragAndTap)

@@ -7,6 +7,7 @@
 #include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "reflection/Property.h"
+#include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
 #include "ScrollTestSupport.h"
@@ -245,11 +246,13 @@ TEST_F(ScrollImageTest, AStripWithoutPicturesOrWidthStaysSound)
     empty->HandleDragEnd(&end);
     Glide(*empty, 0.1f);
     EXPECT_FALSE(empty->IsAnimating());
-    EXPECT_EQ(empty->GetPagePosition(), 0.0f) << "a glide with no pictures ends at 0";
+    EXPECT_EQ(empty->GetPagePosition(), -1.0f) << "with no pictures to wrap by a glide ends at its target";
     ASSERT_TRUE(SetPropertyValue(*empty, "Auto Scroll", true));
+    // Rest 2.25 s, turn 0.5 s, rest 2.25 s, turn 0.5 s: two turns in 7.5 s.
     for (int i = 0; i < 30; ++i)
         empty->Update(0.25f);
-    EXPECT_EQ(empty->GetPagePosition(), 0.0f);
+    EXPECT_FALSE(empty->IsAnimating());
+    EXPECT_EQ(empty->GetPagePosition(), 1.0f);
 
     auto narrow = MakeStrip("a.png|b.png|c.png", 0.0f);
     DragBy(*narrow, 0.0f);
@@ -283,6 +286,32 @@ TEST_F(ScrollImageTest, ADragOnAStripFarNarrowerThanAPixelStillEndsOnAPage)
         const float page = strip->GetPagePosition();
         EXPECT_TRUE(page == 0.0f || page == 1.0f || page == 2.0f) << page;
     }
+}
+
+// A list of pictures longer than any strip makes drawables for the first 256
+// only (and as many dots), with an error naming the strip and the property.
+TEST_F(ScrollImageTest, AListOfPicturesPastTheLimitShowsTheFirstAndSaysSo)
+{
+    auto strip = MakeStrip("a.png");
+    ASSERT_TRUE(SetPropertyValue(*strip, "Used Dot Filename", std::string("used.png")));
+    ASSERT_TRUE(SetPropertyValue(*strip, "Unused Dot Filename", std::string("unused.png")));
+    const std::shared_ptr<IProperty> property = strip->FindProperty("Images", "");
+    ASSERT_NE(property, nullptr);
+    for (unsigned i = 1; i < 256; ++i)
+        ASSERT_TRUE(property->InsertElementValue(i, "p" + std::to_string(i) + ".png"));
+    ASSERT_EQ(strip->GetPageImages().size(), 256u);
+    LogCapture log;
+    ASSERT_TRUE(property->InsertElementValue(256, std::string("last.png")));
+    EXPECT_EQ(strip->GetPageImages().size(), 256u);
+    EXPECT_EQ(strip->GetDotImages().size(), 256u);
+    EXPECT_EQ(strip->GetPageImages().back()->GetTextureName(), "p255.png");
+    EXPECT_EQ(log.Count("\"Images\" lists 257 pictures"), 1u);
+    EXPECT_EQ(log.Count(strip->GetName()), 1u);
+    DragBy(*strip, 0.0f, 1000.0f);
+    SDragGestureEventInfo end = Drag(5, 0.0f);
+    strip->HandleDragEnd(&end);
+    Glide(*strip, 0.125f);
+    EXPECT_EQ(strip->GetPagePosition(), 255.0f) << "the strip wraps within the pictures it shows";
 }
 
 TEST_F(ScrollImageTest, ASinglePictureAtRestShowsWhole)

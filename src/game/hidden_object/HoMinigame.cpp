@@ -390,7 +390,7 @@ void CHoMinigameBackground::HideBackground(bool immediate)
     if (immediate || !hide)
     {
         if (hide)
-            hide->ApplyTracksAt(hide->CalculateDuration());
+            hide->ApplyTime(hide->CalculateDuration());
         HideMinigameEnd();
         return;
     }

@@ -64,7 +64,7 @@ void CInvOpenBehaviorScenario::ApplyProgress(float progress, const std::shared_p
         return;
     const float time = scenario->CalculateDuration() * InvOpenBehaviorFile::Clamp01(progress);
     scenario->SetTime(time);
-    scenario->ApplyTracksAt(time);
+    scenario->ApplyTime(time);
 }
 
 // ---- CInvOpenBehaviorColor

@@ -62,7 +62,7 @@ void CScenarioProgressControler::ApplyProgress(float progress, const std::shared
         return;
     const float time = scenario->CalculateDuration() * Clamped(progress);
     scenario->SetTime(time);
-    scenario->ApplyTracksAt(time);
+    scenario->ApplyTime(time);
 }
 
 bool CColorProgressControler::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

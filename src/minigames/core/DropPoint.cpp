@@ -94,7 +94,7 @@ void PlayHoldScenarioOn(const std::shared_ptr<CScenario>& scenario, const std::s
         return;
     }
     scenario->SetTime(0.0f);
-    scenario->ApplyTracksAt(0.0f);
+    scenario->ApplyTime(0.0f);
     scenario->Stop();
 }
 } // namespace Tarvo
