@@ -130,6 +130,8 @@ int ComputeTextTransform(int genSize, int size, const matrix4& global, const mat
                          bool debugView, matrix4& out)
 {
     const float g = float(genSize);
+    // A font without a generation size (0 from bad data) would scale by an
+    // infinite factor and snap a matrix of not-a-numbers: no scale, no snap.
     if (genSize > 0 && size != genSize)
     {
         const float k = float(double(size) / double(genSize));
