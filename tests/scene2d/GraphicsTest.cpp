@@ -224,6 +224,33 @@ TEST_F(Graphics, ColourReachesTheDrawablesAtTheNextUpdate)
     EXPECT_EQ(image->GetColor(), color(0.2f, 0.4f, 0.6f, 0.5f));
 }
 
+// Destroyed at run time, an object takes its drawables out of the graphics
+// scene (one a caller still holds is no longer drawn) and keeps its helpers'
+// map; destroyed while its hierarchy is finalizing, it only drops drawables
+// and helpers and leaves the graphics scene, which goes with the hierarchy,
+// alone.
+TEST_F(Graphics, DestroyTellsTheGraphicsSceneOnlyOutsideFinalizing)
+{
+    const auto destroyed = Object("Destroyed", stage);
+    const auto finalized = Object("Finalized", stage);
+    const auto early = destroyed->AddImage2D();
+    const auto late = finalized->AddImage2D();
+    for (const auto& object : {destroyed, finalized})
+        ASSERT_NE(object->AddHelper(1, CHierarchyObject2D::kCross), nullptr);
+    ASSERT_EQ(Drawn(early), 1u);
+    ASSERT_EQ(Drawn(late), 1u);
+
+    hierarchy->DestroyObject(destroyed);
+    EXPECT_EQ(destroyed->GetGfxCount(), 0u);
+    EXPECT_EQ(Drawn(early), 0u);
+    EXPECT_EQ(destroyed->GetHelperCount(1), 1u);
+
+    hierarchy->Finalize();
+    EXPECT_EQ(finalized->GetGfxCount(), 0u);
+    EXPECT_EQ(Drawn(late), 1u) << "the scene is not told while the hierarchy is finalizing";
+    EXPECT_EQ(finalized->GetHelperCount(1), 0u);
+}
+
 TEST_F(Graphics, LocaleRefreshSkipsAndForgetsDestroyedObjects)
 {
     CHierarchyObject2D::RefreshLocalizedObjects(); // forgets what earlier tests left
