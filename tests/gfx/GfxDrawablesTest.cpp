@@ -17,6 +17,8 @@
 #include "gfx/GfxWideImage2D.h"
 #include "io/Config.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/HierarchyObject.h"
 #include "render/IRenderer.h"
 #include "render/null/NullRenderer.h"
 #include "resources/KelmAtlasManager.h"
@@ -211,6 +213,10 @@ TEST_F(GfxDrawablesTest, MissingCharactersDrawWithThePlaceholderInABatchOfTheirO
 TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
 {
     auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    const auto owner = std::dynamic_pointer_cast<CHierarchyObject>(
+        CHierarchyObject::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Scroll"));
+    ASSERT_NE(owner, nullptr);
+    text->SetParent(owner);
     text->SetFontName("plain");
     text->SetText(std::string(10000, 'x'));
     text->LoadResources();
@@ -221,7 +227,9 @@ TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
 
     LogCapture log;
     const SFrame frame = Draw(*text);
-    EXPECT_TRUE(log.Contains("Text of 10000 characters is longer than a text drawable holds"));
+    // An error that names the object whose text it is.
+    EXPECT_TRUE(log.Contains("Text of 10000 characters of \"Scroll\" is longer than a text drawable holds; only "
+                             "the first 5460 are drawn"));
     EXPECT_TRUE(frame.rendered);
     EXPECT_EQ(frame.primitives, kMaxTextQuads * 2);
     EXPECT_EQ(Draw(*other).primitives, 4u);
