@@ -4,6 +4,7 @@
 #include "gfx/GfxFontInstance.h"
 #include "gfx/GfxFontMeasure.h"
 #include "gfx/GfxRenderer.h"
+#include "reflection/Schema.h"
 #include "render/IRenderer.h"
 
 namespace Tarvo
@@ -213,7 +214,10 @@ bool CGfxText2D::UpdateVB()
     style.shadowY = offset.y;
     style.spaceWidth = m_spaceWidth;
     std::vector<STextVertex> vertices;
-    BuildTextVertices(*font->GetInstance(), m_text, style, vertices);
+    // A text cut for its length names the object that shows it.
+    const std::shared_ptr<IHierarchyObject> owner = GetParent();
+    BuildTextVertices(*font->GetInstance(), m_text, style, vertices,
+                      owner ? std::string_view(owner->GetName()) : std::string_view());
     if (!m_vertices.Write(0, int(vertices.size()), vertices.data()))
     {
         TARVO_RENDERER_LOG(3, "Loading vertices to buffer failed!");

@@ -21,10 +21,16 @@ size_t DrawPage(const CGfxFontInstance& instance, const SGlyph& glyph)
     return glyph.page >= 0 && size_t(glyph.page) < pages ? size_t(glyph.page) : pages;
 }
 
-void LogCut(uint32_t characters, uint32_t drawn)
+void LogCut(uint32_t characters, uint32_t drawn, std::string_view owner)
 {
-    TARVO_RENDERER_LOG(2, "Text of %u characters is longer than a text drawable holds; only the first %u are drawn",
-                       characters, drawn);
+    if (owner.empty())
+        TARVO_RENDERER_LOG(3, "Text of %u characters is longer than a text drawable holds; only the first %u are drawn",
+                           characters, drawn);
+    else
+        TARVO_RENDERER_LOG(3,
+                           "Text of %u characters of \"%.*s\" is longer than a text drawable holds; only the first %u "
+                           "are drawn",
+                           characters, int(owner.size()), owner.data(), drawn);
 }
 } // namespace
 
@@ -40,13 +46,13 @@ uint32_t GetTextQuadCapacity(uint32_t characters, bool shadow)
 }
 
 void BuildTextVertices(const CGfxFontInstance& instance, std::string_view text, const STextStyle& style,
-                       std::vector<STextVertex>& out)
+                       std::vector<STextVertex>& out, std::string_view owner)
 {
     out.clear();
     const uint32_t characters = CountUtf8(text);
     const uint32_t drawn = GetTextDrawnGlyphs(characters, style.shadow);
     if (drawn < characters)
-        LogCut(characters, drawn);
+        LogCut(characters, drawn, owner);
     out.reserve(size_t(drawn) * (style.shadow ? 8u : 4u));
     const int baseline = instance.GetAscender();
     float pen = 0.0f;
@@ -130,6 +136,8 @@ int ComputeTextTransform(int genSize, int size, const matrix4& global, const mat
                          bool debugView, matrix4& out)
 {
     const float g = float(genSize);
+    // A font without a generation size (0 from bad data) would scale by an
+    // infinite factor and snap a matrix of not-a-numbers: no scale, no snap.
     if (genSize > 0 && size != genSize)
     {
         const float k = float(double(size) / double(genSize));

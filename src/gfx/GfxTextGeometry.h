@@ -11,8 +11,8 @@
 //
 // Limits: quad bases are 16-bit and a batch's first index and triangle count
 // signed 16-bit, so a text draws at most kMaxTextQuads quads (kMaxTextQuads
-// glyphs, half as many with a shadow). Longer texts are cut there with a log
-// line ("... only the first %u are drawn"), never wrapped. A glyph whose page
+// glyphs, half as many with a shadow). Longer texts are cut there with an
+// error naming the owner ("... only the first %u are drawn"), never wrapped. A glyph whose page
 // index lies outside the instance's pages (prepared data may say anything)
 // is drawn with the placeholder page, like the default glyph.
 #include "kernel/Matrix4.h"
@@ -67,9 +67,10 @@ uint32_t GetTextQuadCapacity(uint32_t characters, bool shadow);
 
 // Replaces out with the quads of the drawn glyphs: per glyph the shadow quad
 // (when style.shadow) then the glyph quad, corners top-left, top-right,
-// bottom-left, bottom-right. Logs when the text is cut.
+// bottom-left, bottom-right. Logs an error when the text is cut, naming the
+// object whose text it is when owner is not empty.
 void BuildTextVertices(const CGfxFontInstance& instance, std::string_view text, const STextStyle& style,
-                       std::vector<STextVertex>& out);
+                       std::vector<STextVertex>& out, std::string_view owner = {});
 // Replaces indices and batches: pages in ascending order (the placeholder
 // page, one past the last, last), within a page the glyphs in text order;
 // per glyph the triangles (b, b+1, b+2), (b+1, b+3, b+2) with b = 4i, or 8i

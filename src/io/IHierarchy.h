@@ -79,7 +79,10 @@ public:
     // immediately is set); the document calls it when its location is left.
     virtual void StopCurrentVoiceover(bool /*immediately*/) {}
 
-    // ---- Achievements: a game event of a scene object for the project's
+    // ---- Achievements: the project's achievements node, a scene object of
+    // the project's tree (empty when the project keeps none).
+    virtual std::shared_ptr<IHierarchyObject> GetAchievementsNode() const { return nullptr; }
+    // A game event of a scene object for the project's
     // achievements (nothing when the project keeps none). event and
     // attribute are EAchievementEvent and EAchievementEventAttribute values;
     // object is the object the event concerns (may be empty); time is the

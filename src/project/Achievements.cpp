@@ -649,6 +649,11 @@ void CProject_Achievements::OnDifficultyChanged(const std::shared_ptr<IProfile>&
 
 // ---- The project's entry for scene objects
 
+std::shared_ptr<IHierarchyObject> CProject::GetAchievementsNode() const
+{
+    return m_achievements;
+}
+
 void CProject::NotifyAchievementEvent(int event, int attribute, int category,
                                       const std::shared_ptr<IHierarchyObject>& object, float time)
 {

@@ -271,6 +271,7 @@ public:
     // The project's achievements node (kept alive by the project), or empty
     // before the loading stored one; storing another releases the first.
     std::shared_ptr<CProject_Achievements> GetAchievements() const { return m_achievements; }
+    std::shared_ptr<IHierarchyObject> GetAchievementsNode() const override;
     void SetAchievements(const std::shared_ptr<CProject_Achievements>& achievements) { m_achievements = achievements; }
     // Waits for loading, writes the developer's scene dump, ends the game
     // contents' maps and every scene the project loaded, and reports the run.

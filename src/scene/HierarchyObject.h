@@ -164,6 +164,9 @@ public:
     // their own hierarchy and its project, never through a global project.
     // The project of the owning hierarchy; empty without hierarchy or project.
     virtual std::shared_ptr<IHierarchyProject> GetProject() const;
+    // The project's achievements node; empty without hierarchy or project, or
+    // when the project keeps none.
+    std::shared_ptr<IHierarchyObject> GetProjectAchievements() const;
     // The project's game sound of the id; nothing without a project.
     virtual void PlayGameSound(unsigned id);
     // The game sound of the name (scene/GameSoundTable.h): true without

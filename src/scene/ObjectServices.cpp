@@ -14,6 +14,12 @@ std::shared_ptr<IHierarchyProject> CHierarchyObject::GetProject() const
     return hierarchy ? hierarchy->GetProject() : nullptr;
 }
 
+std::shared_ptr<IHierarchyObject> CHierarchyObject::GetProjectAchievements() const
+{
+    const std::shared_ptr<IHierarchyProject> project = GetProject();
+    return project ? project->GetAchievementsNode() : nullptr;
+}
+
 void CHierarchyObject::PlayGameSound(unsigned id)
 {
     if (const std::shared_ptr<IHierarchyProject> project = GetProject())

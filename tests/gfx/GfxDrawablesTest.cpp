@@ -17,6 +17,8 @@
 #include "gfx/GfxWideImage2D.h"
 #include "io/Config.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassTypeInfo.h"
+#include "scene/HierarchyObject.h"
 #include "render/IRenderer.h"
 #include "render/null/NullRenderer.h"
 #include "resources/KelmAtlasManager.h"
@@ -211,6 +213,10 @@ TEST_F(GfxDrawablesTest, MissingCharactersDrawWithThePlaceholderInABatchOfTheirO
 TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
 {
     auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    const auto owner = std::dynamic_pointer_cast<CHierarchyObject>(
+        CHierarchyObject::GetStaticTypeInfo()->CreateInstance(KELM_GUID(), "Scroll"));
+    ASSERT_NE(owner, nullptr);
+    text->SetParent(owner);
     text->SetFontName("plain");
     text->SetText(std::string(10000, 'x'));
     text->LoadResources();
@@ -221,7 +227,9 @@ TEST_F(GfxDrawablesTest, ATenThousandGlyphTextIsCutAndTheFrameGoesOn)
 
     LogCapture log;
     const SFrame frame = Draw(*text);
-    EXPECT_TRUE(log.Contains("Text of 10000 characters is longer than a text drawable holds"));
+    // An error that names the object whose text it is.
+    EXPECT_TRUE(log.Contains("Text of 10000 characters of \"Scroll\" is longer than a text drawable holds; only "
+                             "the first 5460 are drawn"));
     EXPECT_TRUE(frame.rendered);
     EXPECT_EQ(frame.primitives, kMaxTextQuads * 2);
     EXPECT_EQ(Draw(*other).primitives, 4u);
@@ -310,6 +318,84 @@ TEST_F(GfxDrawablesTest, ATextWithoutAFontDrawsNothing)
 
     text->SetText("");
     EXPECT_TRUE(Draw(*text).rendered); // an empty text draws nothing and answers true
+}
+
+// Only a change the glyphs show marks the ranges for rebuilding: the same
+// text, the same colour, the same font name or the snapping flag leave them
+// as built; a new colour or font rebuilds them, a new font from the renderer
+// at once while the text is loaded.
+TEST_F(GfxDrawablesTest, OnlyAChangeTheGlyphsShowRebuildsTheText)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    text->SetFontName("plain");
+    text->SetText("Hi");
+    ASSERT_TRUE(text->LoadResources());
+    const auto built = [&]
+    {
+        Draw(*text);
+        ASSERT_FALSE(text->GetVertexRange().IsDirty());
+        ASSERT_FALSE(text->GetIndexRange().IsDirty());
+    };
+    const auto dirty = [&] { return text->GetVertexRange().IsDirty() && text->GetIndexRange().IsDirty(); };
+    const auto clean = [&] { return !text->GetVertexRange().IsDirty() && !text->GetIndexRange().IsDirty(); };
+
+    built();
+    text->SetText("Hi");
+    text->SetColor(text->GetColor());
+    text->SetFontName("plain");
+    text->SetPixelSnap(false);
+    EXPECT_TRUE(clean());
+
+    text->SetColor(color(1.0f, 1.0f, 1.0f, 0.5f));
+    EXPECT_TRUE(dirty());
+    built();
+    auto* vertices = static_cast<const STextVertex*>(text->GetVertexRange().Lock(0, 4));
+    ASSERT_NE(vertices, nullptr);
+    EXPECT_EQ(vertices[0].color, 0x7FFFFFFFu);
+    text->GetVertexRange().Unlock();
+
+    text->SetFontName("shadowed");
+    EXPECT_TRUE(dirty());
+    const auto font = std::dynamic_pointer_cast<CGfxFont>(text->GetFont());
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->HasShadow());
+    built();
+    EXPECT_EQ(Draw(*text).primitives, 2u * 4u); // two glyphs, each with its shadow
+}
+
+// Text is always alpha blended without an alpha test; what it sets on the
+// device for that, and for the snapping tint of the debug view, it puts back.
+TEST_F(GfxDrawablesTest, ATextPutsBackTheDeviceStatesItSets)
+{
+    auto text = std::dynamic_pointer_cast<CGfxText2D>(m_renderer->CreateText2D());
+    text->SetFontName("plain");
+    text->SetText("Hi");
+    text->LoadResources();
+    const bool tint = m_renderer->HasRenderFlags(RenderFlags::TintSnapping);
+    m_renderer->AddRenderFlags(RenderFlags::TintSnapping);
+    for (const bool snap : {true, false})
+    {
+        SCOPED_TRACE(snap);
+        text->SetPixelSnap(snap);
+        const color constant(0.25f, 0.5f, 0.75f, 1.0f);
+        m_device->SetStageConstColor(0, constant);
+        m_device->SetColorOp(0, 4);
+        m_device->SetColorArg(0, 0, 1);
+        m_device->EnableAlphaTest(true);
+        m_device->EnableAlphaBlend(false);
+        m_device->SetSrcBlend(2);
+        m_device->SetDstBlend(1);
+        EXPECT_TRUE(Draw(*text).rendered);
+        EXPECT_EQ(text->GetLastSnap(), snap ? TextSnap::Snapped : TextSnap::SnapOff);
+        EXPECT_EQ(m_device->GetStageConstColor(0), constant);
+        EXPECT_EQ(m_device->GetColorOp(0), 4);
+        EXPECT_EQ(m_device->GetColorArg(0, 0), 1);
+        EXPECT_TRUE(m_device->EnableAlphaTest(false));
+        EXPECT_FALSE(m_device->EnableAlphaBlend(false));
+        EXPECT_EQ(m_device->SetSrcBlend(2), 2);
+        EXPECT_EQ(m_device->SetDstBlend(1), 1);
+    }
+    m_renderer->SetRenderFlags(RenderFlags::TintSnapping, tint);
 }
 
 // ---- images --------------------------------------------------------------------------------------------

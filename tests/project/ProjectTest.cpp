@@ -971,7 +971,10 @@ TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingA
     ASSERT_NE(achievements, nullptr);
     EXPECT_EQ(m_project->GetAchievements(), achievements);
     EXPECT_EQ(achievements->GetLoadedHierarchy(), m_project->GetLoadedHierarchy(achievements));
-    EXPECT_NE(Find(achievements->GetLoadedHierarchy(), "Set"), nullptr);
+    const auto set = std::dynamic_pointer_cast<CHierarchyObject>(Find(achievements->GetLoadedHierarchy(), "Set"));
+    ASSERT_NE(set, nullptr);
+    // Its scene's objects reach the node through their own hierarchy.
+    EXPECT_EQ(set->GetProjectAchievements(), achievements);
 }
 
 TEST_F(StartupProjectTest, AGameLocationWaitsForTheLoadingTaskAndLoadsItsContentFresh)

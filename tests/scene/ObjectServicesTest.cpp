@@ -24,6 +24,7 @@ class RecordingProject final : public IHierarchyProject
 public:
     void AddObjectToDestroy(const std::shared_ptr<IHierarchyObject>&) override {}
     bool IsFastForwarding() const override { return fastForwarding; }
+    std::shared_ptr<IHierarchyObject> GetAchievementsNode() const override { return achievements; }
     void PlayGameSound(unsigned id) override { played.push_back("#" + std::to_string(id)); }
     bool PlayGameSound(const std::string& name) override
     {
@@ -40,6 +41,7 @@ public:
 
     bool fastForwarding = false;
     bool knowsSounds = true;
+    std::shared_ptr<IHierarchyObject> achievements;
     std::vector<std::string> played;
     std::vector<std::string> events;
 };
@@ -187,6 +189,21 @@ TEST_F(ObjectServicesTest, AchievementEventsReachTheProjectWithTheirTimeOnlyWhen
     object->NotifyAchievementEvent(6, 6, -0.5f);
     EXPECT_THAT(project->events, ElementsAre("1/0/8 - no time", "4/512/5 - 0.000000", "5/0/7 Key 2.500000",
                                              "6/0/6 - no time"));
+}
+
+// The achievements node is the project's, reached through the object's
+// hierarchy: none without a hierarchy, a project or a node of the project.
+TEST_F(ObjectServicesTest, TheProjectsAchievementsAreReachedThroughTheHierarchy)
+{
+    EXPECT_EQ(object->GetProjectAchievements(), nullptr) << "a hierarchy without a project";
+    scene->SetProject(project);
+    EXPECT_EQ(object->GetProjectAchievements(), nullptr) << "a project without achievements";
+    project->achievements = Make(scene, "Achievements");
+    EXPECT_EQ(object->GetProjectAchievements(), project->achievements);
+    auto loose = std::dynamic_pointer_cast<CHierarchyObject>(
+        CTestNode::GetStaticTypeInfo()->CreateInstance(KELM_GUID::GetNull(), "Loose"));
+    ASSERT_NE(loose, nullptr);
+    EXPECT_EQ(loose->GetProjectAchievements(), nullptr);
 }
 
 TEST_F(ObjectServicesTest, PlaySoundHandsOutTheSoundManagersPlayingSound)

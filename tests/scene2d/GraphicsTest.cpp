@@ -224,6 +224,39 @@ TEST_F(Graphics, ColourReachesTheDrawablesAtTheNextUpdate)
     EXPECT_EQ(image->GetColor(), color(0.2f, 0.4f, 0.6f, 0.5f));
 }
 
+// Destroyed at run time, an object takes its drawables out of the graphics
+// scene (one a caller still holds is no longer drawn) and keeps its helpers'
+// map; destroyed while its hierarchy is finalizing, it only drops drawables
+// and helpers and leaves the graphics scene, which goes with the hierarchy,
+// alone.
+TEST_F(Graphics, DestroyTellsTheGraphicsSceneOnlyOutsideFinalizing)
+{
+    hierarchy->LoadResources();
+    const auto destroyed = Object("Destroyed", stage);
+    const auto early = destroyed->AddImage2D();
+    ASSERT_NE(destroyed->AddHelper(1, CHierarchyObject2D::kCross), nullptr);
+    ASSERT_EQ(Drawn(early), 1u);
+    hierarchy->DestroyObject(destroyed);
+    EXPECT_EQ(destroyed->GetGfxCount(), 0u);
+    EXPECT_EQ(Drawn(early), 0u);
+    EXPECT_EQ(destroyed->GetHelperCount(1), 1u);
+
+    // Outside any 2D scene, in a graphics scene of its own that its own
+    // destruction alone could empty.
+    const auto finalized = Object("Finalized", nullptr);
+    const auto late = finalized->AddImage2D();
+    ASSERT_NE(finalized->AddHelper(1, CHierarchyObject2D::kCross), nullptr);
+    const auto own = std::dynamic_pointer_cast<CGfxScene>(renderer->CreateScene2D());
+    ASSERT_NE(own, nullptr);
+    finalized->AttachGfxTo(std::dynamic_pointer_cast<IGfxScene2D>(own), false);
+    const size_t entries = own->GetEntryCount();
+    ASSERT_GE(entries, 1u);
+    hierarchy->Finalize();
+    EXPECT_EQ(finalized->GetGfxCount(), 0u);
+    EXPECT_EQ(own->GetEntryCount(), entries) << "the scene is not told while the hierarchy is finalizing";
+    EXPECT_EQ(finalized->GetHelperCount(1), 0u);
+}
+
 TEST_F(Graphics, LocaleRefreshSkipsAndForgetsDestroyedObjects)
 {
     CHierarchyObject2D::RefreshLocalizedObjects(); // forgets what earlier tests left
