@@ -736,6 +736,8 @@ void CMahjongMinigame::SetPaused(bool paused)
 {
     const bool wasRunning = IsMinigameActive();
     CHOMinigame::SetPaused(paused);
+    // A board ended with its run refuses the resume: reconciling its item
+    // pairs then would draw new tiles for a board that is over.
     if (paused || IsFinished())
         return;
     if (!wasRunning && IsMinigameActive())
