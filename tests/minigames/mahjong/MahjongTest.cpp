@@ -1419,21 +1419,25 @@ TEST_F(MahjongTest, AHintPutsTheTwoEffectsOnAFreePairOrShowsNothing)
          {SCase{{"A.png", "B.png", "B.png", "A.png"}, true}, SCase{{"A.png", "B.png", "A.png", "B.png"}, false}})
     {
         SCOPED_TRACE(c.pair);
-        Load(RowScene(c.textures, PuzzleObject("Glow1", "CParticleEffect2D", 811) +
-                                      PuzzleObject("Glow2", "CParticleEffect2D", 812)));
+        Load(RowScene(c.textures, PuzzleObject("Glow1", "CParticleEffect2D", 241) +
+                                      PuzzleObject("Glow2", "CParticleEffect2D", 242)));
         m_board = Find<CMahjongMinigame>("Puzzle.Lock");
         ASSERT_NE(m_board, nullptr);
-        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 1", "")->SetValue(MinigameGuid(811)));
-        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 2", "")->SetValue(MinigameGuid(812)));
+        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 1", "")->SetValue(MinigameGuid(241)));
+        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 2", "")->SetValue(MinigameGuid(242)));
         const auto glow1 = Find<CParticleEffect2D>("Puzzle.Lock.Glow1");
         const auto glow2 = Find<CParticleEffect2D>("Puzzle.Lock.Glow2");
         ASSERT_TRUE(glow1 && glow2);
+        glow1->SetGlobalPosition(vec2(-500.0f, -500.0f));
+        glow2->SetGlobalPosition(vec2(-500.0f, -500.0f));
         const vec2 before1 = glow1->GetGlobalPosition();
         const CMahjongMinigame::SPair found = m_board->FindHintPair();
         EXPECT_EQ(found.first && found.second, c.pair);
-        m_board->ShowHint();
         const Piece first = m_board->GetPieceAt(0, 0, 0), last = m_board->GetPieceAt(0, 0, 3);
         ASSERT_TRUE(first && last);
+        first->SetGlobalPosition(vec2(100.0f, 50.0f));
+        last->SetGlobalPosition(vec2(300.0f, 50.0f));
+        m_board->ShowHint();
         if (c.pair)
         {
             EXPECT_EQ(found.first, first);
