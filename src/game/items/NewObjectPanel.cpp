@@ -268,6 +268,8 @@ void CNewObjectPanel::EnterLocation()
     if (m_open)
         if (IActiveWidgetsFilter* filter = NewObjectPanelFile::Filter())
         {
+            // An allowed class alone restricts nothing: every widget is
+            // blocked so that only the slots take input.
             filter->AddBlockedClass("CWidget", kInputFilterLevel);
             filter->AddAllowedClass("CSlotBase", kInputFilterLevel);
         }

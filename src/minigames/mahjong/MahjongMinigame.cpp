@@ -630,15 +630,23 @@ int CMahjongMinigame::CurrentDifficulty() const
     return profile ? profile->GetDifficulty() : -1;
 }
 
+void CMahjongMinigame::CollectPieces(std::vector<PiecePtr>& out)
+{
+    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
+    CollectSubtree(subtree);
+    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
+        if (auto piece = std::dynamic_pointer_cast<CMahjongPiece>(object))
+            out.push_back(std::move(piece));
+}
+
 void CMahjongMinigame::RestoreGrid()
 {
     ParseLevelDescription();
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    CollectSubtree(subtree);
+    std::vector<PiecePtr> pieces;
+    CollectPieces(pieces);
     SizeGrid();
-    for (const std::shared_ptr<CHierarchyObject>& object : subtree)
-        if (const auto piece = std::dynamic_pointer_cast<CMahjongPiece>(object))
-            PutInGrid(piece);
+    for (const PiecePtr& piece : pieces)
+        PutInGrid(piece);
 }
 
 void CMahjongMinigame::OnLoad()
@@ -647,7 +655,10 @@ void CMahjongMinigame::OnLoad()
     const int difficulty = CurrentDifficulty();
     if (const std::shared_ptr<CLabel> label = m_countLabel.lock(); label && difficulty > 0 && label->IsVisible())
         label->SetVisible(false);
-    // A fresh board is dealt when it is first set up (InitializeGame); its
+    // A fresh board is dealt when it is first set up (InitializeGame), not
+    // here: while the scene loads its hidden-object run is not active yet, so
+    // a deal at load would count no items left to find and make no item
+    // pairs, and the board could never find the run's items. Its
     // load measures the level already, which turns the typed "\\n" pairs of
     // the stored text into line feeds, so that a scene read from its text
     // and one read from its compiled form hold the same text. A scene read
@@ -668,10 +679,9 @@ void CMahjongMinigame::OnLoad()
 
 bool CMahjongMinigame::HasPieces()
 {
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    CollectSubtree(subtree);
-    return std::any_of(subtree.begin(), subtree.end(), [](const std::shared_ptr<CHierarchyObject>& object)
-                       { return std::dynamic_pointer_cast<CMahjongPiece>(object) != nullptr; });
+    std::vector<PiecePtr> pieces;
+    CollectPieces(pieces);
+    return !pieces.empty();
 }
 
 void CMahjongMinigame::InitializeGame()
@@ -726,6 +736,8 @@ void CMahjongMinigame::SetPaused(bool paused)
 {
     const bool wasRunning = IsMinigameActive();
     CHOMinigame::SetPaused(paused);
+    // A board ended with its run refuses the resume: reconciling its item
+    // pairs then would draw new tiles for a board that is over.
     if (paused || IsFinished())
         return;
     if (!wasRunning && IsMinigameActive())
@@ -798,15 +810,8 @@ void CMahjongMinigame::GatherFontTexts(std::vector<std::pair<std::string, std::s
         pairs.emplace_back(label->GetFontName(), "0123456789");
 }
 
-void CMahjongMinigame::ShowHint()
+CMahjongMinigame::SPair CMahjongMinigame::FindHintPair() const
 {
-    const std::shared_ptr<CParticleEffect2D> effect1 = m_hintEffect1.lock();
-    const std::shared_ptr<CParticleEffect2D> effect2 = m_hintEffect2.lock();
-    if (!effect1 || !effect2)
-    {
-        CHOMinigame::ShowHint();
-        return;
-    }
     std::vector<PiecePtr> free;
     for (const PiecePtr& piece : GridPieces())
         if (IsPieceFree(piece))
@@ -816,8 +821,22 @@ void CMahjongMinigame::ShowHint()
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(), [](const SPair& pair) { return !pair.second; }),
                 pairs.end());
     if (pairs.empty())
+        return {};
+    return pairs[size_t(MahjongNextIndex(int(pairs.size())))];
+}
+
+void CMahjongMinigame::ShowHint()
+{
+    const std::shared_ptr<CParticleEffect2D> effect1 = m_hintEffect1.lock();
+    const std::shared_ptr<CParticleEffect2D> effect2 = m_hintEffect2.lock();
+    if (!effect1 || !effect2)
+    {
+        CHOMinigame::ShowHint();
         return;
-    const SPair& pair = pairs[size_t(MahjongNextIndex(int(pairs.size())))];
+    }
+    const SPair pair = FindHintPair();
+    if (!pair.first || !pair.second)
+        return;
     effect1->Stop();
     effect2->Stop();
     effect1->SetGlobalPosition(pair.first->GetGlobalPosition());

@@ -145,6 +145,10 @@ public:
 
     // ---- Lifecycle
     void RestoreGrid();
+    // Every piece in the board's subtree, the board first, depth first.
+    void CollectPieces(std::vector<PiecePtr>& out);
+    // A random complete pair among the free grid pieces; empty when none.
+    SPair FindHintPair() const;
     void ReconcileHOPairs();
     void OnLoad() override;
     // Deals a board that has no pieces yet (the first entry or launch).

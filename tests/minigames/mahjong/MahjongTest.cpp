@@ -1372,6 +1372,88 @@ TEST_F(MahjongTest, ABoardSetUpWithoutARunDealsWhenItIsLaunched)
     EXPECT_EQ(Pieces().size(), 12u);
 }
 
+// Items found in the hidden-object scene while the board waited behind it
+// leave it more item pairs than items: a resume turns the surplus, the first
+// item pairs in board order, into ordinary pairs.
+TEST_F(MahjongTest, AResumeTurnsTheItemPairsBeyondTheItemsLeftIntoOrdinaryPairs)
+{
+    struct SCase
+    {
+        int itemsLeftAtResume;
+        size_t converted;
+    };
+    for (const SCase& c : {SCase{3, 0}, SCase{2, 2}, SCase{1, 4}, SCase{0, 0}})
+    {
+        SCOPED_TRACE(c.itemsLeftAtResume);
+        m_ho->itemsLeft = 3;
+        LoadBoard(kBoardD, Types(2, true));
+        ASSERT_FALSE(HasFatalFailure());
+        std::vector<Piece> pickers;
+        for (const Piece& piece : m_board->GridPieces())
+            if (piece->IsHOPicker())
+                pickers.push_back(piece);
+        ASSERT_EQ(pickers.size(), 6u) << "one item pair per item left";
+        m_ho->itemsLeft = c.itemsLeftAtResume;
+        m_board->SetPaused(false);
+        for (size_t i = 0; i < pickers.size(); ++i)
+        {
+            const bool converted = i < c.converted;
+            EXPECT_EQ(pickers[i]->IsHOPicker(), !converted) << pickers[i]->GetName();
+            EXPECT_EQ(pickers[i]->GetTextureName() == "Tiles/Ho.png", !converted) << pickers[i]->GetName();
+        }
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
+// With both hint effects set, a hint marks a free complete pair with them;
+// a board without one shows nothing and leaves the effects where they were.
+TEST_F(MahjongTest, AHintPutsTheTwoEffectsOnAFreePairOrShowsNothing)
+{
+    struct SCase
+    {
+        std::vector<std::string> textures;
+        bool pair;
+    };
+    for (const SCase& c :
+         {SCase{{"A.png", "B.png", "B.png", "A.png"}, true}, SCase{{"A.png", "B.png", "A.png", "B.png"}, false}})
+    {
+        SCOPED_TRACE(c.pair);
+        Load(RowScene(c.textures, PuzzleObject("Glow1", "CParticleEffect2D", 241) +
+                                      PuzzleObject("Glow2", "CParticleEffect2D", 242)));
+        m_board = Find<CMahjongMinigame>("Puzzle.Lock");
+        ASSERT_NE(m_board, nullptr);
+        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 1", "")->SetValue(MinigameGuid(241)));
+        ASSERT_TRUE(m_board->FindProperty("Hint particle effect 2", "")->SetValue(MinigameGuid(242)));
+        const auto glow1 = Find<CParticleEffect2D>("Puzzle.Lock.Glow1");
+        const auto glow2 = Find<CParticleEffect2D>("Puzzle.Lock.Glow2");
+        ASSERT_TRUE(glow1 && glow2);
+        glow1->SetGlobalPosition(vec2(-500.0f, -500.0f));
+        glow2->SetGlobalPosition(vec2(-500.0f, -500.0f));
+        const vec2 before1 = glow1->GetGlobalPosition();
+        const CMahjongMinigame::SPair found = m_board->FindHintPair();
+        EXPECT_EQ(found.first && found.second, c.pair);
+        const Piece first = m_board->GetPieceAt(0, 0, 0), last = m_board->GetPieceAt(0, 0, 3);
+        ASSERT_TRUE(first && last);
+        first->SetGlobalPosition(vec2(100.0f, 50.0f));
+        last->SetGlobalPosition(vec2(300.0f, 50.0f));
+        m_board->ShowHint();
+        if (c.pair)
+        {
+            EXPECT_EQ(found.first, first);
+            EXPECT_EQ(found.second, last);
+            EXPECT_EQ(glow1->GetGlobalPosition(), first->GetGlobalPosition());
+            EXPECT_EQ(glow2->GetGlobalPosition(), last->GetGlobalPosition());
+        }
+        else
+            EXPECT_EQ(glow1->GetGlobalPosition(), before1);
+        EXPECT_EQ(glow1->IsPlaying(), c.pair);
+        EXPECT_EQ(glow2->IsPlaying(), c.pair);
+        m_scene->Finalize();
+        m_hudScene->Finalize();
+    }
+}
+
 // A hidden-object style board made new (in the editor) is set to leave the
 // HUD alone; one read from its file keeps the value stored there.
 TEST_F(MahjongTest, ANewHiddenObjectBoardLeavesTheHudAloneAndALoadedOneKeepsItsValue)
