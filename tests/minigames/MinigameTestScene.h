@@ -79,9 +79,12 @@ public:
     std::vector<std::string> sounds;
 };
 
+// The object's number goes into two of the GUID's bytes (a byte part of the
+// text keeps only its low eight bits), so numbers up to 65535 stay apart; a
+// number below 256 gives the text it always gave.
 inline std::string MinigameGuid(int n)
 {
-    return "4800:91:0:0:0:0:0:0:0:" + std::to_string(n) + ":0";
+    return "4800:91:0:0:0:0:0:0:" + std::to_string(n / 256) + ":" + std::to_string(n % 256) + ":0";
 }
 
 // A scenario moving the skip group from x 0 to x 10 over the seconds.
