@@ -27,9 +27,11 @@ const char* const kPresets = "Presets";
 
 std::weak_ptr<CProject_CommentPresets> g_presets;
 
-// The comment registry: weak entries in load order. A walk in progress keeps
-// the dead entries in place so that the positions it holds stay valid. The
-// raw pointer is read only while the weak one has not expired.
+// The comment registry: weak entries in load order. A comment that joins
+// outside a walk drops the dead entries first, so that a long run's registry
+// does not grow with every load of a location; a walk in progress keeps them
+// in place so that the positions it holds stay valid. The raw pointer is read
+// only while the weak one has not expired.
 struct SRegistryEntry
 {
     std::weak_ptr<CComment> ref;
