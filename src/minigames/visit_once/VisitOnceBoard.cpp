@@ -453,7 +453,7 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
         // A new direction: back to the centre of the slot first.
         if (GraphMoves::Length(GetGlobalPosition() - from) > 1.0f)
         {
-            m_dragPosition = from;
+            SetDragPosition(from);
             return;
         }
         m_target = slot;
@@ -472,7 +472,7 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
     }
     const vec2 foot = GraphMoves::ProjectOnSegment(from, to, pointer);
     info->position = foot;
-    m_dragPosition = foot;
+    SetDragPosition(foot);
     if (whole > 0.0f && GraphMoves::Length(foot - from) / whole > 0.95f)
         m_moving = true;
 }

@@ -128,6 +128,8 @@ public:
     bool MoveToSlot(const std::shared_ptr<CVisitOnceMGSlot>& slot);
     std::shared_ptr<CVisitOnceMGSlot> FindSlotInDirection(const vec2& point);
     void StopDragging() { m_dragging = false; }
+    // The point the token glides to while a drag holds it (along its step).
+    void SetDragPosition(const vec2& point) { m_dragPosition = point; }
     float GetMoveSpeed() const { return m_speed; }
     // Units per second until the next direction search of a drag, which
     // takes the minigame's "Token Speed".

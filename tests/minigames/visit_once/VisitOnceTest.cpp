@@ -177,6 +177,23 @@ TEST_F(VisitOnceTest, ClickMovesKeepTheTokensSpeedUntilADragsDirectionSearchTake
     ExpectOn(1);
 }
 
+// A drag position set on the token is where it glides, at its own speed,
+// without leaving its slot or moving on a step.
+TEST_F(VisitOnceTest, ADragPositionSetOnTheTokenIsWhereItGlidesAtItsOwnSpeed)
+{
+    const vec2 home = Slot(0)->GetGlobalPosition();
+    Token()->SetSpeed(64.0f);
+    Token()->SetDragPosition(home + vec2(16.0f, 0.0f));
+    Seconds(0.125f);
+    EXPECT_TRUE(Token()->GetGlobalPosition().Equals(home + vec2(8.0f, 0.0f), 0.01f)) << "64 units a second";
+    Seconds(0.5f);
+    EXPECT_TRUE(Token()->GetGlobalPosition().Equals(home + vec2(16.0f, 0.0f), 0.01f));
+    EXPECT_EQ(Token()->GetCurrentSlot(), Slot(0));
+    EXPECT_FALSE(Token()->IsMoving());
+    float time = -1.0f;
+    EXPECT_FALSE(Token()->IsBusy(&time)) << "arrived, the glide is over";
+}
+
 // 2, then the closed 3 (refused: an event and a bump that turns past 10
 // units), then 1:
 // the final slot opens, but S1 leads nowhere free, so the attempt starts
