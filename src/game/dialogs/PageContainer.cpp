@@ -55,9 +55,9 @@ std::shared_ptr<CPageContainer> FindPageContainer(reference_ptr<CPageContainer>&
 
 bool CPageContainer::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    type->AddField(CreateClassField("", "Has Common Page", &CPageContainer::m_hasCommonPage));
     type->AddField(CreateClassField("", "Next Page Button", &CPageContainer::m_nextButton));
     type->AddField(CreateClassField("", "Prev Page Button", &CPageContainer::m_prevButton));
+    type->AddField(CreateClassField("", "Has Common Page", &CPageContainer::m_hasCommonPage));
     type->AddTrigger(CreateTriggerDef<void()>("OnShowNewPage"));
     type->AddFunction(CreateFunctionDef(kOnNewPage, &CPageContainer::OnNewPage, 0));
     return true;

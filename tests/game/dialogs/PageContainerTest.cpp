@@ -245,7 +245,7 @@ const char* const kHelpContent = R"xml(<?xml version="1.0" encoding="utf-8"?>
 
 TEST_F(PageContainerTest, EachClassRegistersItsFieldsInOrder)
 {
-    ExpectOwnFieldKeys("CPageContainer", {"Has Common Page", "Next Page Button", "Prev Page Button"});
+    ExpectOwnFieldKeys("CPageContainer", {"Next Page Button", "Prev Page Button", "Has Common Page"});
     ExpectOwnFieldKeys("CPageNumberLabel", {"Page Container", "Display Page Count", "Divider string"});
     ExpectOwnFieldKeys("CPageContainerAction", {"Page Container"});
     ExpectOwnFieldKeys("CShowPageAction", {"Page Numebr"});
