@@ -62,6 +62,8 @@ bool ParseHex(const char* text, size_t length, int32_t& out, bool withZero);
 // ParseHex with zero, else a decimal conversion of the first length characters
 // (leading blanks, optional sign, digits up to the first other character; no
 // digits gives 0). False only when the value is outside the 32-bit range.
+// The decimal pass stops at length too: a (text, length) pair need not be
+// terminated there, and reading on would run past the caller's text.
 bool StringToInt(const char* text, size_t length, int32_t& out);
 
 // ---- Case and encodings
@@ -82,7 +84,8 @@ std::wstring ToLower(const wchar_t* text, size_t length);
 std::wstring ToWideString(const std::string& utf8);
 std::wstring ToWideString(const char* utf8);
 std::wstring ToWideString(const char* utf8, size_t length);
-// Writes what was converted into out; false when the input was not valid UTF-8.
+// Writes what was converted into out; false when the input was not valid UTF-8
+// (true there would report a text cut short at the bad sequence as converted).
 bool ToWideString(const std::string& utf8, std::wstring& out);
 std::string ToString(const std::wstring& wide);
 std::string ToString(const wchar_t* wide);
