@@ -35,7 +35,9 @@ std::string FormatV(const char* format, va_list arguments) TARVO_PRINTF(1, 0);
 std::wstring FormatW(const wchar_t* format, ...);
 std::wstring FormatWV(const wchar_t* format, va_list arguments); // marker on an encoding error too
 // Bounded formatting into a caller's buffer of count characters (the terminator
-// included): at most min(count - 1, 1023) characters, always terminated.
+// included): at most min(count - 1, 1023) characters, always terminated. The
+// terminator counts: count characters and then a terminator would write one
+// past a buffer of count.
 // Returns the characters written, or -1 when the text was cut (or could not be
 // formatted, or count is 0 and nothing was written).
 int FormatToBuffer(char* buffer, size_t count, const char* format, ...) TARVO_PRINTF(3, 4);
