@@ -46,7 +46,8 @@ uint32_t Cp1250CodePoint(unsigned char byte)
 }
 
 // Characters copied as they are by UrlEscape: 0x21-0x7E without the 25 reserved
-// and unsafe characters; the blank and everything else becomes "%XX".
+// and unsafe characters; the blank and everything else becomes "%XX". DEL (0x7F)
+// is escaped too: copied raw, the control character makes the address invalid.
 struct UrlSafeTable
 {
     bool safe[256];

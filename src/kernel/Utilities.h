@@ -35,7 +35,9 @@ std::string FormatV(const char* format, va_list arguments) TARVO_PRINTF(1, 0);
 std::wstring FormatW(const wchar_t* format, ...);
 std::wstring FormatWV(const wchar_t* format, va_list arguments); // marker on an encoding error too
 // Bounded formatting into a caller's buffer of count characters (the terminator
-// included): at most min(count - 1, 1023) characters, always terminated.
+// included): at most min(count - 1, 1023) characters, always terminated. The
+// terminator counts: count characters and then a terminator would write one
+// past a buffer of count.
 // Returns the characters written, or -1 when the text was cut (or could not be
 // formatted, or count is 0 and nothing was written).
 int FormatToBuffer(char* buffer, size_t count, const char* format, ...) TARVO_PRINTF(3, 4);
@@ -62,6 +64,8 @@ bool ParseHex(const char* text, size_t length, int32_t& out, bool withZero);
 // ParseHex with zero, else a decimal conversion of the first length characters
 // (leading blanks, optional sign, digits up to the first other character; no
 // digits gives 0). False only when the value is outside the 32-bit range.
+// The decimal pass stops at length too: a (text, length) pair need not be
+// terminated there, and reading on would run past the caller's text.
 bool StringToInt(const char* text, size_t length, int32_t& out);
 
 // ---- Case and encodings
@@ -82,7 +86,8 @@ std::wstring ToLower(const wchar_t* text, size_t length);
 std::wstring ToWideString(const std::string& utf8);
 std::wstring ToWideString(const char* utf8);
 std::wstring ToWideString(const char* utf8, size_t length);
-// Writes what was converted into out; false when the input was not valid UTF-8.
+// Writes what was converted into out; false when the input was not valid UTF-8
+// (true there would report a text cut short at the bad sequence as converted).
 bool ToWideString(const std::string& utf8, std::wstring& out);
 std::string ToString(const std::wstring& wide);
 std::string ToString(const wchar_t* wide);

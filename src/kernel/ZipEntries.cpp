@@ -46,7 +46,9 @@ int ReadEntryHere(FileInterface& file, std::shared_ptr<zip_entry_t>& entry)
 
         if (signature == kCentralDirectorySignature)
         {
-            // No entry left: the caller's walk ends here.
+            // No entry left: the caller's walk ends here. The entry is emptied,
+            // not kept: a walk that goes on while the answer is 0 would read the
+            // central directory again for ever.
             entry.reset();
             return 0;
         }

@@ -458,7 +458,8 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ChangeObjectClass(const std::share
     const bool isRoot = !parent;
     if (isRoot)
     {
-        // A parentless object is the root: only another root class can take its place.
+        // A parentless object is the root: only another root class can take its
+        // place (any other class would leave the document without a root).
         const std::shared_ptr<CClassTypeInfo> type = FindType(className);
         if (type && !type->IsKindOf(*CHierarchyRoot::GetStaticTypeInfo()))
         {
@@ -517,7 +518,9 @@ std::shared_ptr<IHierarchyObject> CHierarchy::ChangeObjectClass(const std::share
     }
 
     // Children: unmarked ones, and the groups of the new class's field
-    // prefixes and event anchors, move in order; the others are destroyed.
+    // prefixes and event anchors, move in order; the others are destroyed
+    // (only unlinked, they would stay registered under their GUIDs, outside
+    // any document).
     int at = 0;
     while (at < old->GetChildCount())
     {

@@ -202,6 +202,9 @@ void CCutsceneInvoker::StartCutscene()
     if (const std::shared_ptr<IHierarchyObject> cutsceneParent = hud.GetCutsceneParent())
     {
         const std::shared_ptr<IHierarchyObject> parent = GetParent();
+        // A start while it already sits under the cutscene parent (the action
+        // fired again) keeps the parent noted first: noting the cutscene
+        // parent instead would leave the invoker there after the stop.
         if (parent != cutsceneParent)
         {
             m_originalParent.SetGuid(parent ? parent->GetGUID() : KELM_GUID());

@@ -611,6 +611,22 @@ TEST_F(CutsceneInvokerTest, SkippingLeavesEveryStepAtItsEnd)
     }
 }
 
+// The starting action fired again while the cutscene runs: the invoker already
+// sits under the cutscene parent, and still goes back under its own at the end.
+TEST_F(CutsceneInvokerTest, AStartWhileRunningStillEndsUnderTheOwnParent)
+{
+    Load();
+    Start();
+    ASSERT_EQ(invoker->GetParent(), layer);
+    Start();
+    EXPECT_EQ(invoker->GetParent(), layer);
+    invoker->SkipCutscene();
+    EXPECT_FALSE(invoker->IsRunning());
+    Step(kFramesPerSecond);
+    EXPECT_EQ(Count("OnFinished"), 1);
+    EXPECT_EQ(invoker->GetParent(), stage);
+}
+
 // "CCutscenePlayedCondition": undecided without its cutscene, false until the
 // cutscene starts, true from the start on (its own "OnCutscenePlay" already
 // sees it played), and still true after a skip.
