@@ -17,8 +17,13 @@
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryTab.h"
+#include "game/hud/HUDClasses.h"
+#include "game/services/HUDService.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/CursorPreset.h"
+#include "input/RecordingCursorDevice.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/LocaleEditor.h"
@@ -661,6 +666,68 @@ TEST_F(DiaryGeneratorTest, TheOldHintBackgroundFieldIsReportedAsDeprecated)
     std::string background = "unread";
     ASSERT_TRUE(G()->FindProperty("Objective title hint background texture", "")->GetValue(background));
     EXPECT_EQ(background, "");
+}
+
+// The HUD as the objective hint sees it: one HUD object, and the calls that
+// show and hide the cursor-context text.
+class CHintRecordingHUD : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHUD() override { return hud; }
+    void ShowCursorContextText(const std::string& textKey, const color& colour, const std::string& background) override
+    {
+        calls.push_back("show " + textKey + " " + std::to_string(colour.g) + " " + background);
+    }
+    void HideCursorContextText() override { calls.push_back("hide"); }
+    std::shared_ptr<CHierarchyObject> hud;
+    std::vector<std::string> calls;
+};
+
+// Over a title the hint shows in the HUD's cursor-context label with its
+// colour and background, and the cursor kind goes on cursor layer 3; leaving
+// hides the text and clears the layer. An empty hint and cursor kind 0 touch
+// neither, and without a HUD no text is shown.
+TEST_F(DiaryGeneratorTest, TheObjectiveHintShowsAtTheCursorAndTheCursorKindTakesLayerThree)
+{
+    const auto hud = std::make_shared<CHintRecordingHUD>();
+    hud->hud = Make<CHierarchyObject>("HUD", "CHierarchyObject");
+    SetHUDService(hud);
+    const auto cursor = std::make_shared<CCursor>(std::make_shared<RecordingCursorDevice>());
+    CKelm::GetServiceSlots().cursor = cursor;
+    struct SBack
+    {
+        ~SBack()
+        {
+            CKelm::GetServiceSlots().cursor.reset();
+            RegisterHUDClasses();
+        }
+    } back;
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string("HINT")));
+    ASSERT_TRUE(G()->FindProperty("Objective title hint color", "")->SetValue(color(1.0f, 0.5f, 1.0f, 1.0f)));
+    ASSERT_TRUE(G()->FindProperty("Objective title hint background texture", "")->SetValue(std::string("back.png")));
+    ASSERT_TRUE(G()->FindProperty("Objective title cursor", "")->SetValue(2));
+
+    G()->OnHintShow();
+    EXPECT_EQ(hud->calls, std::vector<std::string>{"show HINT 0.500000 back.png"});
+    EXPECT_EQ(cursor->GetLayerCursor(3).name, CursorTypeToString(2));
+    G()->OnHintHide();
+    EXPECT_EQ(hud->calls.back(), "hide");
+    EXPECT_EQ(cursor->GetLayerCursor(3).layer, -1);
+
+    hud->calls.clear();
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string()));
+    ASSERT_TRUE(G()->FindProperty("Objective title cursor", "")->SetValue(0));
+    cursor->SetLayerCursor(3, "other.png");
+    G()->OnHintShow();
+    G()->OnHintHide();
+    EXPECT_TRUE(hud->calls.empty());
+    EXPECT_EQ(cursor->GetLayerCursor(3).name, "other.png");
+
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string("HINT")));
+    hud->hud.reset();
+    G()->OnHintShow();
+    G()->OnHintHide();
+    EXPECT_TRUE(hud->calls.empty()) << "no HUD";
 }
 
 TEST_F(DiaryGeneratorTest, TheMapButtonFadesItsOverImageAndGrows)
