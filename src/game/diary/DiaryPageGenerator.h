@@ -188,6 +188,8 @@ private:
     std::vector<std::weak_ptr<CDiaryPageGenerationArea>> m_areas;
     std::vector<std::shared_ptr<CObjective>> m_entries;
     std::vector<std::shared_ptr<single_page>> m_pages;
+    // Held weakly: the tab holds the generator as its child, and a strong
+    // pointer back would keep both alive after their scene let them go.
     std::weak_ptr<CDiaryTab> m_ownerTab;
 };
 } // namespace Tarvo

@@ -17,8 +17,13 @@
 #include "game/diary/DiaryPage.h"
 #include "game/diary/DiaryPageGenerator.h"
 #include "game/diary/DiaryTab.h"
+#include "game/hud/HUDClasses.h"
+#include "game/services/HUDService.h"
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxRenderer.h"
+#include "input/Cursor.h"
+#include "input/CursorPreset.h"
+#include "input/RecordingCursorDevice.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "io/LocaleEditor.h"
@@ -584,6 +589,147 @@ TEST_F(DiaryGeneratorTest, ADamagedObjectivesChunkIsSkippedWithAnError)
 // over image half in and scales it half way to "Scale (over)"; the fade
 // stays within 0 and 1 and goes back when the pointer leaves; a fade time of
 // 0 jumps to the end.
+// Without entries there is no page: a load, and any page asked for, fire the
+// tab's first-page and last-page events and leave the page index at -1 (so
+// there is a previous page and no next one). With pages, an index past the
+// last does nothing and the shown page asked for again fires its event again.
+TEST_F(DiaryGeneratorTest, WithoutPagesTheTabHearsBothEndsAndAnIndexPastTheLastDoesNothing)
+{
+    const std::vector<std::string> bothEnds = {"fire OnFirstPageReached_T", "fire OnLastPageReached_T"};
+    G()->OnLoad();
+    EXPECT_EQ(TakeFlowJournal(), bothEnds);
+    EXPECT_EQ(G()->GetCurrentPage(), -1);
+    EXPECT_TRUE(G()->HasPreviousPage());
+    EXPECT_FALSE(G()->HasNextPage());
+    G()->ShowPage(5);
+    EXPECT_EQ(TakeFlowJournal(), bothEnds);
+    EXPECT_EQ(G()->GetCurrentPage(), -1);
+
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(Unlock(i));
+    ASSERT_EQ(G()->GetPageCount(), 2);
+    TakeFlowJournal();
+    for (const int index : {2, 5, -1})
+    {
+        G()->ShowPage(index);
+        EXPECT_TRUE(TakeFlowJournal().empty()) << index;
+        EXPECT_EQ(G()->GetCurrentPage(), 1) << index;
+    }
+    G()->ShowPage(1);
+    EXPECT_EQ(TakeFlowJournal(), std::vector<std::string>{"fire OnLastPageReached_T"});
+}
+
+// The font hooks of the two notice prefixes read their labels' fonts; a
+// generator whose notice labels are unset says so and answers false. Other
+// fields go to the panel.
+TEST_F(DiaryGeneratorTest, TheNoticePrefixesTakeTheirLabelsFontsOrSayTheLabelIsMissing)
+{
+    At<CLabel>("Diary.Completed")->SetFontName("Text24");
+    At<CLabel>("Diary.Added")->SetFontName("Text24");
+    const auto g2 = At<CDiaryPageGenerator>("Diary.T2.G2");
+    ASSERT_NE(g2, nullptr);
+    for (const char* field : {"Completed objective label prefix", "Added objective label prefix"})
+    {
+        SCOPED_TRACE(field);
+        std::vector<std::string> fonts;
+        std::string characters;
+        EXPECT_TRUE(G()->GetTextFontName(field, 0, fonts, characters));
+        EXPECT_EQ(fonts, std::vector<std::string>{"Text24"});
+        fonts.clear();
+        LogCapture log;
+        EXPECT_FALSE(g2->GetTextFontName(field, 0, fonts, characters));
+        EXPECT_TRUE(fonts.empty());
+        EXPECT_EQ(log.Count("[GetFont] Unable to lock label in " + g2->GetFullName() + " to check font name!"), 1u);
+    }
+
+    std::vector<std::pair<std::string, std::string>> pairs;
+    G()->GatherFontTexts(pairs);
+    using Pair = std::pair<std::string, std::string>;
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), Pair{"Text24", "DONE"}), pairs.end());
+    EXPECT_NE(std::find(pairs.begin(), pairs.end(), Pair{"Text24", "NEW"}), pairs.end());
+    pairs.clear();
+    LogCapture log;
+    g2->GatherFontTexts(pairs);
+    EXPECT_EQ(log.Count("[GatherFontTexts] Unable to lock label in " + g2->GetFullName() + " to check font name!"), 2u);
+}
+
+// The old hint background field is read with a warning that names its
+// successor and the generator; its value is not used.
+TEST_F(DiaryGeneratorTest, TheOldHintBackgroundFieldIsReportedAsDeprecated)
+{
+    LogCapture log;
+    G()->LoadMissingField("Objective title hint background object", "", "back.png");
+    EXPECT_EQ(log.Count("\"Objective title hint background object\" in DiaryPageGenerator is deprecated! Use "
+                        "\"Objective title hint background texture\" instead! Object " +
+                        G()->GetFullName()),
+              1u);
+    std::string background = "unread";
+    ASSERT_TRUE(G()->FindProperty("Objective title hint background texture", "")->GetValue(background));
+    EXPECT_EQ(background, "");
+}
+
+// The HUD as the objective hint sees it: one HUD object, and the calls that
+// show and hide the cursor-context text.
+class CHintRecordingHUD : public IHUDService
+{
+public:
+    std::shared_ptr<CHierarchyObject> GetHUD() override { return hud; }
+    void ShowCursorContextText(const std::string& textKey, const color& colour, const std::string& background) override
+    {
+        calls.push_back("show " + textKey + " " + std::to_string(colour.g) + " " + background);
+    }
+    void HideCursorContextText() override { calls.push_back("hide"); }
+    std::shared_ptr<CHierarchyObject> hud;
+    std::vector<std::string> calls;
+};
+
+// Over a title the hint shows in the HUD's cursor-context label with its
+// colour and background, and the cursor kind goes on cursor layer 3; leaving
+// hides the text and clears the layer. An empty hint and cursor kind 0 touch
+// neither, and without a HUD no text is shown.
+TEST_F(DiaryGeneratorTest, TheObjectiveHintShowsAtTheCursorAndTheCursorKindTakesLayerThree)
+{
+    const auto hud = std::make_shared<CHintRecordingHUD>();
+    hud->hud = Make<CHierarchyObject>("HUD", "CHierarchyObject");
+    SetHUDService(hud);
+    const auto cursor = std::make_shared<CCursor>(std::make_shared<RecordingCursorDevice>());
+    CKelm::GetServiceSlots().cursor = cursor;
+    struct SBack
+    {
+        ~SBack()
+        {
+            CKelm::GetServiceSlots().cursor.reset();
+            RegisterHUDClasses();
+        }
+    } back;
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string("HINT")));
+    ASSERT_TRUE(G()->FindProperty("Objective title hint color", "")->SetValue(color(1.0f, 0.5f, 1.0f, 1.0f)));
+    ASSERT_TRUE(G()->FindProperty("Objective title hint background texture", "")->SetValue(std::string("back.png")));
+    ASSERT_TRUE(G()->FindProperty("Objective title cursor", "")->SetValue(2));
+
+    G()->OnHintShow();
+    EXPECT_EQ(hud->calls, std::vector<std::string>{"show HINT 0.500000 back.png"});
+    EXPECT_EQ(cursor->GetLayerCursor(3).name, CursorTypeToString(2));
+    G()->OnHintHide();
+    EXPECT_EQ(hud->calls.back(), "hide");
+    EXPECT_EQ(cursor->GetLayerCursor(3).layer, -1);
+
+    hud->calls.clear();
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string()));
+    ASSERT_TRUE(G()->FindProperty("Objective title cursor", "")->SetValue(0));
+    cursor->SetLayerCursor(3, "other.png");
+    G()->OnHintShow();
+    G()->OnHintHide();
+    EXPECT_TRUE(hud->calls.empty());
+    EXPECT_EQ(cursor->GetLayerCursor(3).name, "other.png");
+
+    ASSERT_TRUE(G()->FindProperty("Objective title hint", "")->SetValue(std::string("HINT")));
+    hud->hud.reset();
+    G()->OnHintShow();
+    G()->OnHintHide();
+    EXPECT_TRUE(hud->calls.empty()) << "no HUD";
+}
+
 TEST_F(DiaryGeneratorTest, TheMapButtonFadesItsOverImageAndGrows)
 {
     const auto button = At<CQuorvaneMapButton>("MapButton");

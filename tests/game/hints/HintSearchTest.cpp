@@ -9,6 +9,9 @@
 #include "game/hints/HintLogic.h"
 #include "game/hints/HintSystem.h"
 #include "game/items/Item.h"
+#include "game/items2/ItemDef.h"
+#include "game/items2/ItemV2Classes.h"
+#include "game/services/HintSources.h"
 #include "game/zoom/ZoomContent.h"
 #include "game/zoom/ZoomScene.h"
 #include "game/zoom/ZoomSwitcher.h"
@@ -148,6 +151,63 @@ bool CHintItemTarget::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
     return true;
 }
 
+// A game object whose use of one item-v2 instance fires a game-play action.
+class CHintItemV2Target : public CGameObject
+{
+    TARVO_DECLARE_CLASS(CHintItemV2Target, CGameObject)
+
+public:
+    bool UseItem(const std::shared_ptr<CItemV2Instance>& item) override
+    {
+        if (!item || item != takes || !action)
+            return false;
+        action->FireAction();
+        return true;
+    }
+    std::shared_ptr<CItemV2Instance> takes;
+    std::shared_ptr<CHintProbeAction> action;
+};
+TARVO_IMPLEMENT_CLASS(CHintItemV2Target, 0)
+bool CHintItemV2Target::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+// The second item system as the hint search sees it in these tests: the
+// instances of the scene's item inventories, those that are to be picked up,
+// and the pickups with the instance each holds.
+class CHintProbeItemsV2 : public IHintItemsV2
+{
+public:
+    void CollectInstances(const std::shared_ptr<IHierarchy>&,
+                          std::vector<std::shared_ptr<CItemV2Instance>>& out) override
+    {
+        out.insert(out.end(), instances.begin(), instances.end());
+    }
+    bool IsPickupHint(CItemV2Instance& instance) override
+    {
+        return std::any_of(toPickUp.begin(), toPickUp.end(), [&](const auto& held) { return held.get() == &instance; });
+    }
+    void CollectPickups(CHierarchyObject&, std::vector<std::shared_ptr<CHierarchyObject>>& out) override
+    {
+        for (const auto& [pickup, instance] : pickups)
+            out.push_back(pickup);
+    }
+    std::shared_ptr<CItemV2Instance> GetPickupInstance(CHierarchyObject& pickup) override
+    {
+        for (const auto& [held, instance] : pickups)
+            if (held.get() == &pickup)
+                return instance;
+        return nullptr;
+    }
+    std::string GetInstanceName(CItemV2Instance& instance) override { return instance.GetName(); }
+    std::string GetDefinitionName(CItemV2Instance& instance) override { return "Def" + instance.GetName(); }
+
+    std::vector<std::shared_ptr<CItemV2Instance>> instances;
+    std::vector<std::shared_ptr<CItemV2Instance>> toPickUp;
+    std::vector<std::pair<std::shared_ptr<CHierarchyObject>, std::shared_ptr<CItemV2Instance>>> pickups;
+};
+
 // A hierarchy switcher that leads to a given scene.
 class CHintProbeSwitcher : public CHierarchySwitcher
 {
@@ -203,6 +263,7 @@ protected:
             CHintProbeAction::GetStaticTypeInfo();
             CHintProbeObject::GetStaticTypeInfo();
             CHintItemTarget::GetStaticTypeInfo();
+            CHintItemV2Target::GetStaticTypeInfo();
             CHintProbeSwitcher::GetStaticTypeInfo();
             CHintProbeProject::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
@@ -938,6 +999,78 @@ TEST_F(CloseZoomTest, AClosedUpThingToDoLeadsThroughTheZoomSwitcherBeforeAnyOthe
     cabinet->Deactivate();
     ASSERT_TRUE(m_hints->SearchHintForFastForward(results));
     EXPECT_EQ(Named(results), (std::vector<std::string>{"Far", "Road"}));
+}
+
+// The item-v2 rule tries every instance on an object before the next object,
+// passes over the instances that are to be picked up, and names the object,
+// the instance and its definition. A pickup is the hint only when no object
+// is to be picked up and nothing is to be used.
+TEST_F(HintSearchTest, ItemV2InstancesAreTriedObjectByObjectAndAPickupComesAfterEveryObject)
+{
+    struct Case
+    {
+        const char* what;
+        bool secondToPickUp; // I2 is something to pick up, not to use
+        bool targets;        // A takes I2, B takes I1
+        bool collectable;    // the object C is to be picked up
+        EHintType type;
+        const char* object; // the object named (the pickup for CollectItemV2)
+        const char* instance;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"the first object wins with the instance it takes", false, true, true, EHintType::UseItemV2OnObject, "A", "I2",
+         "Found Hint Item on Object: I2(DefI2) on A"},
+        {"an instance to pick up is not used", true, true, true, EHintType::UseItemV2OnObject, "B", "I1",
+         "Found Hint Item on Object: I1(DefI1) on B"},
+        {"a collectable object before the pickup", false, false, true, EHintType::CollectObject, "C", "",
+         "Found Hint on Collectable GameObject: C"},
+        {"the pickup last", false, false, false, EHintType::CollectItemV2, "P", "I1",
+         "Found Hint Pick ItemObject : P(DefI1)"},
+    };
+    const auto items = std::make_shared<CHintProbeItemsV2>();
+    SetHintItemsV2(items);
+    // The second item system's own answers come back however the test ends.
+    const std::shared_ptr<void> restore(nullptr, [](void*) { InstallItemV2HintAnswers(); });
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::shared_ptr<CHierarchy> scene = NewScene();
+        const std::shared_ptr<CHierarchy> bag = NewScene();
+        const auto i1 = Make<CItemV2Instance>(bag, "I1", "CItemV2Instance");
+        const auto i2 = Make<CItemV2Instance>(bag, "I2", "CItemV2Instance");
+        ASSERT_TRUE(i1 && i2);
+        items->instances = {i1, i2};
+        items->toPickUp = c.secondToPickUp ? std::vector{i2} : std::vector<std::shared_ptr<CItemV2Instance>>{};
+        const auto pickup = Make<CWidget>(scene, "P", "CWidget");
+        items->pickups = {{pickup, i1}};
+        for (const auto& [name, takes] : {std::pair{"A", i2}, std::pair{"B", i1}})
+        {
+            auto target = Make<CHintItemV2Target>(scene, name, "CHintItemV2Target");
+            target->takes = c.targets ? takes : nullptr;
+            target->action = Make<CHintProbeAction>(scene, std::string(name) + "Action", "CHintProbeAction", target);
+        }
+        Probe(scene, "C", Kind::Nothing)->collectable = c.collectable;
+
+        LogCapture log;
+        HintList results;
+        ASSERT_TRUE(m_hints->SearchHint(RootOf(scene), results, true, false));
+        ASSERT_EQ(results.size(), 1u);
+        const SHintData& hint = *results[0];
+        EXPECT_EQ(hint.Type, int32_t(c.type));
+        if (c.type == EHintType::UseItemV2OnObject)
+        {
+            ASSERT_NE(hint.Object, nullptr);
+            EXPECT_EQ(hint.Object->GetName(), c.object);
+        }
+        if (c.type == EHintType::CollectObject)
+        {
+            ASSERT_NE(hint.Pickable, nullptr);
+            EXPECT_EQ(hint.Pickable->GetName(), c.object);
+        }
+        EXPECT_EQ(hint.ItemV2, *c.instance ? (c.instance == std::string("I1") ? i1 : i2) : nullptr);
+        EXPECT_EQ(log.Count(c.line), 1u);
+    }
 }
 
 } // namespace

@@ -622,6 +622,32 @@ TEST_F(ZoomSceneTest, WithoutASourceTheOpeningStartsAtTheMiddleWhateverTheOffset
     Close(nodes);
 }
 
+// In a moved, scaled scene with a pivot the offset is turned into a global
+// one by the scene's frame, and the scene is given the opening's points in
+// its own rectangle frame (from its corner, not from its pivot).
+TEST_F(ZoomSceneTest, TheOpeningPointsReachAScaledSceneInItsRectangleFrame)
+{
+    const SceneNodes nodes = MakeZoomScene("ZoomScene");
+    nodes.scene->SetPivot(vec2(20.0f, 10.0f));
+    nodes.scene->SetScale(vec2(2.0f, 2.0f));
+    nodes.scene->SetPosition(vec2(100.0f, 50.0f));
+    auto zoom = Make<CZoomContent>("Zoom", "CZoomContent", nodes.content);
+    zoom->SetVisible(false);
+    ASSERT_TRUE(zoom->FindProperty("Position Offset", "")->SetValue(vec2(10.0f, 5.0f)));
+    auto source = Make<CWidget>("Source", "CWidget");
+    source->SetGlobalPosition(vec2(300.0f, 200.0f));
+    LogCapture log;
+    zoom->Show(source);
+    EXPECT_TRUE(log.Contains("Show Position 320:210")) << "the offset doubled by the scene's scale";
+    const SZoomShowParams& params = zoom->GetShowParams();
+    EXPECT_FLOAT_EQ(params.startPosition.x, 130.0f);
+    EXPECT_FLOAT_EQ(params.startPosition.y, 90.0f);
+    EXPECT_FLOAT_EQ(params.targetPosition.x, -30.0f);
+    EXPECT_FLOAT_EQ(params.targetPosition.y, -15.0f);
+    EXPECT_TRUE(log.Contains("ZoomScenePosAbs "));
+    Close(nodes);
+}
+
 TEST_F(ZoomSceneTest, ForceVisibleMakesAHiddenContentReportVisibleUntilRestored)
 {
     const SceneNodes nodes = MakeZoomScene("ZoomScene");
