@@ -266,6 +266,58 @@ TEST_F(SoundScriptTest, SampleFileLevelsFadeInAndTheFirstFileOnly)
     EXPECT_FALSE(second->GetLowLevelSound()->IsPaused());
 }
 
+// A forced end fades from the level a running fade-in has reached, over the
+// forced-end time; a forced end during a fade-out that ends sooner keeps that
+// fade-out, which stops the file when it reaches silence.
+TEST_F(SoundScriptTest, ForcedEndsDuringFadesStartFromTheLevelReached)
+{
+    WriteTone("a.wav", 440.0, 3.0);
+    WriteFile("rise.snd",
+              R"(<Sound><CSample><CSampleFile FileName="a.wav" Looped="1" FadeInTime="1"/></CSample></Sound>)");
+    WriteFile("fall.snd", R"(<Sound><CSample><CSampleFile FileName="a.wav" Looped="1"/></CSample></Sound>)");
+    const float master = m_sounds->GetMasterVolume();
+    const auto fileOf = [this](const char* script)
+    {
+        const auto copy = std::dynamic_pointer_cast<CSoundInstance>(m_sounds->Play(script).lock());
+        EXPECT_NE(copy, nullptr);
+        const auto sample = copy ? std::dynamic_pointer_cast<CSample>(copy->GetChild(0)) : nullptr;
+        EXPECT_NE(sample, nullptr);
+        std::shared_ptr<CSampleFile> file = sample ? sample->GetFiles().front() : nullptr;
+        for (int i = 0; file && i < 10 && !file->IsPlaying(); ++i)
+            m_sounds->Update(0.0f);
+        EXPECT_TRUE(file && file->IsPlaying() && file->GetLowLevelSound());
+        return file;
+    };
+
+    const std::shared_ptr<CSampleFile> rising = fileOf("rise.snd");
+    ASSERT_NE(rising, nullptr);
+    const std::shared_ptr<ISoundLow> risingSound = rising->GetLowLevelSound();
+    m_sounds->Update(0.5f);
+    EXPECT_NEAR(risingSound->GetVolume(), 0.5f * master, 1e-5f);
+    rising->ForceEnd(); // forced-end time 2 s, from 0.5
+    EXPECT_TRUE(rising->IsFading());
+    m_sounds->Update(1.0f);
+    EXPECT_NEAR(risingSound->GetVolume(), 0.25f * master, 1e-5f);
+    m_sounds->Update(1.0f);
+    EXPECT_EQ(risingSound->GetVolume(), 0.0f);
+    EXPECT_FALSE(risingSound->IsPlaying());
+
+    const std::shared_ptr<CSampleFile> falling = fileOf("fall.snd");
+    ASSERT_NE(falling, nullptr);
+    const std::shared_ptr<ISoundLow> fallingSound = falling->GetLowLevelSound();
+    falling->SetForcedEndTime(1.0f);
+    falling->ForceEnd(); // from 1 to 0 over 1 s
+    m_sounds->Update(0.5f);
+    EXPECT_NEAR(fallingSound->GetVolume(), 0.5f * master, 1e-5f);
+    falling->SetForcedEndTime(2.0f);
+    falling->ForceEnd(); // 0.5 s left of a fade to silence: it stays
+    m_sounds->Update(0.25f);
+    EXPECT_NEAR(fallingSound->GetVolume(), 0.25f * master, 1e-5f);
+    m_sounds->Update(0.25f);
+    EXPECT_EQ(fallingSound->GetVolume(), 0.0f);
+    EXPECT_FALSE(fallingSound->IsPlaying());
+}
+
 // Malformed and hostile scripts: each gives its error line, nothing crashes,
 // and what can be read of them still loads.
 TEST_F(SoundScriptTest, MalformedScriptsGiveTheirErrors)

@@ -113,6 +113,61 @@ bool CTrackTestDestroyAction::RegisterFields(const std::shared_ptr<CClassTypeInf
     return true;
 }
 
+// Keys that count the changes they are told of (their reports).
+class CTrackTestColorKey : public CKeyColor
+{
+    TARVO_DECLARE_CLASS(CTrackTestColorKey, CKeyColor)
+
+public:
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        reports.push_back(field ? field->GetName() : std::string());
+        CKeyColor::OnPropertyChange(field);
+    }
+    std::vector<std::string> reports;
+};
+TARVO_IMPLEMENT_CLASS(CTrackTestColorKey, 0)
+bool CTrackTestColorKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+class CTrackTestFloatKey : public CKeyFloat
+{
+    TARVO_DECLARE_CLASS(CTrackTestFloatKey, CKeyFloat)
+
+public:
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        reports.push_back(field ? field->GetName() : std::string());
+        CKeyFloat::OnPropertyChange(field);
+    }
+    std::vector<std::string> reports;
+};
+TARVO_IMPLEMENT_CLASS(CTrackTestFloatKey, 0)
+bool CTrackTestFloatKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
+class CTrackTestBaseFloatKey : public CKeyBaseFloat
+{
+    TARVO_DECLARE_CLASS(CTrackTestBaseFloatKey, CKeyBaseFloat)
+
+public:
+    void OnPropertyChange(const std::shared_ptr<CClassField>& field) override
+    {
+        reports.push_back(field ? field->GetName() : std::string());
+        CKeyBaseFloat::OnPropertyChange(field);
+    }
+    std::vector<std::string> reports;
+};
+TARVO_IMPLEMENT_CLASS(CTrackTestBaseFloatKey, 0)
+bool CTrackTestBaseFloatKey::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
+{
+    return true;
+}
+
 constexpr float kTrackFrame = 1.0f / 64.0f;
 
 // Catmull-Rom weights, computed here from their formula.
@@ -144,6 +199,9 @@ protected:
             CTrackTestTarget::GetStaticTypeInfo();
             CTrackTestRecordAction::GetStaticTypeInfo();
             CTrackTestDestroyAction::GetStaticTypeInfo();
+            CTrackTestColorKey::GetStaticTypeInfo();
+            CTrackTestFloatKey::GetStaticTypeInfo();
+            CTrackTestBaseFloatKey::GetStaticTypeInfo();
             return CRTTISystem::Get()._RegisterStaticTypes();
         }();
         ASSERT_TRUE(registered);
@@ -1585,6 +1643,43 @@ TEST_F(TrackTest, KeysBlendTowardsTheNextKey)
         EXPECT_EQ(target->tint, color(1, 0, 0, 1)) << mode;
     }
     EXPECT_EQ(Make<CKeyColor>("White", "CKeyColor")->GetColorValue(), color(1, 1, 1, 1));
+}
+
+// A key reports a change of its time or value only when it really changes:
+// the time it already has, or a property value equal to its own, reports
+// nothing; the bare float key stores what it reads without a report, its
+// subclasses report "Position".
+TEST_F(TrackTest, KeysReportOnlyRealChanges)
+{
+    auto target = Make<CTrackTestTarget>("Target", "CTrackTestTarget");
+    target->tint = color(1, 1, 1, 1);
+    target->alpha = 0.0f;
+    const std::shared_ptr<IProperty> tint = target->FindProperty("Tint", "");
+    const std::shared_ptr<IProperty> alpha = target->FindProperty("Alpha", "");
+    ASSERT_TRUE(tint && alpha);
+
+    auto colorKey = Make<CTrackTestColorKey>("C", "CTrackTestColorKey");
+    auto floatKey = Make<CTrackTestFloatKey>("F", "CTrackTestFloatKey");
+    auto bareKey = Make<CTrackTestBaseFloatKey>("B", "CTrackTestBaseFloatKey");
+    ASSERT_TRUE(colorKey && floatKey && bareKey);
+
+    colorKey->SetTimeOffset(0.0f);
+    colorKey->ReadFromProperty(tint); // white, as the key starts
+    EXPECT_TRUE(colorKey->reports.empty());
+    colorKey->SetTimeOffset(1.5f);
+    target->tint = color(1, 0, 0, 1);
+    colorKey->ReadFromProperty(tint);
+    EXPECT_EQ(colorKey->reports, (std::vector<std::string>{"Time Offset", "Color"}));
+    EXPECT_EQ(colorKey->GetColorValue(), color(1, 0, 0, 1));
+
+    floatKey->ReadFromProperty(alpha);
+    EXPECT_TRUE(floatKey->reports.empty());
+    target->alpha = 0.75f;
+    floatKey->ReadFromProperty(alpha);
+    EXPECT_EQ(floatKey->reports, std::vector<std::string>{"Position"});
+    bareKey->ReadFromProperty(alpha);
+    EXPECT_TRUE(bareKey->reports.empty());
+    EXPECT_EQ(bareKey->GetFloatValue(), 0.75f);
 }
 
 // ApplyToProperty of a key in its list: "Smooth" runs the spline through

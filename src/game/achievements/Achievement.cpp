@@ -48,6 +48,14 @@ UnifiedAchievement::~UnifiedAchievement()
     m_achievements.clear();
 }
 
+std::shared_ptr<UnifiedAchievement> UnifiedAchievement::Create(std::vector<std::shared_ptr<IAchievement>> achievements)
+{
+    auto unified = std::make_shared<UnifiedAchievement>();
+    if (!unified->Initialize(achievements))
+        return nullptr;
+    return unified;
+}
+
 bool UnifiedAchievement::Initialize(const std::vector<std::shared_ptr<IAchievement>>& achievements)
 {
     if (achievements.empty())
@@ -226,9 +234,7 @@ void CAchievement::BuildPlatformAchievement()
     for (const int type : {1, 2, 0})
         if (type != m_primaryType)
             AddPlatformAchievement(type, list);
-    auto unified = std::make_shared<UnifiedAchievement>();
-    if (unified->Initialize(list))
-        m_platformAchievement = unified;
+    m_platformAchievement = UnifiedAchievement::Create(std::move(list));
 }
 
 bool CAchievement::AddPlatformAchievement(int type, std::vector<std::shared_ptr<IAchievement>>& list)

@@ -34,6 +34,8 @@ class UnifiedAchievement : public IAchievement
 {
 public:
     ~UnifiedAchievement() override;
+    // A new one standing for the list; empty when the list is empty.
+    static std::shared_ptr<UnifiedAchievement> Create(std::vector<std::shared_ptr<IAchievement>> achievements);
     // False for an empty list; otherwise keeps a copy of it.
     bool Initialize(const std::vector<std::shared_ptr<IAchievement>>& achievements);
     std::shared_ptr<IAchievementService> GetService() override;

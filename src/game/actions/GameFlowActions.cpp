@@ -74,6 +74,9 @@ bool CSetDifficultyAction::DoFireAction()
     const std::shared_ptr<IProfile> profile = CurrentProfile();
     if (!profile)
         return false;
+    // A level outside the list is refused: the player's file would hold a
+    // value its loader throws away (the player would come back as Casual),
+    // and the game's own checks would read no known level meanwhile.
     if (m_difficulty < 0 || m_difficulty > kHighestDifficulty)
     {
         TARVO_LOG_ERROR(1, "%s: Difficulty %d is not a difficulty level (0 to %d); the profile keeps %d",

@@ -86,6 +86,21 @@ TEST_F(AchievementPlatformTest, PlatformsAreAskedInTheOrderOfThePrimaryTypeAndTh
     CKelm::Kelm()->SetPlatformServices(nullptr);
 }
 
+// A unified achievement stands for at least one platform achievement: an
+// empty list makes none, and the one made keeps the list in its order.
+TEST(UnifiedAchievement, CreateRefusesAnEmptyListAndKeepsTheOrderOfAnother)
+{
+    EXPECT_EQ(UnifiedAchievement::Create({}), nullptr);
+    const auto first = std::make_shared<RecordingPlatform::Achievement>();
+    const auto second = std::make_shared<RecordingPlatform::Achievement>();
+    const std::shared_ptr<UnifiedAchievement> unified = UnifiedAchievement::Create({first, second});
+    ASSERT_NE(unified, nullptr);
+    EXPECT_THAT(unified->GetAchievements(),
+                testing::ElementsAre(std::shared_ptr<IAchievement>(first), std::shared_ptr<IAchievement>(second)));
+    first->SetProgress(0.25f);
+    EXPECT_FLOAT_EQ(unified->GetProgress(), 0.25f) << "the first one answers";
+}
+
 // The progress of one achievement: raised only upwards and clamped, pulled
 // from the platform as it comes, reset unless persistent, completed at 1
 // without a platform, pushed again by a post, and completed at once with one

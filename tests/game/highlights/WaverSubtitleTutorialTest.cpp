@@ -813,17 +813,42 @@ TEST_F(HighlightObjectsTest, PinchTypeIsShownOnlyWhileAPinchIsListed)
 }
 
 // The switcher tutorial: a tap on nothing is a miss; one on a target is not.
+// The switcher tutorial listens for every tap and gesture (of no kind in
+// particular) while it is in effect; each callback that concerns none of its
+// very targets runs "On Miss Tap" by itself, a target's click delegate
+// included; at its end it listens no more.
 TEST_F(HighlightObjectsTest, TheSwitcherTutorialReportsMissTaps)
 {
+    const auto input = std::make_shared<CRecordingInput>();
+    CKelm::GetServiceSlots().input = input;
     const auto tutorial = Make<CLocationSwitcherTutorialObject>("S", "CLocationSwitcherTutorialObject");
-    const auto door = Make<CPanel>("Door", "CPanel");
+    const auto door = Make<CDelegatingTestWidget>("Door", "CDelegatingTestWidget");
+    const auto knob = Make<CWidget>("Knob", "CWidget");
+    ASSERT_TRUE(tutorial && door && knob);
+    door->delegate = knob;
     SetText(*tutorial, "Targets", GuidToString(door->GetGUID()));
     Recorder("On Miss Tap_1", tutorial);
+
+    tutorial->BeginTutorial();
+    ASSERT_EQ(input->widgets->listeners.size(), 1u);
+    EXPECT_EQ(input->widgets->listeners[0].first, tutorial.get());
+    EXPECT_TRUE(input->widgets->listeners[0].second.empty());
     TakeFlowJournal();
-    tutorial->GlobalInputOnTap(nullptr, vec2());
-    EXPECT_EQ(TakeFlowJournal().size(), 1u);
-    tutorial->GlobalInputOnTap(door, vec2());
-    EXPECT_TRUE(TakeFlowJournal().empty());
+    const SGestureInfo gesture;
+    const auto misses = [&](const std::shared_ptr<CHierarchyObject>& object)
+    {
+        tutorial->GlobalInputOnTap(object, vec2());
+        tutorial->GlobalInputOnGestureStart(object, gesture);
+        tutorial->GlobalInputOnGesture(object, gesture);
+        return TakeFlowJournal().size();
+    };
+    EXPECT_EQ(misses(nullptr), 3u) << "empty space";
+    EXPECT_EQ(misses(door), 0u);
+    EXPECT_EQ(misses(knob), 3u) << "the delegate is not itself a target";
+
+    tutorial->EndTutorial();
+    EXPECT_TRUE(input->widgets->listeners.empty());
+    CKelm::GetServiceSlots().input.reset();
 }
 
 // The action's forms and the conditions' answers, case by case.
