@@ -216,7 +216,8 @@ void CInvitationPin::FinishRotation()
 void CInvitationPin::Update(float timeStep)
 {
     CItemBox::Update(timeStep);
-    if (!m_rotating)
+    // A frame as long as the whole turn moves nothing.
+    if (!m_rotating || !(timeStep < m_rotationDuration))
         return;
     m_rotationElapsed += timeStep;
     if (m_rotationElapsed < m_rotationDuration)
