@@ -413,8 +413,11 @@ TEST_P(NotInFrontTableTest, APuzzleFoundSolvedWhenBroughtInFrontFinishesAtOnce)
             puzzle->LaunchGame();
         Frames(4);
         // A finish the board shows first (the water running through the
-        // pipes) is waited for while the board says it is busy.
-        for (int frame = 0; frame < 64 * 3 && !puzzle->IsFinished() && puzzle->IsMinigameBusy(); ++frame)
+        // pipes, the lit circuit's wait) is waited for while the board says
+        // it is busy, to its pieces or to a fast forward.
+        for (int frame = 0;
+             frame < 64 * 3 && !puzzle->IsFinished() && (puzzle->IsMinigameBusy() || puzzle->IsBusy(nullptr));
+             ++frame)
             Frames(1);
         if (kStillUnfinished.count(GetParam().substr(0, GetParam().find('.')) + ": " + path) != 0)
         {

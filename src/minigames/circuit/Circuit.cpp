@@ -431,16 +431,6 @@ bool CCircuitMinigame::IsBusy(float* time) const
     return CBaseMinigame::IsBusy(time);
 }
 
-bool CCircuitMinigame::IsMinigameBusy() const
-{
-    if (m_finishPending)
-        return true;
-    for (const std::shared_ptr<CCircuitConnector>& connector : m_connectors)
-        if (connector->IsRotating())
-            return true;
-    return CBaseMinigame::IsMinigameBusy();
-}
-
 void CCircuitMinigame::AutoSolve()
 {
     const auto connectors = m_connectors;

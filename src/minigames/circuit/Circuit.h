@@ -157,8 +157,9 @@ public:
     const std::vector<std::shared_ptr<CCircuitFragment>>& GetFragments() const { return m_fragments; }
 
     using CBaseMinigame::IsBusy;
+    // The finish wait keeps a fast forward waiting; the minigame's own busy
+    // answer (IsMinigameBusy) stays the framework's.
     bool IsBusy(float* time) const override;
-    bool IsMinigameBusy() const override;
     void FastForward() override;
     void Update(float timeStep) override;
     void Destroy() override;

@@ -126,6 +126,9 @@ bool CInvitationPin::InsertItem(const std::shared_ptr<CItem>& item)
         return false;
     SetHitmapFile(item->GetHitmapFile());
     LoadHitmap();
+    // Tested once the gear is seated, not in the acceptance check: there a
+    // wrong gear on the last pin, or a mere question whether a pin would take
+    // a gear, solved the board.
     if (const std::shared_ptr<CInvitationMinigame> minigame = GetMinigame())
         minigame->CheckSolved();
     return true;
@@ -216,7 +219,8 @@ void CInvitationPin::FinishRotation()
 void CInvitationPin::Update(float timeStep)
 {
     CItemBox::Update(timeStep);
-    if (!m_rotating)
+    // A frame as long as the whole turn moves nothing.
+    if (!m_rotating || !(timeStep < m_rotationDuration))
         return;
     m_rotationElapsed += timeStep;
     if (m_rotationElapsed < m_rotationDuration)
@@ -309,8 +313,10 @@ bool CInvitationMinigame::CanPlaceGear(const std::shared_ptr<CInvitationPin>& pi
         {
             if (other == pin)
                 continue;
-            // Measured in the minigame's own frame, so that pin groups placed
-            // apart compare their pins where they stand.
+            // Measured in the minigame's own frame: positions relative to
+            // two different group parents would compare points of different
+            // frames, refusing or letting through gears by where the groups
+            // stand rather than where the pins are.
             vec2 delta;
             GlobalToLocalVector(delta, other->GetGlobalPosition() - pin->GetGlobalPosition());
             float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);

@@ -114,7 +114,9 @@ public:
     // in full.
     void EndFade();
 
-    // A fade under way is busy; a fast forward (a save's) ends it.
+    // A fade under way is busy; a fast forward (a save's) ends it, as it ends
+    // the starfish's turn: otherwise the pairs were compared while the
+    // notifier still showed the gem that was leaving.
     bool IsBusy(float* time) const override;
     using CPanel::IsBusy;
     void FastForward() override;

@@ -182,6 +182,24 @@ TEST_F(CircuitTest, ContentsWinTestRestartsTheWaitAndAFastForwardFinishesAtOnce)
     EXPECT_FALSE(Find<CCircuitMinigame>(kBoard)->IsFinishPending());
 }
 
+// The finish wait keeps a fast forward waiting, but the minigame's own busy
+// answer stays the framework's: a turning connector or the wait make it no
+// busier to its pieces and its hidden-object host.
+TEST_F(CircuitTest, TheFinishWaitIsBusyOnlyToTheFastForward)
+{
+    Launch();
+    const auto board = Find<CCircuitMinigame>(kBoard);
+    TurnConnector(*this, "K1");
+    Click(kBoard + ".K0");
+    ASSERT_TRUE(Connector("K0")->IsRotating());
+    EXPECT_FALSE(board->IsMinigameBusy()) << "a connector turns";
+    while (Connector("K0")->IsRotating())
+        Frames(1);
+    ASSERT_TRUE(board->IsFinishPending());
+    EXPECT_TRUE(board->IsBusy(nullptr));
+    EXPECT_FALSE(board->IsMinigameBusy()) << "the finish waits";
+}
+
 // The collections append the pieces of a subtree, the node itself
 // included, in tree order, after what the list held.
 TEST_F(CircuitTest, TheCollectionsAppendTheSubtreesPiecesInTreeOrder)

@@ -226,6 +226,30 @@ TEST_F(InvitationTest, TheLastValidGearTurnsEveryPinAndFinishesAfterTheRotationT
     EXPECT_FALSE(Board()->IsMinigameBusy());
 }
 
+// A frame as long as the pins' turn or longer moves no pin: the turn goes on
+// from where it stood with the next shorter frame.
+TEST_F(InvitationTest, AFrameAsLongAsTheTurnMovesNoPin)
+{
+    ASSERT_TRUE(SetPropertyValue(*Board(), "Rotation time", 2.0f));
+    Launch();
+    ASSERT_FALSE(HasFatalFailure());
+    CarryGear(*this, "S1", "P1");
+    CarryGear(*this, "S3", "P3");
+    CarryGear(*this, "S2", "P2");
+    ASSERT_TRUE(Pin("P1")->IsRotating());
+    const float before = Pin("P1")->GetRotation();
+    ASSERT_LT(before, kTurn * 0.5f);
+    for (const float frame : {2.0f, 2.5f})
+    {
+        Pin("P1")->Update(frame);
+        EXPECT_EQ(Pin("P1")->GetRotation(), before) << frame;
+        EXPECT_TRUE(Pin("P1")->IsRotating()) << frame;
+    }
+    Pin("P1")->Update(0.5f);
+    EXPECT_GT(Pin("P1")->GetRotation(), before);
+    EXPECT_LT(Pin("P1")->GetRotation(), kTurn);
+}
+
 // A game saved while the gears turn (the solved state is not saved) turns
 // them again after loading and finishes.
 TEST_F(InvitationTest, AGameSavedWhileTurningTurnsAgainAndFinishes)

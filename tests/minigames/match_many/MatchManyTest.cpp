@@ -1995,15 +1995,20 @@ TEST_F(MatchManyTest, TheTileInGroupConditionCountsOnlyGemsOfTheTilesGroup)
     }
 }
 
-// Without a tile the condition answers a plain no: reversed, it holds.
+// Without a tile the condition answers a plain no: reversed, it holds. So
+// it does when "Target tile" names no object or an object that is no tile.
 TEST_F(MatchManyTest, TheTileInGroupConditionWithoutATileDoesNotHoldButItsReverseDoes)
 {
-    LoadBoard("AAAB|BCBC", 1, 1, false, PuzzleObject("Cond", "CMMIsTileInGroupCondition", 430));
-    const auto condition = Find<CMMIsTileInGroupCondition>("Puzzle.Lock.Cond");
-    ASSERT_NE(condition, nullptr);
-    EXPECT_FALSE(condition->Evaluate());
-    condition->SetReversed(true);
-    EXPECT_TRUE(condition->Evaluate());
+    for (const std::string& target : {std::string(), MinigameGuid(999), MinigameGuid(430)})
+    {
+        LoadBoard("AAAB|BCBC", 1, 1, false,
+                  PuzzleObject("Cond", "CMMIsTileInGroupCondition", 430, {{"Target tile", target}}));
+        const auto condition = Find<CMMIsTileInGroupCondition>("Puzzle.Lock.Cond");
+        ASSERT_NE(condition, nullptr);
+        EXPECT_FALSE(condition->Evaluate()) << target;
+        condition->SetReversed(true);
+        EXPECT_TRUE(condition->Evaluate()) << target;
+    }
 }
 } // namespace MatchManyTests
 
