@@ -140,8 +140,8 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     RotatePieces(line, direction);
     const float cell = column ? CellHeight() : CellWidth();
     const float offset = float(m_space) * 0.5f;
-    // The fixed coordinate of the line: its own row's or column's.
-    const float fixed = offset + float(index) * (column ? CellWidth() : CellHeight());
+    // The line stays where its first piece stands across it.
+    const float fixed = column ? line.front()->GetPosition().x : line.front()->GetPosition().y;
     const auto point = [&](float alongPosition)
     { return column ? vec2(fixed, alongPosition) : vec2(alongPosition, fixed); };
     const auto setIndex = [&](const PiecePtr& piece, int i)

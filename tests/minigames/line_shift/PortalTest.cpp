@@ -266,7 +266,8 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
         bool gfxChanges;
         bool side;
         float left, right;
-    } cases[] = {{true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
+    } cases[] = {
+        {true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
     const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
     ASSERT_NE(piece, nullptr);
     const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->GetImage());
@@ -302,6 +303,58 @@ TEST_F(PortalTest, APieceGlidesTwoHundredUnitsASecondAndStopsOnItsTarget)
     piece->SlideTo(160.0f, 101.0f);
     EXPECT_FALSE(piece->IsMoving()) << "a piece already there does not move";
 }
+
+// A shifted line keeps the cross coordinate its first piece (after the
+// rotation) stands at: a row set lower than its cell stays there, and so
+// does a column set further right, with or without the glide.
+struct SLineAtCase
+{
+    bool column;
+    bool animated;
+};
+
+class PortalLineAtTest : public PortalTest, public testing::WithParamInterface<SLineAtCase>
+{
+};
+
+TEST_P(PortalLineAtTest, AShiftedLineStaysAtItsFirstPiecesCrossCoordinate)
+{
+    const SLineAtCase& c = GetParam();
+    SetBool("Move Animation", c.animated);
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    std::vector<std::shared_ptr<CPortalPiece>> line;
+    ASSERT_TRUE(wall->FindPieces(c.column ? 2 : -1, c.column ? -1 : 1, line));
+    // Row 1 stands at y 120 (its cell at 101); column 2 at x 215 (201).
+    for (const std::shared_ptr<CPortalPiece>& piece : line)
+        piece->PlaceAt(c.column ? 215.0f : piece->GetPosition().x, c.column ? piece->GetPosition().y : 120.0f);
+    if (c.column)
+        wall->ShiftColumn(2, 1);
+    else
+        wall->ShiftRow(1, 1);
+    wall->FastForward();
+    for (const std::shared_ptr<CPortalPiece>& piece : line)
+    {
+        SCOPED_TRACE(std::to_string(piece->GetGridX()) + ", " + std::to_string(piece->GetGridY()));
+        if (c.column)
+        {
+            EXPECT_FLOAT_EQ(piece->GetPosition().x, 215.0f);
+            EXPECT_FLOAT_EQ(piece->GetPosition().y, 1.0f + 100.0f * float(piece->GetGridY()));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(piece->GetPosition().y, 120.0f);
+            EXPECT_FLOAT_EQ(piece->GetPosition().x, 1.0f + 100.0f * float(piece->GetGridX()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PortalLineAtTest,
+                         testing::Values(SLineAtCase{false, false}, SLineAtCase{true, false}, SLineAtCase{false, true},
+                                         SLineAtCase{true, true}),
+                         [](const testing::TestParamInfo<SLineAtCase>& info) {
+                             return std::string(info.param.column ? "Column" : "Row") +
+                                    (info.param.animated ? "Glides" : "Jumps");
+                         });
 
 // The cell lookup by position skips gliding pieces: the row in motion has
 // empty cells, the other rows answer.
