@@ -830,6 +830,8 @@ void CSwitchableMosaicMinigame::Destroy()
 void CSwitchableMosaicMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    // "Finished" stays as saved: cleared here, a board finished and saved came
+    // back unfinished, built anew and playable again.
     BoundBoard();
     ParseRequiredPositions();
     CollectPieces();

@@ -27,7 +27,7 @@ std::vector<int> RowTypes(const MinigameRig& rig, int row)
     std::vector<int> types;
     for (int column = 0; column < 4; ++column)
     {
-        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->GetPieceAt(column, row);
         types.push_back(piece ? piece->GetType() : -1);
     }
     return types;
@@ -38,7 +38,7 @@ std::vector<int> ColumnTypes(const MinigameRig& rig, int column)
     std::vector<int> types;
     for (int row = 0; row < 3; ++row)
     {
-        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->GetPieceAt(column, row);
         types.push_back(piece ? piece->GetType() : -1);
     }
     return types;
@@ -197,7 +197,7 @@ TEST_F(PortalTest, AnAnimatedShiftGlidesHalfASecondWithASpareAndFinishesAfterIt)
     EXPECT_EQ(wall->GetQueuedMoves(), 0u);
     Seconds(0.4f);
     EXPECT_EQ(Finishes(), 0) << "not finished at 0.45 s";
-    EXPECT_TRUE(wall->FindPiece(0, 0)->IsMoving());
+    EXPECT_TRUE(wall->GetPieceAt(0, 0)->IsMoving());
     Seconds(0.1f);
     Frames(2);
     EXPECT_EQ(Finishes(), 1);
@@ -235,9 +235,23 @@ TEST_F(PortalTest, AResetAfterTwoShiftsRestoresTheStartPicturesAndTypes)
     EXPECT_EQ(log.Count("Reset finished !"), 1u);
     EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
     for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(Wall(*this)->FindPiece(column, 0)->GetTextureName(), "portal_" + std::to_string(column) + ".png");
+        EXPECT_EQ(Wall(*this)->GetPieceAt(column, 0)->GetTextureName(), "portal_" + std::to_string(column) + ".png");
     // Solving from the reset board takes the same single move.
     Lever(*this, "Right");
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// The finish by its own name finishes once, as the solved board does.
+TEST_F(PortalTest, MarkFinishedFinishesThePlayingWallOnce)
+{
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    wall->MarkFinished();
+    Frames(2);
+    EXPECT_TRUE(wall->IsFinished());
+    EXPECT_EQ(Finishes(), 1);
+    wall->MarkFinished();
+    wall->FinishGameOnce();
+    Frames(2);
     EXPECT_EQ(Finishes(), 1);
 }
 
@@ -249,7 +263,7 @@ TEST_F(PortalTest, AWallWithoutRequiredCellsIsNeverSolvedAndOnlyTheSkipEndsIt)
     ASSERT_TRUE(wall->FindProperty("Required Positions", "")->SetFromString(""));
     Lever(*this, "Right");
     ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2})) << "the fixture's solution";
-    EXPECT_FALSE(wall->CheckSolution());
+    EXPECT_FALSE(wall->IsSolved());
     Frames(3);
     EXPECT_EQ(Finishes(), 0);
     Skip();
@@ -268,7 +282,7 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
         float left, right;
     } cases[] = {
         {true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
-    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->GetPieceAt(2, 1);
     ASSERT_NE(piece, nullptr);
     const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->GetImage());
     ASSERT_NE(image, nullptr);
@@ -289,7 +303,7 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
 // target, where the piece stops.
 TEST_F(PortalTest, APieceGlidesTwoHundredUnitsASecondAndStopsOnItsTarget)
 {
-    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->GetPieceAt(2, 1);
     piece->PlaceAt(10.0f, 101.0f);
     piece->SlideTo(160.0f, 101.0f);
     ASSERT_TRUE(piece->IsMoving());
@@ -366,12 +380,12 @@ TEST_F(PortalTest, TheCellLookupSkipsGlidingPieces)
     const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
     for (int column = 0; column < 4; ++column)
     {
-        EXPECT_EQ(wall->GetPieceAt(column, 0), nullptr) << column;
-        EXPECT_EQ(wall->GetPieceAt(column, 1), wall->FindPiece(column, 1)) << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 0), nullptr) << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 1), wall->GetPieceAt(column, 1)) << column;
     }
     Seconds(0.6f);
     for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(wall->GetPieceAt(column, 0), wall->FindPiece(column, 0)) << "at rest " << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 0), wall->GetPieceAt(column, 0)) << "at rest " << column;
 }
 
 // The grid lookup: -1 matches any index; the first match in the board's
@@ -387,22 +401,22 @@ TEST_F(PortalTest, TheGridLookupTakesTheFirstMatchAndMinusOneMatchesAny)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        const std::shared_ptr<CPortalPiece> piece = wall->FindPiece(c.x, c.y);
+        const std::shared_ptr<CPortalPiece> piece = wall->GetPieceAt(c.x, c.y);
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->GetGridX(), c.wantX);
         EXPECT_EQ(piece->GetGridY(), c.wantY);
     }
-    EXPECT_EQ(wall->FindPiece(-1, -1), wall->GetPieces().front());
-    EXPECT_EQ(wall->FindPiece(4, -1), nullptr);
+    EXPECT_EQ(wall->GetPieceAt(-1, -1), wall->GetPieces().front());
+    EXPECT_EQ(wall->GetPieceAt(4, -1), nullptr);
 }
 
 TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
 {
     Frames(1);
     const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
-    EXPECT_TRUE(wall->FindPiece(0, 0)->GetSide()) << "type 0 where 3 is required";
-    EXPECT_TRUE(wall->FindPiece(1, 0)->GetSide());
-    EXPECT_FALSE(wall->FindPiece(2, 0)->GetSide());
+    EXPECT_TRUE(wall->GetPieceAt(0, 0)->GetSide()) << "type 0 where 3 is required";
+    EXPECT_TRUE(wall->GetPieceAt(1, 0)->GetSide());
+    EXPECT_FALSE(wall->GetPieceAt(2, 0)->GetSide());
 }
 
 // A reset does nothing on a wall that never started (no start types) or one
