@@ -280,8 +280,7 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
         bool gfxChanges;
         bool side;
         float left, right;
-    } cases[] = {
-        {true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
+    } cases[] = {{true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
     const std::shared_ptr<CPortalPiece> piece = Wall(*this)->GetPieceAt(2, 1);
     ASSERT_NE(piece, nullptr);
     const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->GetImage());
