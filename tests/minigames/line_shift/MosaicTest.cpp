@@ -279,6 +279,24 @@ INSTANTIATE_TEST_SUITE_P(Commands, MosaicIgnoredCommandTest,
                          [](const testing::TestParamInfo<SIgnoredCommand>& info)
                          { return "Case" + std::to_string(info.index); });
 
+// A command to a board not yet launched is lost: nothing is queued and
+// nothing moves once it plays.
+class MosaicIdleTest : public MinigameRig
+{
+};
+
+TEST_F(MosaicIdleTest, ACommandBeforeTheLaunchIsLost)
+{
+    Boot("mosaic.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    EXPECT_EQ(Mosaic(*this)->GetQueuedMoves(), 0u);
+    Click("Screen.Plaque");
+    Frames(3);
+    EXPECT_EQ(Types(*this), StartTypes());
+    EXPECT_EQ(Count("trigger", "Minigame finished Mosaic"), 0);
+}
+
 TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
 {
     Press(4, 5);

@@ -447,6 +447,29 @@ TEST_F(PortalResetTest, AResetOfAWallNeverStartedOrFinishedChangesNothing)
         EXPECT_EQ(log.Count("Reset finished !"), 0u);
     }
 }
+// A command to a wall not yet launched, or already finished, is lost: no
+// move is queued and none runs later.
+TEST_F(PortalResetTest, ACommandToAWallNotPlayingIsLost)
+{
+    for (const bool finished : {false, true})
+    {
+        SCOPED_TRACE(finished ? "finished" : "not launched");
+        Shutdown();
+        Boot("portal.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        if (finished)
+        {
+            Click("Screen.Plaque");
+            Skip();
+            Frames(2);
+            ASSERT_FALSE(Wall(*this)->IsActive());
+        }
+        ASSERT_TRUE(Send(kWall, "h:0:1"));
+        EXPECT_EQ(Wall(*this)->GetQueuedMoves(), 0u);
+        Frames(3);
+        EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
+    }
+}
 } // namespace PortalTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): launched at the
