@@ -226,7 +226,8 @@ void CSwitchableMosaicMinigame::LayoutPieces()
 int CSwitchableMosaicMinigame::GetTextureIndex(const std::string& name, bool big) const
 {
     // The inverse of GetPieceTexture: a small piece's picture is looked up
-    // among the small pictures first.
+    // among the small pictures first (sought in "Piece Textures" alone, every
+    // small piece read back as type 0 and a saved board lost its order).
     if (!big)
     {
         const auto at = std::find(m_smallTextures.begin(), m_smallTextures.end(), name);
@@ -314,6 +315,9 @@ void CSwitchableMosaicMinigame::GeneratePieces()
         return;
     if (m_pieces.empty())
     {
+        // One type per band cell the walk below meets: counted from the
+        // bands' sizes, a band running past the grid's edge left cells
+        // without a type to read.
         const std::vector<int> types = MakeShuffledTypes(GetBandCellCount(), m_textures.size());
         size_t next = 0;
         for (int y = 0; y < m_piecesInColumn; ++y)
@@ -538,7 +542,9 @@ void CSwitchableMosaicMinigame::ProcessQueuedMove()
         return;
     const SMove move = m_queue.front();
     m_queue.erase(m_queue.begin());
-    // Each queued move starts from a line at rest on its cells.
+    // Each queued move starts from a line at rest on its cells: the fraction
+    // of a cell one move left was carried into the next, and its line, often
+    // another, stood off its cells.
     m_lineOffset = 0.0f;
     m_vertical = move.vertical;
     BeginLineMove(move.line, move.vertical);
