@@ -515,7 +515,8 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
     {
         const float extent = vertical ? piece->GetHeight() : piece->GetWidth();
         const float distance = cells * (extent + float(m_space));
-        const float speed = shift != 0 ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
+        // A big piece without a height jumps too: its speed came to no number.
+        const float speed = shift != 0 || !(m_bigSize.y > 0.0f) ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
         piece->GlideBy(vertical ? 0.0f : distance, vertical ? distance : 0.0f, speed);
     }
 }
@@ -722,10 +723,21 @@ void CSwitchableMosaicMinigame::DragUpdate(SDragGestureEventInfo* info)
         }
         BeginLineMove(m_vertical ? piece->GetGridX() : piece->GetGridY(), m_vertical);
     }
+    // The drag counts in big pieces: without a size there is no cell to
+    // count (the line went to no number), so the line stays.
+    const float cell = m_vertical ? m_bigSize.y : m_bigSize.x;
+    if (!(cell > 0.0f))
+    {
+        if (!m_sizeErrorLogged)
+            TARVO_LOG_ERROR(1, "%s: its \"Size of big piece\" %g:%g is not above 0; a drag moves no line",
+                            GetFullName().c_str(), double(m_bigSize.x), double(m_bigSize.y));
+        m_sizeErrorLogged = true;
+        return;
+    }
     if (m_vertical)
-        MoveColumnBy(d.y / m_bigSize.y);
+        MoveColumnBy(d.y / cell);
     else
-        MoveRowBy(d.x / m_bigSize.x);
+        MoveRowBy(d.x / cell);
     m_lastDrag = local;
 }
 

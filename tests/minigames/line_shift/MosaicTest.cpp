@@ -297,6 +297,29 @@ TEST_F(MosaicIdleTest, ACommandBeforeTheLaunchIsLost)
     EXPECT_EQ(Count("trigger", "Minigame finished Mosaic"), 0);
 }
 
+// A big piece without a size gives a drag no cell to count in: the line
+// stays on its cells (no piece is sent to a position at no number) and one
+// error names the board and the field; the commands still move whole cells.
+TEST_F(MosaicTest, WithoutABigPieceSizeADragMovesNothingAndIsLoggedOnce)
+{
+    ASSERT_TRUE(Mosaic(*this)->FindProperty("Size of big piece", "")->SetFromString("0:0"));
+    LogCapture log;
+    Press(4, 4);
+    MoveBy({30.0f, 0.0f});
+    MoveBy({30.0f, 0.0f});
+    Release();
+    Settle();
+    EXPECT_EQ(log.Count("\"Size of big piece\""), 1u);
+    EXPECT_EQ(Types(*this), StartTypes());
+    for (const auto& piece : Mosaic(*this)->GetPieces())
+        ASSERT_TRUE(std::isfinite(piece->GetPosition().x) && std::isfinite(piece->GetPosition().y))
+            << piece->GetGridX() << " " << piece->GetGridY();
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Settle();
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    EXPECT_FALSE(Mosaic(*this)->IsMinigameBusy());
+}
+
 TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
 {
     Press(4, 5);
