@@ -533,6 +533,10 @@ void CSwitchableMosaicMinigame::ReceiveCustomValue(const std::string& value)
     if (parts[0] != "v" && parts[0] != "h")
         return;
     const bool vertical = parts[0] == "v";
+    // A move takes a line one cell at most; the rest of a larger amount only
+    // glided it off its cells, for ages when it was huge (the board stayed
+    // busy and no move came after).
+    cells = std::clamp(cells, -1.0f, 1.0f);
     m_queue.push_back({line, cells, vertical});
     m_queue.push_back({line, cells, !vertical});
 }

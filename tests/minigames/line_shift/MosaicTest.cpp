@@ -320,6 +320,17 @@ TEST_F(MosaicTest, WithoutABigPieceSizeADragMovesNothingAndIsLoggedOnce)
     EXPECT_FALSE(Mosaic(*this)->IsMinigameBusy());
 }
 
+// A received amount of many cells still moves its line one cell, and the
+// board comes to rest: the rest of the amount is no glide that never ends.
+TEST_F(MosaicTest, AnAmountOfManyCellsMovesOneCellAndTheBoardComesToRest)
+{
+    ASSERT_TRUE(Send(kMosaic, "h:5:1e30"));
+    Settle();
+    EXPECT_FALSE(Mosaic(*this)->IsMinigameBusy());
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    ExpectOnCells();
+}
+
 TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
 {
     Press(4, 5);
