@@ -226,7 +226,8 @@ void CSwitchableMosaicMinigame::LayoutPieces()
 int CSwitchableMosaicMinigame::GetTextureIndex(const std::string& name, bool big) const
 {
     // The inverse of GetPieceTexture: a small piece's picture is looked up
-    // among the small pictures first.
+    // among the small pictures first (sought in "Piece Textures" alone, every
+    // small piece read back as type 0 and a saved board lost its order).
     if (!big)
     {
         const auto at = std::find(m_smallTextures.begin(), m_smallTextures.end(), name);
@@ -314,6 +315,9 @@ void CSwitchableMosaicMinigame::GeneratePieces()
         return;
     if (m_pieces.empty())
     {
+        // One type per band cell the walk below meets: counted from the
+        // bands' sizes, a band running past the grid's edge left cells
+        // without a type to read.
         const std::vector<int> types = MakeShuffledTypes(GetBandCellCount(), m_textures.size());
         size_t next = 0;
         for (int y = 0; y < m_piecesInColumn; ++y)
@@ -511,7 +515,8 @@ void CSwitchableMosaicMinigame::MoveLine(float cells, bool vertical)
     {
         const float extent = vertical ? piece->GetHeight() : piece->GetWidth();
         const float distance = cells * (extent + float(m_space));
-        const float speed = shift != 0 ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
+        // A big piece without a height jumps too: its speed came to no number.
+        const float speed = shift != 0 || !(m_bigSize.y > 0.0f) ? kJumpSpeed : extent / m_bigSize.y * m_lineSpeed;
         piece->GlideBy(vertical ? 0.0f : distance, vertical ? distance : 0.0f, speed);
     }
 }
@@ -528,6 +533,10 @@ void CSwitchableMosaicMinigame::ReceiveCustomValue(const std::string& value)
     if (parts[0] != "v" && parts[0] != "h")
         return;
     const bool vertical = parts[0] == "v";
+    // A move takes a line one cell at most; the rest of a larger amount only
+    // glided it off its cells, for ages when it was huge (the board stayed
+    // busy and no move came after).
+    cells = std::clamp(cells, -1.0f, 1.0f);
     m_queue.push_back({line, cells, vertical});
     m_queue.push_back({line, cells, !vertical});
 }
@@ -538,7 +547,9 @@ void CSwitchableMosaicMinigame::ProcessQueuedMove()
         return;
     const SMove move = m_queue.front();
     m_queue.erase(m_queue.begin());
-    // Each queued move starts from a line at rest on its cells.
+    // Each queued move starts from a line at rest on its cells: the fraction
+    // of a cell one move left was carried into the next, and its line, often
+    // another, stood off its cells.
     m_lineOffset = 0.0f;
     m_vertical = move.vertical;
     BeginLineMove(move.line, move.vertical);
@@ -716,10 +727,21 @@ void CSwitchableMosaicMinigame::DragUpdate(SDragGestureEventInfo* info)
         }
         BeginLineMove(m_vertical ? piece->GetGridX() : piece->GetGridY(), m_vertical);
     }
+    // The drag counts in big pieces: without a size there is no cell to
+    // count (the line went to no number), so the line stays.
+    const float cell = m_vertical ? m_bigSize.y : m_bigSize.x;
+    if (!(cell > 0.0f))
+    {
+        if (!m_sizeErrorLogged)
+            TARVO_LOG_ERROR(1, "%s: its \"Size of big piece\" %g:%g is not above 0; a drag moves no line",
+                            GetFullName().c_str(), double(m_bigSize.x), double(m_bigSize.y));
+        m_sizeErrorLogged = true;
+        return;
+    }
     if (m_vertical)
-        MoveColumnBy(d.y / m_bigSize.y);
+        MoveColumnBy(d.y / cell);
     else
-        MoveRowBy(d.x / m_bigSize.x);
+        MoveRowBy(d.x / cell);
     m_lastDrag = local;
 }
 
@@ -830,6 +852,8 @@ void CSwitchableMosaicMinigame::Destroy()
 void CSwitchableMosaicMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    // "Finished" stays as saved: cleared here, a board finished and saved came
+    // back unfinished, built anew and playable again.
     BoundBoard();
     ParseRequiredPositions();
     CollectPieces();

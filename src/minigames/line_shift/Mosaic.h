@@ -202,6 +202,8 @@ private:
     bool m_vertical = false;
     // The whole cells the dragged line has stepped by since the drag began.
     int m_dragSteps = 0;
+    // The error of a "Size of big piece" a drag cannot count in was logged.
+    bool m_sizeErrorLogged = false;
     // Each ghost as the drag found it (hidden), for a drag taken back.
     struct SGhostRest
     {

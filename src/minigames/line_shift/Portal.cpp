@@ -140,8 +140,8 @@ void CPortalMinigame::Shift(int index, int direction, bool column)
     RotatePieces(line, direction);
     const float cell = column ? CellHeight() : CellWidth();
     const float offset = float(m_space) * 0.5f;
-    // The fixed coordinate of the line: its own row's or column's.
-    const float fixed = offset + float(index) * (column ? CellWidth() : CellHeight());
+    // The line stays where its first piece stands across it.
+    const float fixed = column ? line.front()->GetPosition().x : line.front()->GetPosition().y;
     const auto point = [&](float alongPosition)
     { return column ? vec2(fixed, alongPosition) : vec2(alongPosition, fixed); };
     const auto setIndex = [&](const PiecePtr& piece, int i)
@@ -210,7 +210,12 @@ void CPortalMinigame::LayoutPieces()
     }
 }
 
-void CPortalMinigame::TryFinish()
+void CPortalMinigame::MarkFinished()
+{
+    FinishGame();
+}
+
+void CPortalMinigame::FinishGameOnce()
 {
     if (!IsFinished())
         FinishGame();
@@ -223,7 +228,7 @@ void CPortalMinigame::ParseRequiredPositions()
         m_required = ParseRequiredCells(m_requiredPositions);
 }
 
-bool CPortalMinigame::CheckSolution()
+bool CPortalMinigame::IsSolved()
 {
     return CheckRequiredShiftedCells(m_required, m_pieces);
 }
@@ -253,7 +258,7 @@ CPortalMinigame::PiecePtr CPortalMinigame::CreatePiece(int gridX, int gridY, flo
 
 CPortalMinigame::PiecePtr CPortalMinigame::CreateRandomPiece(int gridX, int gridY, float cellWidth, float cellHeight)
 {
-    return CreatePiece(gridX, gridY, cellWidth, cellHeight, GetRandomTextureIndex());
+    return CreatePiece(gridX, gridY, cellWidth, cellHeight, GetRandomPieceType());
 }
 
 bool CPortalMinigame::BoundBoard()
@@ -287,7 +292,7 @@ void CPortalMinigame::CollectPieces()
     CollectOfClass<CPortalPiece>(*this, found);
     for (const PiecePtr& piece : found)
     {
-        piece->SetType(FindTextureIndex(piece->GetTextureName()));
+        piece->SetType(GetPieceTypeByTexture(piece->GetTextureName()));
         piece->SetTwoSided(m_twoSided);
         (piece->IsFake() ? m_spares : m_pieces).push_back(piece);
     }
@@ -301,12 +306,12 @@ void CPortalMinigame::DestroyPieces()
     m_pieces.clear();
 }
 
-int CPortalMinigame::FindTextureIndex(const std::string& name) const
+int CPortalMinigame::GetPieceTypeByTexture(const std::string& name) const
 {
     return FindPictureIndex(m_textures, name);
 }
 
-int CPortalMinigame::GetRandomTextureIndex() const
+int CPortalMinigame::GetRandomPieceType() const
 {
     return RandomPictureIndex(m_textures.size());
 }
@@ -332,7 +337,7 @@ bool CPortalMinigame::CellOfPiece(const CPortalPiece& piece, int& column, int& r
     return true;
 }
 
-CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAt(int column, int row) const
+CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAtCell(int column, int row) const
 {
     for (const PiecePtr& piece : m_pieces)
     {
@@ -358,7 +363,7 @@ std::vector<CPortalMinigame::PiecePtr> CPortalMinigame::PiecesByCell() const
     return cells;
 }
 
-CPortalMinigame::PiecePtr CPortalMinigame::FindPiece(int gridX, int gridY) const
+CPortalMinigame::PiecePtr CPortalMinigame::GetPieceAt(int gridX, int gridY) const
 {
     return FirstShiftedPiece(m_pieces, gridX, gridY);
 }
@@ -427,7 +432,7 @@ void CPortalMinigame::Update(float timeStep)
     m_moving = AnyPieceMoving();
     for (const PiecePtr& spare : m_spares)
         spare->SetVisible(spare->IsMoving());
-    if (!m_moving && m_queue.empty() && CheckSolution() && (m_wasMoving || !m_moveAnimation))
+    if (!m_moving && m_queue.empty() && IsSolved() && (m_wasMoving || !m_moveAnimation))
         FinishGame();
     m_wasMoving = m_moving;
     if (!m_moving && !m_queue.empty())
@@ -444,6 +449,8 @@ void CPortalMinigame::Destroy()
 void CPortalMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
+    // "Finished" stays as saved: cleared here, a board finished and saved came
+    // back unfinished, built anew and playable again.
     BoundBoard();
     ParseRequiredPositions();
     CollectPieces();
@@ -454,7 +461,7 @@ void CPortalMinigame::OnLoad()
     }
     for (const PiecePtr& piece : m_pieces)
         piece->SetSide(false);
-    CheckSolution();
+    IsSolved();
 }
 
 void CPortalMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -475,7 +482,7 @@ void CPortalMinigame::StartGame()
 {
     for (const PiecePtr& piece : m_pieces)
         piece->SetSide(false);
-    CheckSolution();
+    IsSolved();
     m_startTypes.clear();
     for (const PiecePtr& piece : PiecesByCell())
     {
@@ -490,7 +497,7 @@ void CPortalMinigame::StartGame()
 
 void CPortalMinigame::AutoSolve()
 {
-    TryFinish();
+    FinishGameOnce();
 }
 
 void CPortalMinigame::ResetGame()
@@ -506,7 +513,7 @@ void CPortalMinigame::ResetGame()
             piece->SetType(m_startTypes[k]);
             piece->SetTextureName(GetPieceTexture(m_startTypes[k]));
         }
-    CheckSolution();
+    IsSolved();
     TARVO_LOG_INFO(0, "Reset finished !");
 }
 

@@ -69,12 +69,16 @@ public:
     static void RotatePieces(std::vector<PiecePtr>& pieces, int steps);
     void ProcessNextMove();
     void LayoutPieces();
+    // The finish itself: "Finished" is the minigame's one field of that name,
+    // set by FinishGame (a second flag beside it, cleared at every load, let
+    // a finished wall come back unfinished from a save and be built anew).
+    void MarkFinished();
     // Finishes unless the minigame is finished already.
-    void TryFinish();
+    void FinishGameOnce();
     void ParseRequiredPositions();
     // Every required cell holds its type (false without required cells);
     // the pieces on required cells turn to their second side.
-    bool CheckSolution();
+    bool IsSolved();
     // A board of more columns or rows than a board may have is refused with
     // an error and read as empty (no columns, no rows); false then.
     bool BoundBoard();
@@ -84,16 +88,16 @@ public:
     void CollectPieces();
     // Destroys the board pieces (the spares stay).
     void DestroyPieces();
-    int FindTextureIndex(const std::string& name) const;
+    int GetPieceTypeByTexture(const std::string& name) const;
     // A random index into "Pieces Textures" (0 for an empty list).
-    int GetRandomTextureIndex() const;
+    int GetRandomPieceType() const;
     std::string GetPieceTexture(int type) const;
     // The first resting board piece whose position falls into the cell.
-    PiecePtr GetPieceAt(int column, int row) const;
-    // GetPieceAt of every cell, row by row (null where none is).
+    PiecePtr GetPieceAtCell(int column, int row) const;
+    // GetPieceAtCell of every cell, row by row (null where none is).
     std::vector<PiecePtr> PiecesByCell() const;
     // The first board piece with the grid indices (-1 matches any).
-    PiecePtr FindPiece(int gridX, int gridY) const;
+    PiecePtr GetPieceAt(int gridX, int gridY) const;
     // Appends every board piece with the grid indices (-1 matches any);
     // true when the list is not empty.
     bool FindPieces(int gridX, int gridY, std::vector<PiecePtr>& out) const;

@@ -279,6 +279,58 @@ INSTANTIATE_TEST_SUITE_P(Commands, MosaicIgnoredCommandTest,
                          [](const testing::TestParamInfo<SIgnoredCommand>& info)
                          { return "Case" + std::to_string(info.index); });
 
+// A command to a board not yet launched is lost: nothing is queued and
+// nothing moves once it plays.
+class MosaicIdleTest : public MinigameRig
+{
+};
+
+TEST_F(MosaicIdleTest, ACommandBeforeTheLaunchIsLost)
+{
+    Boot("mosaic.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    EXPECT_EQ(Mosaic(*this)->GetQueuedMoves(), 0u);
+    Click("Screen.Plaque");
+    Frames(3);
+    EXPECT_EQ(Types(*this), StartTypes());
+    EXPECT_EQ(Count("trigger", "Minigame finished Mosaic"), 0);
+}
+
+// A big piece without a size gives a drag no cell to count in: the line
+// stays on its cells (no piece is sent to a position at no number) and one
+// error names the board and the field; the commands still move whole cells.
+TEST_F(MosaicTest, WithoutABigPieceSizeADragMovesNothingAndIsLoggedOnce)
+{
+    ASSERT_TRUE(Mosaic(*this)->FindProperty("Size of big piece", "")->SetFromString("0:0"));
+    LogCapture log;
+    Press(4, 4);
+    MoveBy({30.0f, 0.0f});
+    MoveBy({30.0f, 0.0f});
+    Release();
+    Settle();
+    EXPECT_EQ(log.Count("\"Size of big piece\""), 1u);
+    EXPECT_EQ(Types(*this), StartTypes());
+    for (const auto& piece : Mosaic(*this)->GetPieces())
+        ASSERT_TRUE(std::isfinite(piece->GetPosition().x) && std::isfinite(piece->GetPosition().y))
+            << piece->GetGridX() << " " << piece->GetGridY();
+    ASSERT_TRUE(Send(kMosaic, "h:5:1"));
+    Settle();
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    EXPECT_FALSE(Mosaic(*this)->IsMinigameBusy());
+}
+
+// A received amount of many cells still moves its line one cell, and the
+// board comes to rest: the rest of the amount is no glide that never ends.
+TEST_F(MosaicTest, AnAmountOfManyCellsMovesOneCellAndTheBoardComesToRest)
+{
+    ASSERT_TRUE(Send(kMosaic, "h:5:1e30"));
+    Settle();
+    EXPECT_FALSE(Mosaic(*this)->IsMinigameBusy());
+    EXPECT_EQ(Types(*this), RowThenColumnFive());
+    ExpectOnCells();
+}
+
 TEST_F(MosaicTest, ACommandWhilePiecesGlideQueuesNothing)
 {
     Press(4, 5);

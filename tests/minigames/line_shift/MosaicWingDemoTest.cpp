@@ -35,7 +35,7 @@ protected:
     {
         std::vector<int> types;
         for (int column = 0; column < 3; ++column)
-            types.push_back(Find<CPortalMinigame>(kWall)->FindPiece(column, 0)->GetType());
+            types.push_back(Find<CPortalMinigame>(kWall)->GetPieceAt(column, 0)->GetType());
         return types;
     }
 };

@@ -27,7 +27,7 @@ std::vector<int> RowTypes(const MinigameRig& rig, int row)
     std::vector<int> types;
     for (int column = 0; column < 4; ++column)
     {
-        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->GetPieceAt(column, row);
         types.push_back(piece ? piece->GetType() : -1);
     }
     return types;
@@ -38,7 +38,7 @@ std::vector<int> ColumnTypes(const MinigameRig& rig, int column)
     std::vector<int> types;
     for (int row = 0; row < 3; ++row)
     {
-        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->FindPiece(column, row);
+        const std::shared_ptr<CPortalPiece> piece = Wall(rig)->GetPieceAt(column, row);
         types.push_back(piece ? piece->GetType() : -1);
     }
     return types;
@@ -197,7 +197,7 @@ TEST_F(PortalTest, AnAnimatedShiftGlidesHalfASecondWithASpareAndFinishesAfterIt)
     EXPECT_EQ(wall->GetQueuedMoves(), 0u);
     Seconds(0.4f);
     EXPECT_EQ(Finishes(), 0) << "not finished at 0.45 s";
-    EXPECT_TRUE(wall->FindPiece(0, 0)->IsMoving());
+    EXPECT_TRUE(wall->GetPieceAt(0, 0)->IsMoving());
     Seconds(0.1f);
     Frames(2);
     EXPECT_EQ(Finishes(), 1);
@@ -235,9 +235,23 @@ TEST_F(PortalTest, AResetAfterTwoShiftsRestoresTheStartPicturesAndTypes)
     EXPECT_EQ(log.Count("Reset finished !"), 1u);
     EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
     for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(Wall(*this)->FindPiece(column, 0)->GetTextureName(), "portal_" + std::to_string(column) + ".png");
+        EXPECT_EQ(Wall(*this)->GetPieceAt(column, 0)->GetTextureName(), "portal_" + std::to_string(column) + ".png");
     // Solving from the reset board takes the same single move.
     Lever(*this, "Right");
+    EXPECT_EQ(Finishes(), 1);
+}
+
+// The finish by its own name finishes once, as the solved board does.
+TEST_F(PortalTest, MarkFinishedFinishesThePlayingWallOnce)
+{
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    wall->MarkFinished();
+    Frames(2);
+    EXPECT_TRUE(wall->IsFinished());
+    EXPECT_EQ(Finishes(), 1);
+    wall->MarkFinished();
+    wall->FinishGameOnce();
+    Frames(2);
     EXPECT_EQ(Finishes(), 1);
 }
 
@@ -249,7 +263,7 @@ TEST_F(PortalTest, AWallWithoutRequiredCellsIsNeverSolvedAndOnlyTheSkipEndsIt)
     ASSERT_TRUE(wall->FindProperty("Required Positions", "")->SetFromString(""));
     Lever(*this, "Right");
     ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2})) << "the fixture's solution";
-    EXPECT_FALSE(wall->CheckSolution());
+    EXPECT_FALSE(wall->IsSolved());
     Frames(3);
     EXPECT_EQ(Finishes(), 0);
     Skip();
@@ -267,7 +281,7 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
         bool side;
         float left, right;
     } cases[] = {{true, false, 0.0f, 0.5f}, {true, true, 0.5f, 1.0f}, {false, false, 0.0f, 1.0f}, {false, true, 0.0f, 1.0f}};
-    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->GetPieceAt(2, 1);
     ASSERT_NE(piece, nullptr);
     const auto image = std::dynamic_pointer_cast<CGfxImage2D>(piece->GetImage());
     ASSERT_NE(image, nullptr);
@@ -288,7 +302,7 @@ TEST_F(PortalTest, ASideShowsHalfThePictureOnlyWithGfxChanges)
 // target, where the piece stops.
 TEST_F(PortalTest, APieceGlidesTwoHundredUnitsASecondAndStopsOnItsTarget)
 {
-    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->FindPiece(2, 1);
+    const std::shared_ptr<CPortalPiece> piece = Wall(*this)->GetPieceAt(2, 1);
     piece->PlaceAt(10.0f, 101.0f);
     piece->SlideTo(160.0f, 101.0f);
     ASSERT_TRUE(piece->IsMoving());
@@ -303,6 +317,58 @@ TEST_F(PortalTest, APieceGlidesTwoHundredUnitsASecondAndStopsOnItsTarget)
     EXPECT_FALSE(piece->IsMoving()) << "a piece already there does not move";
 }
 
+// A shifted line keeps the cross coordinate its first piece (after the
+// rotation) stands at: a row set lower than its cell stays there, and so
+// does a column set further right, with or without the glide.
+struct SLineAtCase
+{
+    bool column;
+    bool animated;
+};
+
+class PortalLineAtTest : public PortalTest, public testing::WithParamInterface<SLineAtCase>
+{
+};
+
+TEST_P(PortalLineAtTest, AShiftedLineStaysAtItsFirstPiecesCrossCoordinate)
+{
+    const SLineAtCase& c = GetParam();
+    SetBool("Move Animation", c.animated);
+    const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
+    std::vector<std::shared_ptr<CPortalPiece>> line;
+    ASSERT_TRUE(wall->FindPieces(c.column ? 2 : -1, c.column ? -1 : 1, line));
+    // Row 1 stands at y 120 (its cell at 101); column 2 at x 215 (201).
+    for (const std::shared_ptr<CPortalPiece>& piece : line)
+        piece->PlaceAt(c.column ? 215.0f : piece->GetPosition().x, c.column ? piece->GetPosition().y : 120.0f);
+    if (c.column)
+        wall->ShiftColumn(2, 1);
+    else
+        wall->ShiftRow(1, 1);
+    wall->FastForward();
+    for (const std::shared_ptr<CPortalPiece>& piece : line)
+    {
+        SCOPED_TRACE(std::to_string(piece->GetGridX()) + ", " + std::to_string(piece->GetGridY()));
+        if (c.column)
+        {
+            EXPECT_FLOAT_EQ(piece->GetPosition().x, 215.0f);
+            EXPECT_FLOAT_EQ(piece->GetPosition().y, 1.0f + 100.0f * float(piece->GetGridY()));
+        }
+        else
+        {
+            EXPECT_FLOAT_EQ(piece->GetPosition().y, 120.0f);
+            EXPECT_FLOAT_EQ(piece->GetPosition().x, 1.0f + 100.0f * float(piece->GetGridX()));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, PortalLineAtTest,
+                         testing::Values(SLineAtCase{false, false}, SLineAtCase{true, false}, SLineAtCase{false, true},
+                                         SLineAtCase{true, true}),
+                         [](const testing::TestParamInfo<SLineAtCase>& info) {
+                             return std::string(info.param.column ? "Column" : "Row") +
+                                    (info.param.animated ? "Glides" : "Jumps");
+                         });
+
 // The cell lookup by position skips gliding pieces: the row in motion has
 // empty cells, the other rows answer.
 TEST_F(PortalTest, TheCellLookupSkipsGlidingPieces)
@@ -313,12 +379,12 @@ TEST_F(PortalTest, TheCellLookupSkipsGlidingPieces)
     const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
     for (int column = 0; column < 4; ++column)
     {
-        EXPECT_EQ(wall->GetPieceAt(column, 0), nullptr) << column;
-        EXPECT_EQ(wall->GetPieceAt(column, 1), wall->FindPiece(column, 1)) << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 0), nullptr) << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 1), wall->GetPieceAt(column, 1)) << column;
     }
     Seconds(0.6f);
     for (int column = 0; column < 4; ++column)
-        EXPECT_EQ(wall->GetPieceAt(column, 0), wall->FindPiece(column, 0)) << "at rest " << column;
+        EXPECT_EQ(wall->GetPieceAtCell(column, 0), wall->GetPieceAt(column, 0)) << "at rest " << column;
 }
 
 // The grid lookup: -1 matches any index; the first match in the board's
@@ -334,22 +400,22 @@ TEST_F(PortalTest, TheGridLookupTakesTheFirstMatchAndMinusOneMatchesAny)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        const std::shared_ptr<CPortalPiece> piece = wall->FindPiece(c.x, c.y);
+        const std::shared_ptr<CPortalPiece> piece = wall->GetPieceAt(c.x, c.y);
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(piece->GetGridX(), c.wantX);
         EXPECT_EQ(piece->GetGridY(), c.wantY);
     }
-    EXPECT_EQ(wall->FindPiece(-1, -1), wall->GetPieces().front());
-    EXPECT_EQ(wall->FindPiece(4, -1), nullptr);
+    EXPECT_EQ(wall->GetPieceAt(-1, -1), wall->GetPieces().front());
+    EXPECT_EQ(wall->GetPieceAt(4, -1), nullptr);
 }
 
 TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
 {
     Frames(1);
     const std::shared_ptr<CPortalMinigame> wall = Wall(*this);
-    EXPECT_TRUE(wall->FindPiece(0, 0)->GetSide()) << "type 0 where 3 is required";
-    EXPECT_TRUE(wall->FindPiece(1, 0)->GetSide());
-    EXPECT_FALSE(wall->FindPiece(2, 0)->GetSide());
+    EXPECT_TRUE(wall->GetPieceAt(0, 0)->GetSide()) << "type 0 where 3 is required";
+    EXPECT_TRUE(wall->GetPieceAt(1, 0)->GetSide());
+    EXPECT_FALSE(wall->GetPieceAt(2, 0)->GetSide());
 }
 
 // A reset does nothing on a wall that never started (no start types) or one
@@ -379,6 +445,29 @@ TEST_F(PortalResetTest, AResetOfAWallNeverStartedOrFinishedChangesNothing)
         Wall(*this)->ResetGame();
         EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
         EXPECT_EQ(log.Count("Reset finished !"), 0u);
+    }
+}
+// A command to a wall not yet launched, or already finished, is lost: no
+// move is queued and none runs later.
+TEST_F(PortalResetTest, ACommandToAWallNotPlayingIsLost)
+{
+    for (const bool finished : {false, true})
+    {
+        SCOPED_TRACE(finished ? "finished" : "not launched");
+        Shutdown();
+        Boot("portal.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        if (finished)
+        {
+            Click("Screen.Plaque");
+            Skip();
+            Frames(2);
+            ASSERT_FALSE(Wall(*this)->IsActive());
+        }
+        ASSERT_TRUE(Send(kWall, "h:0:1"));
+        EXPECT_EQ(Wall(*this)->GetQueuedMoves(), 0u);
+        Frames(3);
+        EXPECT_EQ(RowTypes(*this, 0), (std::vector<int>{0, 1, 2, 3}));
     }
 }
 } // namespace PortalTests
