@@ -95,8 +95,8 @@ struct SMoviePlane
 // plane (data not null) alpha is its expanded luma, otherwise 255; the format-0
 // corner texel (width, height) stays opaque. False, nothing locked, for other
 // formats or a null texture; true (nothing written) when the lock gives no
-// pixels. The conversion runs inside the profiler section "yuv420_2_rgb8888"
-// (kernel/Profiler.h).
+// pixels. The conversion runs inside the render profiling section
+// "yuv420_2_rgb8888" (RenderProfileScope: the live renderer's callback).
 bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane& cb, const SMoviePlane& cr,
                       int width, int height, const SMoviePlane& alpha);
 } // namespace Tarvo
