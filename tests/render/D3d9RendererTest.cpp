@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace Tarvo;
@@ -251,6 +253,36 @@ TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
     ASSERT_TRUE(m_renderer->BeginScene());
     EXPECT_EQ(m_renderer->GetFrameNumber(), frame + 1);
     EXPECT_TRUE(m_renderer->EndScene());
+}
+
+// Every frame bracket is a profiling section, also one that answers false: an
+// end without an open scene still opens and closes its section.
+TEST_F(D3d9RendererTest, TheFrameBracketsAreProfilingSectionsEvenWhenRefused)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    struct SCallback : IRendererCallback
+    {
+        void OnDeviceEvent(int) override {}
+        void OnRenderProfileScope(const char* name) override { events.emplace_back(name); }
+        std::vector<std::string> events;
+    };
+    const auto callback = std::make_shared<SCallback>();
+    m_renderer->SetCallback(callback);
+    EXPECT_FALSE(m_renderer->EndScene());
+    EXPECT_EQ(callback->events, (std::vector<std::string>{"cD3D9BaseRenderer::EndScene", ""}));
+    callback->events.clear();
+    ASSERT_TRUE(m_renderer->BeginScene());
+    EXPECT_FALSE(m_renderer->BeginScene());
+    EXPECT_TRUE(m_renderer->EndScene());
+    m_renderer->SetCallback(std::weak_ptr<IRendererCallback>());
+    const std::vector<std::string> expected = {"cD3D9BaseRenderer::BeginScene", "", "cD3D9BaseRenderer::BeginScene", "",
+                                               "cD3D9BaseRenderer::EndScene"};
+    ASSERT_GE(callback->events.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(callback->events.begin(), callback->events.begin() + 5), expected);
+    EXPECT_EQ(callback->events.back(), "");
+    EXPECT_EQ(std::count(callback->events.begin(), callback->events.end(), std::string()) * 2,
+              std::ptrdiff_t(callback->events.size()))
+        << "every section is closed";
 }
 
 // The developer's debug key reaches the device while Ctrl and T are held as

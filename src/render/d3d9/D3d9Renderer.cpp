@@ -524,9 +524,9 @@ bool cD3D9BaseRenderer::BeginScene()
 
 bool cD3D9BaseRenderer::EndScene()
 {
+    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (m_device == nullptr || !IsSceneOpen())
         return false;
-    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (!m_boundTarget || !m_boundTarget->EndRender())
     {
         // The scene cannot stay open: the next frame could never begin.
