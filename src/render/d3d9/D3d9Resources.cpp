@@ -754,8 +754,7 @@ bool cD3D9RenderTexture::Recreate()
     }
     if (!m_useBackup)
         return true;
-    if (m_backup && m_backup->GetWidth() >= m_width && m_backup->GetHeight() >= m_height &&
-        m_backup->IsLoaded())
+    if (m_backup && m_backup->GetWidth() == m_width && m_backup->GetHeight() == m_height && m_backup->IsLoaded())
         return true;
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
     m_backup = MakeBackup();
