@@ -509,7 +509,9 @@ bool cD3D9BaseRenderer::BeginScene()
     }
     if (m_needsReload)
         ReloadResources();
-    // The current target, which may be a render texture.
+    // The current target, which may be a render texture: the front end sets
+    // a pass's target before it begins the scene, so binding the window here
+    // would draw every render-texture pass into the window.
     std::shared_ptr<IRenderTarget> target = m_currentTarget ? m_currentTarget : m_mainTarget;
     if (target != m_boundTarget)
         DoSetRenderTarget(target);
@@ -745,6 +747,9 @@ void cD3D9BaseRenderer::RecreateDefaultWindow()
 
 void cD3D9BaseRenderer::OnRenderTargetReleased(cD3D9RenderTarget* target)
 {
+    // A released current target is unbound rather than bound again: still
+    // counted as bound, it would never be sent to the device once its
+    // surfaces are made anew, and frames would go to its old surface.
     if (m_boundTarget.get() == target)
         m_boundTarget = m_currentTarget.get() == target ? nullptr : m_currentTarget;
 }

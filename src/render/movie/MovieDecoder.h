@@ -13,7 +13,9 @@
 // - Update(time, absolute) moves the current time (to time, or by time) and
 //   decodes forward, frame by frame, up to the frame on screen at that time:
 //   the last frame whose time is at or before it (the first frame before the
-//   first frame's time). A time earlier than the current one rewinds first.
+//   first frame's time); the first frame at or after it would show each frame
+//   before its time and the last one for no time at all. A time earlier than
+//   the current one rewinds first.
 //   False means the end of the movie - the time has reached the end of the last
 //   frame (its time plus its duration), so a clip of 20 frames at 10 frames a
 //   second ends at 2.0 s - or a decode that cannot go on.
