@@ -230,6 +230,29 @@ TEST_F(D3d9RendererTest, BeginSceneOpensOnTheCurrentTargetNotAlwaysTheWindow)
     EXPECT_EQ(PixelAt(windowPixels, window->GetWidth(), 5, 5), 0x0000FFu) << "the pass went to the window";
 }
 
+// A viewport whose far edge lies past the int range does not fit a target
+// that a scene binds: the target is drawn whole, and nothing overflows.
+TEST_F(D3d9RendererTest, AViewportPastTheIntRangeDoesNotFitTheTargetItIsBoundTo)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> texture = m_renderer->CreateRenderTexture(32, 16, "far");
+    ASSERT_NE(texture, nullptr);
+    const int far = std::numeric_limits<int>::max() - 5;
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetViewport(far, far, 100, 100);
+    m_renderer->Clear(true, false); // the viewport is sent
+    EXPECT_TRUE(m_renderer->EndScene());
+    m_renderer->SetRenderTarget(texture);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetClearColor(color(1.0f, 0.0f, 0.0f, 1.0f));
+    m_renderer->Clear(true, false);
+    EXPECT_TRUE(m_renderer->EndScene());
+    const std::vector<uint8_t> pixels = ReadBack(*texture);
+    ASSERT_EQ(pixels.size(), size_t(32 * 16 * 4));
+    EXPECT_EQ(PixelAt(pixels, 32, 0, 0), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 32, 31, 15), 0xFF0000u);
+}
+
 TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();

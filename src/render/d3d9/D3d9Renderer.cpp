@@ -765,14 +765,16 @@ void cD3D9BaseRenderer::DoSetRenderTarget(const std::shared_ptr<IRenderTarget>& 
         return;
     TARVO_DX_CHECK(m_device->SetRenderTarget(0, bound->GetColorSurface()));
     // Binding a target resets the device viewport to the whole target; the
-    // viewport last sent goes back when it fits the target.
+    // viewport last sent goes back when it fits the target (its far edges
+    // summed wide: near the end of the int range the sum would overflow).
     m_deviceViewport.X = 0;
     m_deviceViewport.Y = 0;
     m_deviceViewport.Width = bound->GetWidth();
     m_deviceViewport.Height = bound->GetHeight();
     const int* wanted = m_applied.viewport;
     if (wanted[0] >= 0 && wanted[1] >= 0 && wanted[2] > 0 && wanted[3] > 0 &&
-        wanted[0] + wanted[2] <= int(bound->GetWidth()) && wanted[1] + wanted[3] <= int(bound->GetHeight()))
+        int64_t(wanted[0]) + wanted[2] <= int64_t(bound->GetWidth()) &&
+        int64_t(wanted[1]) + wanted[3] <= int64_t(bound->GetHeight()))
         DoSetViewport(wanted[0], wanted[1], wanted[2], wanted[3]);
 }
 
