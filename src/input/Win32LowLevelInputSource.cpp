@@ -3,8 +3,11 @@
 #include "input/LowLevelInput.h"
 #include "platform/win32/Messages.h"
 #include "platform/win32/PlatformInput.h"
+#include "values/IntRange.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 
 namespace Tarvo
 {
@@ -67,6 +70,13 @@ bool IsModifierKey(uint32_t virtualKey)
            (virtualKey >= Vk::LShift && virtualKey <= Vk::RMenu);
 }
 
+// A coordinate truncated toward zero and held within the int range (an int
+// cast of a float past it is undefined); otherwise for one that is not a number.
+int Coordinate(float value, int otherwise)
+{
+    return FloatToIntWithin(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), otherwise);
+}
+
 vec2 PointOf(int64_t lParam)
 {
     return vec2(float(PointParamX(lParam)), float(PointParamY(lParam)));
@@ -118,8 +128,9 @@ void Win32LowLevelInputSource::UpdateMouseInside()
 
 void Win32LowLevelInputSource::SetCursorPosition(const vec2& position)
 {
-    if (m_window != nullptr)
-        m_window->SetCursorPosition(int(position.x), int(position.y));
+    // A coordinate that is not a number names no place: the pointer stays.
+    if (m_window != nullptr && !std::isnan(position.x) && !std::isnan(position.y))
+        m_window->SetCursorPosition(Coordinate(position.x, 0), Coordinate(position.y, 0));
 }
 
 vec2 Win32LowLevelInputSource::GetCursorPosition()
@@ -137,8 +148,8 @@ bool Win32LowLevelInputSource::IsPointInside(const vec2& position)
     int height = 0;
     if (m_window == nullptr || !m_window->GetClientSize(width, height))
         return false;
-    const int x = int(position.x);
-    const int y = int(position.y);
+    const int x = Coordinate(position.x, -1);
+    const int y = Coordinate(position.y, -1);
     return x >= 0 && y >= 0 && x < width && y < height;
 }
 

@@ -8,8 +8,6 @@
 #include "gfx/GfxImage2D.h"
 #include "gfx/GfxMoviePanel.h"
 #include "gfx/GfxStopMotionPanel.h"
-#include "kernel/ProfilerDetails.h"
-#include "kernel/Threads.h"
 #include "render/MovieFrameRecognition.h"
 #include "render/MovieTestSupport.h"
 #include "render/movie/AVSyncTimer.h"
@@ -20,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -425,19 +425,24 @@ TEST_F(AnimatedSelectionTest, AnimatedMeshFollowsTheFrameRectangle)
     EXPECT_EQ(mesh->GetFrameCount(), 0u);
 }
 
-TEST(MovieUpload, ColourConversionIsAProfiledSection)
+// The conversion is a section of the front end's profiling: the device tells
+// the graphics renderer, whose profiler hook hears it opened and closed.
+TEST_F(AnimatedSelectionTest, MovieColourConversionIsAProfiledSection)
 {
-    ProfilerDetails::ProfilerImpl& profiler = ProfilerDetails::GetProfiler();
-    const auto hits = [&] {
-        const ProfilerDetails::SampleNode* node = profiler.FindNode(Thread::GetCurrentId(), {"yuv420_2_rgb8888"});
-        return node ? node->hits : 0u;
-    };
-    const uint32_t before = hits();
+    Start();
+    struct SHook : IGfxProfilerHook
+    {
+        void BeginSection(const char* name) override { events.push_back(std::string("+") + name); }
+        void EndSection(const char* name) override { events.push_back(std::string("-") + name); }
+        std::vector<std::string> events;
+    } hook;
+    m_renderer->SetProfilerHook(&hook);
     const std::vector<uint8_t> luma(16 * 16, 120), chroma(8 * 8, 128);
     CRecordingTexture texture(16, 16);
     ASSERT_TRUE(UploadMovieFrame(texture, {luma.data(), 16}, {chroma.data(), 8}, {chroma.data(), 8}, 16, 16, {}));
-    EXPECT_EQ(hits(), before + 1);
+    EXPECT_EQ(hook.events, (std::vector<std::string>{"+yuv420_2_rgb8888", "-"}));
     texture.lockable = false; // nothing locked: nothing converted
     ASSERT_TRUE(UploadMovieFrame(texture, {luma.data(), 16}, {chroma.data(), 8}, {chroma.data(), 8}, 16, 16, {}));
-    EXPECT_EQ(hits(), before + 1);
+    EXPECT_EQ(hook.events.size(), 2u);
+    m_renderer->SetProfilerHook(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -224,6 +225,27 @@ TEST_F(InputSourceTest, ClientSizeAndPointer)
     EXPECT_EQ(m_source->GetCursorPosition(), vec2(12, 7));
     EXPECT_EQ(m_source->GetDPI(), 96.0f);
     EXPECT_FALSE(m_source->ShowVirtualKeyboard());
+}
+
+// Positions past the int range, infinite or not a number are no points of the
+// drawing area; the pointer is placed at the range's end, and not moved for a
+// coordinate that is not a number.
+TEST_F(InputSourceTest, PositionsBeyondTheIntRangeAreHandledSafely)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    for (const vec2 far : {vec2(3e9f, 10), vec2(-3e9f, 10), vec2(10, 1e30f), vec2(inf, 10), vec2(nan, 10),
+                           vec2(10, nan), vec2(-inf, -inf)})
+        EXPECT_FALSE(m_source->IsPointInside(far)) << far.x << "," << far.y;
+
+    m_source->SetCursorPosition(vec2(3e9f, -1e30f));
+    EXPECT_EQ(m_window.cursorX, std::numeric_limits<int>::max());
+    EXPECT_EQ(m_window.cursorY, std::numeric_limits<int>::min());
+    m_source->SetCursorPosition(vec2(5, 6));
+    m_source->SetCursorPosition(vec2(nan, 20));
+    m_source->SetCursorPosition(vec2(20, nan));
+    EXPECT_EQ(m_window.cursorX, 5);
+    EXPECT_EQ(m_window.cursorY, 6);
 }
 
 TEST_F(InputSourceTest, PointerEnteringAndLeavingIsPolled)

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 using namespace Tarvo;
@@ -228,6 +230,29 @@ TEST_F(D3d9RendererTest, BeginSceneOpensOnTheCurrentTargetNotAlwaysTheWindow)
     EXPECT_EQ(PixelAt(windowPixels, window->GetWidth(), 5, 5), 0x0000FFu) << "the pass went to the window";
 }
 
+// A viewport whose far edge lies past the int range does not fit a target
+// that a scene binds: the target is drawn whole, and nothing overflows.
+TEST_F(D3d9RendererTest, AViewportPastTheIntRangeDoesNotFitTheTargetItIsBoundTo)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> texture = m_renderer->CreateRenderTexture(32, 16, "far");
+    ASSERT_NE(texture, nullptr);
+    const int far = std::numeric_limits<int>::max() - 5;
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetViewport(far, far, 100, 100);
+    m_renderer->Clear(true, false); // the viewport is sent
+    EXPECT_TRUE(m_renderer->EndScene());
+    m_renderer->SetRenderTarget(texture);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->SetClearColor(color(1.0f, 0.0f, 0.0f, 1.0f));
+    m_renderer->Clear(true, false);
+    EXPECT_TRUE(m_renderer->EndScene());
+    const std::vector<uint8_t> pixels = ReadBack(*texture);
+    ASSERT_EQ(pixels.size(), size_t(32 * 16 * 4));
+    EXPECT_EQ(PixelAt(pixels, 32, 0, 0), 0xFF0000u);
+    EXPECT_EQ(PixelAt(pixels, 32, 31, 15), 0xFF0000u);
+}
+
 TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
@@ -251,6 +276,36 @@ TEST_F(D3d9RendererTest, TheFrameBracketHoldsTheLockAndRefusesDrawsOutsideIt)
     ASSERT_TRUE(m_renderer->BeginScene());
     EXPECT_EQ(m_renderer->GetFrameNumber(), frame + 1);
     EXPECT_TRUE(m_renderer->EndScene());
+}
+
+// Every frame bracket is a profiling section, also one that answers false: an
+// end without an open scene still opens and closes its section.
+TEST_F(D3d9RendererTest, TheFrameBracketsAreProfilingSectionsEvenWhenRefused)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    struct SCallback : IRendererCallback
+    {
+        void OnDeviceEvent(int) override {}
+        void OnRenderProfileScope(const char* name) override { events.emplace_back(name); }
+        std::vector<std::string> events;
+    };
+    const auto callback = std::make_shared<SCallback>();
+    m_renderer->SetCallback(callback);
+    EXPECT_FALSE(m_renderer->EndScene());
+    EXPECT_EQ(callback->events, (std::vector<std::string>{"cD3D9BaseRenderer::EndScene", ""}));
+    callback->events.clear();
+    ASSERT_TRUE(m_renderer->BeginScene());
+    EXPECT_FALSE(m_renderer->BeginScene());
+    EXPECT_TRUE(m_renderer->EndScene());
+    m_renderer->SetCallback(std::weak_ptr<IRendererCallback>());
+    const std::vector<std::string> expected = {"cD3D9BaseRenderer::BeginScene", "", "cD3D9BaseRenderer::BeginScene", "",
+                                               "cD3D9BaseRenderer::EndScene"};
+    ASSERT_GE(callback->events.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(callback->events.begin(), callback->events.begin() + 5), expected);
+    EXPECT_EQ(callback->events.back(), "");
+    EXPECT_EQ(std::count(callback->events.begin(), callback->events.end(), std::string()) * 2,
+              std::ptrdiff_t(callback->events.size()))
+        << "every section is closed";
 }
 
 // The developer's debug key reaches the device while Ctrl and T are held as

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 using namespace Tarvo;
@@ -210,6 +211,35 @@ TEST_F(DeviceLoss, ABackupKeepsTheRenderTexturePictureThroughAReset)
     ASSERT_TRUE(target->EnableBackup(false));
     EXPECT_EQ(target->GetTexture(), own);
     EXPECT_EQ(m_renderer->GetTexture("kept"), own);
+}
+
+// A backed-up render texture resized to another size, smaller or larger, gets
+// a backup of its new size under its name; one of its size stays as it is.
+TEST_F(DeviceLoss, AResizedRenderTextureGetsABackupOfItsNewSize)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    const std::shared_ptr<IRenderTarget> target = m_renderer->CreateRenderTexture(16, 8, "sized");
+    ASSERT_NE(target, nullptr);
+    ASSERT_TRUE(target->EnableBackup(true));
+    std::shared_ptr<ITexture> backup = target->GetTexture();
+    const struct
+    {
+        uint16_t width, height;
+        bool remade;
+    } steps[] = {{16, 8, false}, {8, 4, true}, {32, 16, true}};
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+        ASSERT_TRUE(target->Resize(step.width, step.height));
+        const std::shared_ptr<ITexture> now = target->GetTexture();
+        ASSERT_NE(now, nullptr);
+        EXPECT_EQ(now->GetWidth(), step.width);
+        EXPECT_EQ(now->GetHeight(), step.height);
+        EXPECT_EQ(now != backup, step.remade);
+        EXPECT_TRUE(now->IsManaged());
+        EXPECT_EQ(m_renderer->GetTexture("sized"), now);
+        backup = now;
+    }
 }
 
 // A reset frees the default-pool objects and leaves managed ones alone.

@@ -4,10 +4,13 @@
 #include "MovieTestSupport.h"
 #include "render/movie/MovieDecoder.h"
 #include "render/movie/YuvConvert.h"
+#include "render/null/NullRenderer.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 namespace Tarvo::Test
 {
@@ -136,5 +139,40 @@ TEST(MovieUploadTest, OtherFormatsAndFailedLocks)
     EXPECT_TRUE(frame.Upload(unlockable, false));
     EXPECT_EQ(unlockable.locks, 1);
     EXPECT_EQ(unlockable.Texel(0, 0)[0], 0xCD);
+}
+
+// The conversion is a section of the renderer's profiling, reported through
+// the live renderer's callback (and so to the front end's profiler hook),
+// closed before the texture is unlocked; without a renderer nothing is told.
+TEST(MovieUploadTest, TheConversionIsProfiledThroughTheRenderer)
+{
+    struct SCallback : IRendererCallback
+    {
+        void OnDeviceEvent(int) override {}
+        void OnRenderProfileScope(const char* name) override
+        {
+            events.push_back(std::string(name) + (texture && texture->locked ? " (locked)" : ""));
+        }
+        std::vector<std::string> events;
+        CRecordingTexture* texture = nullptr;
+    };
+    const SFrame frame(4, 4, 2);
+    for (const int format : {int(kMovieTextureColour), int(kMovieTextureYCbCrA)})
+    {
+        auto callback = std::make_shared<SCallback>();
+        CRecordingTexture texture(4, 4, format);
+        callback->texture = &texture;
+        {
+            cNullRenderer renderer;
+            ASSERT_TRUE(renderer.Init(nullptr, 64, 64));
+            renderer.SetCallback(callback);
+            ASSERT_TRUE(frame.Upload(texture, true));
+        }
+        EXPECT_EQ(callback->events, (std::vector<std::string>{"yuv420_2_rgb8888 (locked)", " (locked)"}))
+            << "format " << format;
+        EXPECT_FALSE(texture.locked);
+    }
+    CRecordingTexture alone(4, 4, kMovieTextureColour);
+    EXPECT_TRUE(frame.Upload(alone, false));
 }
 } // namespace Tarvo::Test

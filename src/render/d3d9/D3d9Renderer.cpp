@@ -509,7 +509,9 @@ bool cD3D9BaseRenderer::BeginScene()
     }
     if (m_needsReload)
         ReloadResources();
-    // The current target, which may be a render texture.
+    // The current target, which may be a render texture: the front end sets
+    // a pass's target before it begins the scene, so binding the window here
+    // would draw every render-texture pass into the window.
     std::shared_ptr<IRenderTarget> target = m_currentTarget ? m_currentTarget : m_mainTarget;
     if (target != m_boundTarget)
         DoSetRenderTarget(target);
@@ -524,9 +526,9 @@ bool cD3D9BaseRenderer::BeginScene()
 
 bool cD3D9BaseRenderer::EndScene()
 {
+    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (m_device == nullptr || !IsSceneOpen())
         return false;
-    const RenderProfileScope scope("cD3D9BaseRenderer::EndScene");
     if (!m_boundTarget || !m_boundTarget->EndRender())
     {
         // The scene cannot stay open: the next frame could never begin.
@@ -745,6 +747,9 @@ void cD3D9BaseRenderer::RecreateDefaultWindow()
 
 void cD3D9BaseRenderer::OnRenderTargetReleased(cD3D9RenderTarget* target)
 {
+    // A released current target is unbound rather than bound again: still
+    // counted as bound, it would never be sent to the device once its
+    // surfaces are made anew, and frames would go to its old surface.
     if (m_boundTarget.get() == target)
         m_boundTarget = m_currentTarget.get() == target ? nullptr : m_currentTarget;
 }
@@ -760,14 +765,16 @@ void cD3D9BaseRenderer::DoSetRenderTarget(const std::shared_ptr<IRenderTarget>& 
         return;
     TARVO_DX_CHECK(m_device->SetRenderTarget(0, bound->GetColorSurface()));
     // Binding a target resets the device viewport to the whole target; the
-    // viewport last sent goes back when it fits the target.
+    // viewport last sent goes back when it fits the target (its far edges
+    // summed wide: near the end of the int range the sum would overflow).
     m_deviceViewport.X = 0;
     m_deviceViewport.Y = 0;
     m_deviceViewport.Width = bound->GetWidth();
     m_deviceViewport.Height = bound->GetHeight();
     const int* wanted = m_applied.viewport;
     if (wanted[0] >= 0 && wanted[1] >= 0 && wanted[2] > 0 && wanted[3] > 0 &&
-        wanted[0] + wanted[2] <= int(bound->GetWidth()) && wanted[1] + wanted[3] <= int(bound->GetHeight()))
+        int64_t(wanted[0]) + wanted[2] <= int64_t(bound->GetWidth()) &&
+        int64_t(wanted[1]) + wanted[3] <= int64_t(bound->GetHeight()))
         DoSetViewport(wanted[0], wanted[1], wanted[2], wanted[3]);
 }
 

@@ -519,6 +519,8 @@ bool cD3D9RenderWindow::Resize(uint16_t width, uint16_t height)
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
     if (renderer == nullptr || width < 1 || height < 1)
         return false;
+    // In full screen the window keeps the screen's size: sizing a full-screen
+    // window here switches the display to a mode of that size.
     if (!renderer->IsFullScreen())
         SetWindowClientSize(m_window, width, height);
     if (width == m_width && height == m_height)
@@ -754,8 +756,7 @@ bool cD3D9RenderTexture::Recreate()
     }
     if (!m_useBackup)
         return true;
-    if (m_backup && m_backup->GetWidth() >= m_width && m_backup->GetHeight() >= m_height &&
-        m_backup->IsLoaded())
+    if (m_backup && m_backup->GetWidth() == m_width && m_backup->GetHeight() == m_height && m_backup->IsLoaded())
         return true;
     cD3D9BaseRenderer* renderer = GetD3D9Renderer();
     m_backup = MakeBackup();

@@ -1,7 +1,7 @@
 #include "render/movie/MovieDecoder.h"
 
-#include "kernel/Profiler.h"
 #include "render/IRenderer.h"
+#include "render/RendererCommon.h"
 #include "render/movie/OggDecoder.h"
 #include "render/movie/WebmDecoder.h"
 #include "render/movie/YuvConvert.h"
@@ -115,24 +115,25 @@ bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane
     }
     const bool padRight = width < textureWidth;
     const bool padBelow = height < textureHeight;
-    // The conversion is the profiled section; unlocking is not part of it.
-    Profiler::PushQuery("yuv420_2_rgb8888");
-    if (format == kMovieTextureYCbCrA)
     {
-        UploadYCbCrA(texels, pitch, y, cb, cr, width, height, alpha, padRight, padBelow);
-    }
-    else
-    {
-        if (texture.GetAuxFlag())
-            yuv420_2_rgb8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
-                             GetYuvConversionTable(), padRight, padBelow);
+        // The conversion is the renderer's profiled section; unlocking is not part of it.
+        const RenderProfileScope scope("yuv420_2_rgb8888");
+        if (format == kMovieTextureYCbCrA)
+        {
+            UploadYCbCrA(texels, pitch, y, cb, cr, width, height, alpha, padRight, padBelow);
+        }
         else
-            yuv420_2_rgba8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
-                              GetYuvConversionTable(), padRight, padBelow);
-        if (alpha.data)
-            ApplyAlpha(texels, pitch, width, height, alpha, padRight, padBelow);
+        {
+            if (texture.GetAuxFlag())
+                yuv420_2_rgb8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
+                                 GetYuvConversionTable(), padRight, padBelow);
+            else
+                yuv420_2_rgba8888(texels, y.data, cb.data, cr.data, width, height, y.stride, cb.stride, pitch,
+                                  GetYuvConversionTable(), padRight, padBelow);
+            if (alpha.data)
+                ApplyAlpha(texels, pitch, width, height, alpha, padRight, padBelow);
+        }
     }
-    Profiler::PopQuery();
     texture.Unlock();
     return true;
 }

@@ -13,7 +13,9 @@
 // - Update(time, absolute) moves the current time (to time, or by time) and
 //   decodes forward, frame by frame, up to the frame on screen at that time:
 //   the last frame whose time is at or before it (the first frame before the
-//   first frame's time). A time earlier than the current one rewinds first.
+//   first frame's time); the first frame at or after it would show each frame
+//   before its time and the last one for no time at all. A time earlier than
+//   the current one rewinds first.
 //   False means the end of the movie - the time has reached the end of the last
 //   frame (its time plus its duration), so a clip of 20 frames at 10 frames a
 //   second ends at 2.0 s - or a decode that cannot go on.
@@ -95,8 +97,8 @@ struct SMoviePlane
 // plane (data not null) alpha is its expanded luma, otherwise 255; the format-0
 // corner texel (width, height) stays opaque. False, nothing locked, for other
 // formats or a null texture; true (nothing written) when the lock gives no
-// pixels. The conversion runs inside the profiler section "yuv420_2_rgb8888"
-// (kernel/Profiler.h).
+// pixels. The conversion runs inside the render profiling section
+// "yuv420_2_rgb8888" (RenderProfileScope: the live renderer's callback).
 bool UploadMovieFrame(ITexture& texture, const SMoviePlane& y, const SMoviePlane& cb, const SMoviePlane& cr,
                       int width, int height, const SMoviePlane& alpha);
 } // namespace Tarvo
