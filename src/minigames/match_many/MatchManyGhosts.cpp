@@ -261,7 +261,10 @@ std::shared_ptr<CMatchManyMinigame> FindOnlyMatchMany(const CHierarchyObject& fr
 void CMMShuffleButton::EnterLocation()
 {
     CButton::EnterLocation();
-    // A hidden-object location, or a hidden-object inventory already active.
+    // A hidden-object location, or a hidden-object inventory already active:
+    // a search opened in a close-up of a plain location (a mini search) runs
+    // while the project's node is that location, and its board's button
+    // would otherwise stay hidden for good.
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     m_shuffleEnabled = (project && project->IsInHOGame()) || GetHiddenObjectService().HasActiveHoInventory();
     m_run.reset();
