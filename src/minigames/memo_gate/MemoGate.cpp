@@ -167,8 +167,9 @@ void CMemoGem::PhysicsStep(float dt)
 
 void CMemoGem::TakeUp()
 {
+    // Held, the gem sits in no socket: it stays free (the physics step
+    // leaves a held gem to the hand).
     m_held = true;
-    m_free = false;
     m_inTargetSlot = false;
     m_lastPosition = GetGlobalPosition();
     m_velocity = vec2(0.0f, 0.0f);

@@ -488,6 +488,39 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
     }
 }
 
+// A pick-up takes the gem out of its home: it is held and no longer home. It
+// leaves the free flag as it was (a loose gem stays free), and a held gem
+// stays where the hand holds it: gravity does not pull it away.
+TEST_F(MemoGateTest, APickUpClearsHomeKeepsTheFreeFlagAndTheHeldGemDoesNotFall)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    const auto gems = Gate()->GetGems();
+    ASSERT_TRUE(gems[0]->IsHome());
+    ASSERT_TRUE(gems[1]->IsFree());
+    for (const auto& gem : {gems[0], gems[1]})
+    {
+        SCOPED_TRACE(gem->GetName());
+        const bool free = gem->IsFree();
+        SGrabGestureEventInfo grab;
+        grab.position = gem->GetGlobalPosition();
+        grab.offset = vec2(5.0f, 5.0f);
+        gem->GrabStart(&grab);
+        EXPECT_EQ(grab.offset, vec2(0.0f, 0.0f));
+        EXPECT_FALSE(gem->IsHome());
+        EXPECT_TRUE(gem->IsHeld());
+        EXPECT_EQ(gem->IsFree(), free);
+        EXPECT_TRUE(gem->IsPhysicsActive());
+        const vec2 held = gem->GetGlobalPosition();
+        Frames(10);
+        EXPECT_EQ(gem->GetGlobalPosition(), held);
+        gem->GrabCancel(&grab);
+        EXPECT_FALSE(gem->IsHeld());
+        EXPECT_TRUE(gem->IsFree());
+    }
+}
+
 // A drag carries the gem at the device's drag offset from the pointer,
 // wherever it was picked (the input system's offset to the picked point is
 // replaced): on the desktop under the pointer, on a touch screen beside it.
