@@ -64,6 +64,21 @@ struct vec2
     }
     // x * x + y * y, in single precision.
     constexpr float LengthSquared() const { return x * x + y * y; }
+    // The signed angle in radians from this vector to the other: above -pi,
+    // at most pi, positive when the other lies clockwise on the screen (y
+    // down); 0 when either is zero.
+    float GetSignedAngle(const vec2& other) const
+    {
+        const float la = std::sqrt(LengthSquared());
+        const float lb = std::sqrt(other.LengthSquared());
+        if (la == 0.0f || lb == 0.0f)
+            return 0.0f;
+        // Clamped: rounding may carry the cosine just past 1, whose arccosine
+        // is not a number.
+        const float cosine = std::fmax(-1.0f, std::fmin(1.0f, Dot(other) / (la * lb)));
+        const float c = std::acos(cosine);
+        return y * other.x - x * other.y > 0.0f ? -c : c;
+    }
     // Scales the vector to unit length in place (each coordinate times
     // 1 / sqrt(x * x + y * y)); the zero vector stays zero.
     vec2& Normalize()

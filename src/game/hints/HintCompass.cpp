@@ -36,6 +36,9 @@ std::shared_ptr<CHierarchyObject2D> HintTarget(const SHintData& hint)
         object = hint.Object;
         break;
     case EHintType::UseItemOnObject:
+        // The item as the bar shows it: a collected item is drawn by its
+        // slot, not at its own place, so the arrow pointed at that place
+        // would point away from the item the player sees.
         if (const std::shared_ptr<IHintInventory> inventory = GetHintInventory())
             object = inventory->GetItemHintObject(hint.Item);
         break;
@@ -64,18 +67,6 @@ std::shared_ptr<CHierarchyObject2D> HintTarget(const SHintData& hint)
 }
 } // namespace
 
-float GetSignedAngle(const vec2& a, const vec2& b)
-{
-    const float la = std::sqrt(a.x * a.x + a.y * a.y);
-    const float lb = std::sqrt(b.x * b.x + b.y * b.y);
-    if (la == 0.0f || lb == 0.0f)
-        return 0.0f;
-    // Clamped: rounding may carry the cosine just past 1.
-    const float cosine = std::fmax(-1.0f, std::fmin(1.0f, (a.x * b.x + a.y * b.y) / (la * lb)));
-    const float c = std::acos(cosine);
-    return a.y * b.x - a.x * b.y > 0.0f ? -c : c;
-}
-
 bool CHintCompass::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHintCompass;
@@ -103,7 +94,7 @@ void CHintCompass::PointTo(const vec2& target)
     if (!arrow)
         return;
     const vec2 from = arrow->GetGlobalPosition();
-    const float aim = GetSignedAngle(vec2(0.0f, -1.0f), vec2(target.x - from.x, target.y - from.y));
+    const float aim = vec2(0.0f, -1.0f).GetSignedAngle(vec2(target.x - from.x, target.y - from.y));
     m_turnStart = std::fmod(arrow->GetGlobalRotation(), kTwoPi);
     float turn = aim - m_turnStart;
     if (turn > kPi)

@@ -18,9 +18,6 @@ namespace Tarvo
 {
 struct SHintData;
 
-// The signed angle from a to b: above -pi, at most pi; 0 when either is zero.
-float GetSignedAngle(const vec2& a, const vec2& b);
-
 class CHintCompass : public CPanel
 {
     TARVO_DECLARE_CLASS(CHintCompass, CPanel)

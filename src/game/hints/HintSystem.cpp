@@ -61,46 +61,47 @@ bool WasHintKeyReleased()
     return input && input->WasKeyReleased(CHintSystem::kHintKey);
 }
 
-// A game object that may glimmer.
-class CGameObjectGlimmer final : public CGlimmerableWrapper
+// The questions a glimmer candidate answers, by the kind of its object: a
+// game object answers them itself; an item owner of the second item system
+// (a widget of an area the hint system does not include) through that
+// area's hint answers.
+bool AskCanGlimmer(CGameObject& object)
+{
+    return object.CanGlimmer();
+}
+bool AskIsInActiveZoom(CGameObject& object)
+{
+    return object.IsInActiveZoom();
+}
+bool AskCanGlimmer(CWidget& owner)
+{
+    return GetHintItemsV2().CanGlimmer(owner);
+}
+bool AskIsInActiveZoom(CWidget& owner)
+{
+    return GetHintItemsV2().IsInActiveZoom(owner);
+}
+
+// One object that may glimmer, held weakly: a gone object answers empty and
+// false.
+template <class T> class CGlimmerableWrapperImpl final : public CGlimmerableWrapper
 {
 public:
-    explicit CGameObjectGlimmer(const std::shared_ptr<CGameObject>& object) : m_object(object) {}
+    explicit CGlimmerableWrapperImpl(const std::shared_ptr<T>& object) : m_object(object) {}
     std::shared_ptr<CHierarchyObject2D> GetObject() const override { return m_object.lock(); }
     bool CanGlimmer() const override
     {
-        const std::shared_ptr<CGameObject> object = m_object.lock();
-        return object && object->CanGlimmer();
+        const std::shared_ptr<T> object = m_object.lock();
+        return object && AskCanGlimmer(*object);
     }
     bool IsInActiveZoom() const override
     {
-        const std::shared_ptr<CGameObject> object = m_object.lock();
-        return object && object->IsInActiveZoom();
+        const std::shared_ptr<T> object = m_object.lock();
+        return object && AskIsInActiveZoom(*object);
     }
 
 private:
-    std::weak_ptr<CGameObject> m_object;
-};
-
-// Another widget whose area answers for it (an item owner).
-class CWidgetGlimmer final : public CGlimmerableWrapper
-{
-public:
-    explicit CWidgetGlimmer(const std::shared_ptr<CWidget>& widget) : m_widget(widget) {}
-    std::shared_ptr<CHierarchyObject2D> GetObject() const override { return m_widget.lock(); }
-    bool CanGlimmer() const override
-    {
-        const std::shared_ptr<CWidget> widget = m_widget.lock();
-        return widget && GetHintItemsV2().CanGlimmer(*widget);
-    }
-    bool IsInActiveZoom() const override
-    {
-        const std::shared_ptr<CWidget> widget = m_widget.lock();
-        return widget && GetHintItemsV2().IsInActiveZoom(*widget);
-    }
-
-private:
-    std::weak_ptr<CWidget> m_widget;
+    std::weak_ptr<T> m_object;
 };
 } // namespace
 
@@ -417,7 +418,8 @@ void CHintSystem::SetSearchSeed(int32_t seed)
 namespace
 {
 // A glimmer follows the hint's rule: only on what is drawn, takes a click
-// and is not covered (a faded-out switcher never sparkles).
+// and is not covered, so that the cue never sparkles on an empty spot (a
+// faded-out switcher, an object under the item bar).
 bool IsGlimmerThereForThePlayer(const CGlimmerableWrapper& entry)
 {
     const std::shared_ptr<CHierarchyObject2D> object = entry.GetObject();
@@ -473,6 +475,8 @@ void CHintSystem::RefreshGlimmerCandidates()
     }
     // The scene the player is in and the hint system's own (the HUD's, where
     // the close-ups are shown), each walked from its last widget to its first.
+    // The hint system lives in the HUD: its own scene alone holds none of the
+    // location's objects, and nothing of the location would ever glimmer.
     std::vector<std::shared_ptr<IHierarchy>> scenes{GetHierarchy()};
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         if (std::shared_ptr<IHierarchy> playing = project->GetActiveSceneHierarchy(); playing && playing != scenes[0])
@@ -488,10 +492,10 @@ void CHintSystem::RefreshGlimmerCandidates()
             const std::shared_ptr<IHierarchyObject> object = found->GetObject(i);
             std::shared_ptr<CGlimmerableWrapper> wrapper;
             if (const auto game = std::dynamic_pointer_cast<CGameObject>(object))
-                wrapper = std::make_shared<CGameObjectGlimmer>(game);
+                wrapper = std::make_shared<CGlimmerableWrapperImpl<CGameObject>>(game);
             else if (const auto widget = std::dynamic_pointer_cast<CWidget>(object);
                      widget && GetHintItemsV2().IsItemOwner(*widget))
-                wrapper = std::make_shared<CWidgetGlimmer>(widget);
+                wrapper = std::make_shared<CGlimmerableWrapperImpl<CWidget>>(widget);
             else
                 continue;
             const bool inZoom = wrapper->IsInActiveZoom();

@@ -70,7 +70,9 @@ std::shared_ptr<IInput> Input()
     return kelm ? kelm->GetInput() : nullptr;
 }
 
-// The player may open the in-game menu with a piece in hand.
+// The player may open the in-game menu with a piece in hand: blocked with the
+// other buttons, its click did nothing (no menu, no save, no quit) and the
+// menu's own clicks fell through to the board.
 void AllowMenuButton(IActiveWidgetsFilter& filter, int level)
 {
     if (const std::shared_ptr<CWidget> menu = GetHUDService().GetMenuButton())
@@ -480,16 +482,17 @@ void CBaseMinigame::DoGatherMinigameObjects(std::vector<std::shared_ptr<CMinigam
     const auto object = std::dynamic_pointer_cast<CHierarchyObject>(node);
     if (!object)
         return;
-    std::vector<std::shared_ptr<CHierarchyObject>> subtree;
-    object->CollectSubtree(subtree);
-    for (const std::shared_ptr<CHierarchyObject>& each : subtree)
+    const std::shared_ptr<IHierarchyObjectCollection> found =
+        object->FindObjectsOfType(CMinigameObject::GetStaticTypeInfo());
+    const int count = found ? found->GetCount() : 0;
+    for (int i = 0; i < count; ++i)
     {
-        auto piece = std::dynamic_pointer_cast<CMinigameObject>(each);
+        auto piece = std::dynamic_pointer_cast<CMinigameObject>(found->GetObject(i));
         if (!piece)
             continue;
+        out.push_back(piece);
         if (target && functionName)
             piece->ConnectUniqueTriggerTo("OnMouseLeftButtonDown", target, functionName);
-        out.push_back(std::move(piece));
     }
 }
 

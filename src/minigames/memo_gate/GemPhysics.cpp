@@ -23,9 +23,10 @@ vec2 Unit(const vec2& v)
 
 vec2 EdgeNormal(const GemBoundary& corners, int edge)
 {
-    const vec2& a = corners[size_t(edge)];
-    const vec2& b = corners[size_t((edge + 1) % 4)];
-    return Unit(vec2(b.y - a.y, a.x - b.x));
+    vec2 normal;
+    float offset = 0.0f;
+    MakeLineThroughPoints(corners[size_t(edge)], corners[size_t((edge + 1) % 4)], normal, offset);
+    return normal;
 }
 
 vec2 EdgeDirection(const GemBoundary& corners, int edge)
@@ -47,12 +48,18 @@ GemBoundary DefaultGemBoundary()
     return {vec2(128.0f, 128.0f), vec2(896.0f, 128.0f), vec2(896.0f, 640.0f), vec2(128.0f, 640.0f)};
 }
 
+void MakeLineThroughPoints(const vec2& a, const vec2& b, vec2& normal, float& offset)
+{
+    normal = GemPhysicsFile::Unit(vec2(b.y - a.y, a.x - b.x));
+    offset = -(normal.x * b.x + normal.y * b.y);
+}
+
 float GemEdgeDistance(const GemBoundary& corners, int edge, const vec2& point)
 {
-    const vec2 n = GemPhysicsFile::EdgeNormal(corners, edge);
-    const vec2& b = corners[size_t((edge + 1) % 4)];
-    const float c = -(n.x * b.x + n.y * b.y);
-    return n.Dot(point) + c;
+    vec2 normal;
+    float offset = 0.0f;
+    MakeLineThroughPoints(corners[size_t(edge)], corners[size_t((edge + 1) % 4)], normal, offset);
+    return normal.Dot(point) + offset;
 }
 
 vec2 ClampToGemBoundary(const GemBoundary& corners, const vec2& point)

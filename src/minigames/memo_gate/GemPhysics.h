@@ -20,6 +20,11 @@ using GemBoundary = std::array<vec2, 4>;
 // The rectangle from (128, 128) to (896, 640).
 GemBoundary DefaultGemBoundary();
 
+// The line through a and b: a point p lies on it when normal . p + offset
+// is 0. The normal is (b.y - a.y, a.x - b.x) at unit length, the offset
+// minus the normal's dot product with b; a = b gives a zero normal and offset.
+void MakeLineThroughPoints(const vec2& a, const vec2& b, vec2& normal, float& offset);
+
 // The signed distance of the point to edge k (0 .. 3) of the boundary;
 // positive outside. A degenerate edge gives 0.
 float GemEdgeDistance(const GemBoundary& corners, int edge, const vec2& point);

@@ -75,7 +75,7 @@ bool CMemoGem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CMemoGem::CMemoGem() = default;
 CMemoGem::~CMemoGem() = default;
 
-void CMemoGem::SetTargetSlot(const std::shared_ptr<CWidget>& slot)
+void CMemoGem::SetHomeSocket(const std::shared_ptr<CWidget>& slot)
 {
     m_targetSlot.SetGuid(slot ? slot->GetGUID() : KELM_GUID());
     m_inTargetSlot = false;
@@ -89,12 +89,15 @@ void CMemoGem::SetBoundary(const std::shared_ptr<CWidget>& boundary)
         m_boundary.Reset();
 }
 
-void CMemoGem::PlaceInSlot(const std::shared_ptr<CWidget>& slot)
+void CMemoGem::PlaceAtHome(const std::shared_ptr<CWidget>& slot)
 {
-    SetTargetSlot(slot);
+    SetHomeSocket(slot);
     m_free = true;
     m_firstHitPending = true;
     m_useSimplePhysics = false;
+    // A gem dealt anew is let go and still: held, it would follow the
+    // pointer off its socket, and a speed kept from before would add to the
+    // release's push.
     m_held = false;
     m_velocity = vec2(0.0f, 0.0f);
     SetNoInput(true);
@@ -164,8 +167,9 @@ void CMemoGem::PhysicsStep(float dt)
 
 void CMemoGem::TakeUp()
 {
+    // Held, the gem sits in no socket: it stays free (the physics step
+    // leaves a held gem to the hand).
     m_held = true;
-    m_free = false;
     m_inTargetSlot = false;
     m_lastPosition = GetGlobalPosition();
     m_velocity = vec2(0.0f, 0.0f);
@@ -386,7 +390,7 @@ bool CMemoGateMinigame::GenerateGems()
         for (const std::shared_ptr<CMemoGem>& gem : saved)
         {
             m_gems.push_back(gem);
-            gem->SetOwner(self);
+            gem->SetMinigame(self);
             gem->SetBoundary(boundary);
             // A gem saved while it took no input comes back without its
             // "Enabled" bit; a gem always takes input once released.
@@ -421,8 +425,8 @@ bool CMemoGateMinigame::GenerateGems()
         gem->SetHeight(2.0f * m_gemRadius);
         gem->SetTextureName(m_textures[i % m_textures.size()]);
         gem->SetAlphaBlendMode(1);
-        gem->SetTargetSlot(slot);
-        gem->SetOwner(self);
+        gem->SetHomeSocket(slot);
+        gem->SetMinigame(self);
         gem->SetCenterPivot(true);
         gem->SetEnforceColor(true);
         gem->SetColor(color(1.0f, 1.0f, 1.0f, 0.0f));
@@ -444,7 +448,7 @@ void CMemoGateMinigame::DealGems()
         if (const std::shared_ptr<CMemoGem> gem = m_gems[i].lock())
         {
             gem->SetTextureName(textures[i % textures.size()]);
-            gem->PlaceInSlot(slots[i].lock());
+            gem->PlaceAtHome(slots[i].lock());
         }
 }
 
@@ -455,14 +459,14 @@ bool CMemoGateMinigame::PlaceGemsOnTheirSockets()
         return false;
     for (const std::shared_ptr<CMemoGem>& gem : gems)
     {
-        const std::shared_ptr<CWidget> home = gem->GetTargetSlot();
+        const std::shared_ptr<CWidget> home = gem->GetHomeSocket();
         const bool known = home && std::any_of(m_slots.begin(), m_slots.end(), [&](const std::weak_ptr<CWidget>& slot)
                                                { return slot.lock() == home; });
         if (!known)
             return false;
     }
     for (const std::shared_ptr<CMemoGem>& gem : gems)
-        gem->PlaceInSlot(gem->GetTargetSlot());
+        gem->PlaceAtHome(gem->GetHomeSocket());
     return true;
 }
 
@@ -628,8 +632,8 @@ void CMemoGateMinigame::ReceiveCustomValue(const std::string& value)
         bool allHome = true;
         for (const std::shared_ptr<CMemoGem>& gem : GetGems())
         {
-            SpawnEffectAt(gem, gem->IsInTargetSlot() ? m_goodEffect.lock() : m_badEffect.lock());
-            allHome = allHome && gem->IsInTargetSlot();
+            SpawnEffectAt(gem, gem->IsHome() ? m_goodEffect.lock() : m_badEffect.lock());
+            allHome = allHome && gem->IsHome();
         }
         if (allHome)
         {
@@ -644,10 +648,10 @@ void CMemoGateMinigame::ReceiveCustomValue(const std::string& value)
 
 void CMemoGateMinigame::OnGemPlaced(const std::shared_ptr<CMemoGem>& gem)
 {
-    if (!gem || !gem->IsInTargetSlot())
+    if (!gem || !gem->IsHome())
         return;
     for (const std::shared_ptr<CMemoGem>& other : GetGems())
-        if (!other->IsInTargetSlot())
+        if (!other->IsHome())
         {
             SpawnEffectAt(gem, m_goodEffect.lock());
             return;
@@ -694,7 +698,7 @@ void CMemoGateMinigame::AutoSolve()
     if (!IsActive())
         return;
     for (const std::shared_ptr<CMemoGem>& gem : GetGems())
-        if (const std::shared_ptr<CWidget> slot = gem->GetTargetSlot())
+        if (const std::shared_ptr<CWidget> slot = gem->GetHomeSocket())
             gem->SetGlobalPosition(slot->GetGlobalPosition());
     SetGemsInteractive(false);
     // Queued after whatever script still runs.

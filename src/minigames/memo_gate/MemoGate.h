@@ -58,21 +58,22 @@ public:
     // One physics step of dt seconds (see the file comment).
     virtual void PhysicsStep(float dt);
     virtual void SetPhysicsActive(bool on) { m_useSimplePhysics = on; }
-    // The slot becomes the target slot; the gem is not in it (yet).
-    virtual void SetTargetSlot(const std::shared_ptr<CWidget>& slot);
+    // The socket becomes the gem's home socket; the gem is not home (yet).
+    virtual void SetHomeSocket(const std::shared_ptr<CWidget>& slot);
     virtual void SetBoundary(const std::shared_ptr<CWidget>& boundary);
     virtual void AddVelocity(float x, float y) { m_velocity = m_velocity + vec2(x, y); }
-    virtual void SetOwner(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
-    virtual std::shared_ptr<CWidget> GetTargetSlot() const
+    virtual void SetMinigame(const std::shared_ptr<CMemoGateMinigame>& owner) { m_owner = owner; }
+    virtual std::shared_ptr<CWidget> GetHomeSocket() const
     {
         return const_cast<reference_ptr<CWidget>&>(m_targetSlot).lock();
     }
-    // The slot becomes the target slot; the gem jumps there, stops its
+    // The socket becomes the home socket; the gem jumps there, stops its
     // physics and takes no input.
-    virtual void PlaceInSlot(const std::shared_ptr<CWidget>& slot);
+    virtual void PlaceAtHome(const std::shared_ptr<CWidget>& slot);
     virtual void StartGrabFX();
     virtual void StopGrabFX();
-    bool IsInTargetSlot() const { return m_inTargetSlot; }
+    // The gem sits in its home socket.
+    bool IsHome() const { return m_inTargetSlot; }
     // The boundary's corners (the default rectangle without "Boundry").
     GemBoundary GetBoundary() const;
     vec2 ClampToBoundary(const vec2& point) const { return ClampToGemBoundary(GetBoundary(), point); }

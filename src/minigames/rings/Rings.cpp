@@ -187,7 +187,7 @@ void CRingsMinigame::InitializeGame()
     std::vector<std::shared_ptr<CMinigameObject>> rings;
     std::shared_ptr<CHierarchyObject> parent = m_ringsParent.lock();
     GatherMinigameObjects(rings, parent ? std::static_pointer_cast<IHierarchyObject>(parent) : GetSharedSelf());
-    const std::shared_ptr<IHierarchyObject> self = GetSharedSelf();
+    const std::shared_ptr<CRingsMinigame> self = SharedFromThis();
     for (size_t i = 0; i < rings.size(); ++i)
     {
         // Each ring turns in place under a drag, drawn where it stands.
@@ -201,11 +201,9 @@ void CRingsMinigame::InitializeGame()
             if (const std::shared_ptr<CWidget> highlight = m_highlights[i].lock())
                 highlight->FadeOut(0.0f);
     }
+    std::stable_sort(rings.begin(), rings.end(), SCompareByWidth());
     for (const std::shared_ptr<CMinigameObject>& ring : rings)
         m_rings.push_back(SRing{ring, {}});
-    std::stable_sort(m_rings.begin(), m_rings.end(),
-                     [](const SRing& a, const SRing& b)
-                     { return a.ring.lock()->GetWidth() > b.ring.lock()->GetWidth(); });
     if (!ParsePartners())
         TARVO_LOG_ERROR(1, "%s: Partners description parse error", GetFullName().c_str());
     if (IsFirstTimeInitialized())
@@ -247,7 +245,9 @@ void CRingsMinigame::AlignRings()
         const std::shared_ptr<CMinigameObject> ring = m_rings[i].ring.lock();
         if (!ring)
             continue;
-        // The same local rotation the pattern test reads.
+        // The same local rotation the pattern test reads: turned by the
+        // global rotation, rings below a turned parent would stop off their
+        // targets, and the game would never finish (aligning refuses grabs).
         const float diff = std::fmod(NormalisedRingAngle(ring->GetRotation()) - TargetOf(i) + kRingsTwoPi, kRingsTwoPi);
         const float turn = diff > kRingsPi ? kRingsTwoPi - diff : -diff;
         RotateObject(ring, turn, kRingsAlignSeconds, 0.0f);
@@ -406,6 +406,8 @@ void CRingsMinigame::FinishGame()
     for (const SRing& entry : m_rings)
         if (const std::shared_ptr<CMinigameObject> ring = entry.ring.lock())
             ring->HideOverCursor();
+    // A ring still held would go on turning under the pointer on a finished
+    // board.
     DropHoldObject();
     CBaseMinigame::FinishGame();
     TARVO_LOG_DEBUG(1, "MG Finished");
@@ -413,6 +415,9 @@ void CRingsMinigame::FinishGame()
 
 void CRingsMinigame::AutoSolve()
 {
+    // A ring the player holds is let go: held, it would be turned by the
+    // pointer against the alignment, and the pattern test that finishes
+    // the skip never runs while a ring is held.
     DropHoldObject();
     if (m_randomizationTimeout > 0.0f)
         m_performSkip = true;
@@ -433,8 +438,18 @@ void CRingsMinigame::Destroy()
     CBaseMinigame::Destroy();
 }
 
+std::shared_ptr<CRingsMinigame> CRingsMinigame::SharedFromThis()
+{
+    return std::static_pointer_cast<CRingsMinigame>(GetSharedSelf());
+}
+
+void CRingsMinigame::TouchTypeInfo()
+{
+    GetStaticTypeInfo();
+}
+
 void RegisterRingsClasses()
 {
-    CRingsMinigame::GetStaticTypeInfo();
+    CRingsMinigame::TouchTypeInfo();
 }
 } // namespace Tarvo

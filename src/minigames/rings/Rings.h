@@ -34,6 +34,15 @@
 
 namespace Tarvo
 {
+// Orders rings widest first: a before b when a is wider (equal widths: no).
+struct SCompareByWidth
+{
+    bool operator()(const std::shared_ptr<CHierarchyObject2D>& a, const std::shared_ptr<CHierarchyObject2D>& b) const
+    {
+        return a->GetWidth() > b->GetWidth();
+    }
+};
+
 class CRingsMinigame : public CBaseMinigame
 {
     TARVO_DECLARE_CLASS(CRingsMinigame, CBaseMinigame)
@@ -68,6 +77,10 @@ public:
     void RotateRing(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
     void RotateRingWithPartners(const std::shared_ptr<CHierarchyObject2D>& ring, float angle, float time);
     void RandomizeRings(float time);
+    // The minigame itself, the target of its rings' connections.
+    std::shared_ptr<CRingsMinigame> SharedFromThis();
+    // Fetches the class descriptor, so that the class is registered.
+    static void TouchTypeInfo();
     // "OnRingClick": the sender ring is held. "DropHoldObject": it is let go.
     void OnRingClick(const SEventCallInfo& info);
     void DropHoldObject();

@@ -97,7 +97,7 @@ void CUntangledThread::SetCrossed(bool crossed)
     m_textureDirty = true;
 }
 
-bool CUntangledThread::Crosses(const std::shared_ptr<CUntangledThread>& other) const
+bool CUntangledThread::IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const
 {
     if (!other)
         return false;
@@ -225,6 +225,8 @@ void CUntangleMinigame::KnotDragStart(const SEventCallInfo& info, SDragGestureEv
 void CUntangleMinigame::KnotDragUpdate(const SEventCallInfo& info, SDragGestureEventInfo* drag)
 {
     const std::shared_ptr<CUntangledKnot> knot = KnotOf(info);
+    // A drag that outlasts the start of a skip or the finish moves nothing:
+    // it would pull a knot off the skip's glide or change a finished board.
     if (!knot || !drag || m_solving || !IsMinigameActive())
         return;
     const vec2 target = drag->position + drag->offset;
@@ -269,7 +271,7 @@ void CUntangleMinigame::UpdateCrossings()
             CUntangledThread& second = *m_threads[j];
             if (first.IsCrossed() && second.IsCrossed())
                 continue;
-            if (first.Crosses(m_threads[j]))
+            if (first.IntersectsThread(m_threads[j]))
             {
                 first.SetCrossed(true);
                 second.SetCrossed(true);
@@ -304,6 +306,9 @@ void CUntangleMinigame::Update(float timeStep)
     m_solveProgress += timeStep / kSolveSeconds;
     if (m_solveProgress >= 1.0f)
     {
+        // The last frame puts every knot on its solution: left where the
+        // frame before put them, a skipped board would finish (and be saved)
+        // short of its solution, threads still drawn crossed.
         CompleteSolve();
         return;
     }

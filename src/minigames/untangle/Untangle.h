@@ -82,7 +82,7 @@ public:
     bool IsTextureDirty() const { return m_textureDirty; }
     // The segment test against another thread (see the file comment); false
     // for no thread.
-    bool Crosses(const std::shared_ptr<CUntangledThread>& other) const;
+    bool IntersectsThread(const std::shared_ptr<CUntangledThread>& other) const;
     // Stretched from knot A to knot B: place at A, height |B - A|, turned so
     // that its local down axis points at B.
     void UpdateThreadGeometry();

@@ -771,12 +771,48 @@ TEST_F(HintCompassTest, OnlyHintsWithATargetTurnTheArrow)
     }
 }
 
+// After a quarter turn (80 frames at the default speed) the arrow rests for
+// "Stand still time" and then trembles; the speed's sign does not matter, a
+// speed of 0 keeps the arrow at its start for ever.
+TEST_F(HintCompassTest, AfterTheTurnTheArrowRestsThenTrembles)
+{
+    struct Case
+    {
+        const char* speed;
+        const char* standStill;
+        int restFrames; // frames after the turn without a change
+        bool turns;     // the arrow reaches the aim
+        bool trembles;  // it moves after the rest
+    };
+    for (const Case& c : {Case{"0.2", "1", 64, true, true}, Case{"-0.2", "0", 0, true, true},
+                          Case{"0.2", "-1", 200, true, false}, Case{"0", "0", 200, false, false}})
+    {
+        SCOPED_TRACE(std::string(c.speed) + " turns/s, rest " + c.standStill);
+        SetText(*m_compass, "Rotation speed", c.speed);
+        SetText(*m_compass, "Stand still time", c.standStill);
+        m_arrow->SetRotation(0.0f);
+        SeedRandom(3);
+        m_compass->PointTo(vec2(100.0f, 0.0f));
+        Frames(80);
+        const float turned = m_arrow->GetRotation();
+        EXPECT_NEAR(turned, c.turns ? kPi / 2.0f : 0.0f, 1e-5f);
+        Frames(c.restFrames);
+        EXPECT_EQ(m_arrow->GetRotation(), turned) << "at rest";
+        Frames(20);
+        EXPECT_EQ(m_arrow->GetRotation() != turned, c.trembles);
+        if (c.trembles)
+        {
+            EXPECT_LE(std::fabs(m_arrow->GetRotation() - turned), 21.0f * kHintFrame) << "at most 1 radian a second";
+        }
+    }
+}
+
 TEST(HintCompassAngle, TheSignedAngleIsPositiveClockwiseAndPiBehind)
 {
-    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(1.0f, 0.0f)), kPi / 2.0f, 1e-6f);
-    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(-1.0f, 0.0f)), -kPi / 2.0f, 1e-6f);
-    EXPECT_NEAR(GetSignedAngle(vec2(0.0f, -1.0f), vec2(0.0f, 1.0f)), kPi, 1e-6f);
-    EXPECT_EQ(GetSignedAngle(vec2(0.0f, -1.0f), vec2(0.0f, 0.0f)), 0.0f);
+    EXPECT_NEAR(vec2(0.0f, -1.0f).GetSignedAngle(vec2(1.0f, 0.0f)), kPi / 2.0f, 1e-6f);
+    EXPECT_NEAR(vec2(0.0f, -1.0f).GetSignedAngle(vec2(-1.0f, 0.0f)), -kPi / 2.0f, 1e-6f);
+    EXPECT_NEAR(vec2(0.0f, -1.0f).GetSignedAngle(vec2(0.0f, 1.0f)), kPi, 1e-6f);
+    EXPECT_EQ(vec2(0.0f, -1.0f).GetSignedAngle(vec2(0.0f, 0.0f)), 0.0f);
 }
 
 class HintFlightTest : public HintSystemTest

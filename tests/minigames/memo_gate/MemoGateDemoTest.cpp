@@ -52,12 +52,12 @@ TEST_F(MemoGateDemoTest, TheLeverReleasesTheGemsAndDraggingThemHomeOpensTheGate)
         SDragGestureEventInfo info;
         info.position = gem->GetGlobalPosition();
         gem->HandleDragStart(&info);
-        info.position = gem->GetTargetSlot()->GetGlobalPosition();
+        info.position = gem->GetHomeSocket()->GetGlobalPosition();
         gem->HandleDragUpdate(&info);
         Step(1);
-        info.dropTarget = gem->GetTargetSlot();
+        info.dropTarget = gem->GetHomeSocket();
         gem->HandleDragEnd(&info);
-        EXPECT_TRUE(gem->IsInTargetSlot());
+        EXPECT_TRUE(gem->IsHome());
         EXPECT_FALSE(gate->IsFinished());
     }
     Step(40);
@@ -73,8 +73,8 @@ TEST_F(MemoGateDemoTest, ASkipPutsTheGemsHomeAndOpensTheGate)
     gate->InvokeSkip();
     for (const auto& gem : gate->GetGems())
     {
-        EXPECT_NEAR(gem->GetGlobalPosition().x, gem->GetTargetSlot()->GetGlobalPosition().x, 1e-3);
-        EXPECT_NEAR(gem->GetGlobalPosition().y, gem->GetTargetSlot()->GetGlobalPosition().y, 1e-3);
+        EXPECT_NEAR(gem->GetGlobalPosition().x, gem->GetHomeSocket()->GetGlobalPosition().x, 1e-3);
+        EXPECT_NEAR(gem->GetGlobalPosition().y, gem->GetHomeSocket()->GetGlobalPosition().y, 1e-3);
     }
     Step(40);
     EXPECT_TRUE(gate->IsFinished());

@@ -62,7 +62,7 @@ void DragGemHome(MinigameRig& rig, int gem)
     const auto gate = GateOf(rig);
     ASSERT_NE(gate, nullptr);
     ASSERT_LT(static_cast<size_t>(gem), gate->GetGems().size());
-    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetTargetSlot());
+    DragGemOnto(rig, gem, gate->GetGems()[gem]->GetHomeSocket());
 }
 
 void Release(MinigameRig& rig)
@@ -102,7 +102,7 @@ TEST_F(MemoGateTest, TheDealPutsOneGemOnEachSocketAndTellsTheContent)
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
     {
-        const auto slot = gem->GetTargetSlot();
+        const auto slot = gem->GetHomeSocket();
         ASSERT_NE(slot, nullptr);
         EXPECT_FALSE(Gate()->IsGemSlot(gem));
         EXPECT_TRUE(Gate()->IsGemSlot(slot));
@@ -197,7 +197,7 @@ TEST_F(MemoGateTest, AllGemsHomeFinishHalfASecondAfterTheLastDrop)
     DragGemHome(*this, 2);
     // The drag's release was taken in the frame before the one it ends with.
     const int lastDrop = Frame() - 1;
-    ASSERT_TRUE(Gate()->GetGems()[2]->IsInTargetSlot());
+    ASSERT_TRUE(Gate()->GetGems()[2]->IsHome());
     Seconds(1.0f);
     ASSERT_EQ(Count("trigger", kFinished), 1) << testing::PrintToString(Journal());
     EXPECT_NEAR(FirstFrameOf(*this, "trigger", kFinished) - lastDrop, 32, 1);
@@ -212,13 +212,13 @@ TEST_F(MemoGateTest, CheckFinishesOnlyWithEveryGemHome)
     Release(*this);
     const auto gems = Gate()->GetGems();
     ASSERT_EQ(gems.size(), 3u);
-    const auto home0 = gems[0]->GetTargetSlot();
-    const auto home1 = gems[1]->GetTargetSlot();
+    const auto home0 = gems[0]->GetHomeSocket();
+    const auto home1 = gems[1]->GetHomeSocket();
     DragGemOnto(*this, 0, home1);
     DragGemOnto(*this, 1, home0);
     DragGemHome(*this, 2);
-    EXPECT_FALSE(gems[0]->IsInTargetSlot());
-    EXPECT_TRUE(gems[2]->IsInTargetSlot());
+    EXPECT_FALSE(gems[0]->IsHome());
+    EXPECT_TRUE(gems[2]->IsHome());
     Seconds(1.0f);
     EXPECT_EQ(Count("trigger", kFinished), 0);
     ASSERT_TRUE(Send(kGate, "check"));
@@ -294,7 +294,7 @@ std::map<std::string, std::pair<std::string, std::string>> Deal(const MinigameRi
     if (const auto gate = GateOf(rig))
         for (const auto& gem : gate->GetGems())
         {
-            const auto slot = gem->GetTargetSlot();
+            const auto slot = gem->GetHomeSocket();
             deal[gem->GetName()] = {gem->GetTextureName(), slot ? slot->GetName() : "none"};
         }
     return deal;
@@ -344,7 +344,7 @@ TEST_P(MemoGateDealRoadTest, TheDealIsKept)
     ASSERT_NE(Gate(), nullptr);
     for (const auto& gem : Gate()->GetGems())
     {
-        const auto slot = gem->GetTargetSlot();
+        const auto slot = gem->GetHomeSocket();
         ASSERT_NE(slot, nullptr) << gem->GetName();
         EXPECT_FALSE(gem->IsHeld()) << gem->GetName();
         EXPECT_NEAR(gem->GetGlobalPosition().x, slot->GetGlobalPosition().x, 1e-3) << gem->GetName();
@@ -423,7 +423,7 @@ TEST_F(MemoGateTest, AReferenceGemUnderTheRootIsCopiedAndNeverTakenForASavedGem)
         for (const auto& gem : gems)
         {
             EXPECT_NE(gem->GetName(), "Model");
-            targets.insert(gem->GetTargetSlot());
+            targets.insert(gem->GetHomeSocket());
         }
         EXPECT_EQ(targets.size(), 3u);
         EXPECT_EQ(targets.count(nullptr), 0u);
@@ -456,7 +456,7 @@ TEST_F(MemoGateTest, AStartAfterAPlayThroughFastForwardMakesOneNewSetOverTheSame
     EXPECT_EQ(Gate()->GetSlots().size(), 3u);
     std::set<std::shared_ptr<CWidget>> targets;
     for (const auto& gem : gems)
-        targets.insert(gem->GetTargetSlot());
+        targets.insert(gem->GetHomeSocket());
     EXPECT_EQ(targets.size(), 3u);
     EXPECT_EQ(targets.count(nullptr), 0u);
     EXPECT_EQ(Count("tag", "gems ready"), 2);
@@ -476,7 +476,7 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
         ASSERT_TRUE(SetPropertyValue(*gem, "Add Mouse Speed", addSpeed));
         Drag(kSockets + gem->GetName(), vec2(0.0f, -150.0f), 8);
         EXPECT_FALSE(gem->IsHeld());
-        EXPECT_FALSE(gem->IsInTargetSlot());
+        EXPECT_FALSE(gem->IsHome());
         if (addSpeed)
             EXPECT_LT(gem->GetVelocity().y, -500.0f);
         else
@@ -485,6 +485,39 @@ TEST_F(MemoGateTest, ALetGoGemKeepsThePointersSpeedOnlyWithAddMouseSpeed)
             EXPECT_NEAR(gem->GetVelocity().y, 2.0f * 2000.0f / 64.0f, 1e-3);
         }
         Shutdown();
+    }
+}
+
+// A pick-up takes the gem out of its home: it is held and no longer home. It
+// leaves the free flag as it was (a loose gem stays free), and a held gem
+// stays where the hand holds it: gravity does not pull it away.
+TEST_F(MemoGateTest, APickUpClearsHomeKeepsTheFreeFlagAndTheHeldGemDoesNotFall)
+{
+    Launch();
+    Release(*this);
+    DragGemHome(*this, 0);
+    const auto gems = Gate()->GetGems();
+    ASSERT_TRUE(gems[0]->IsHome());
+    ASSERT_TRUE(gems[1]->IsFree());
+    for (const auto& gem : {gems[0], gems[1]})
+    {
+        SCOPED_TRACE(gem->GetName());
+        const bool free = gem->IsFree();
+        SGrabGestureEventInfo grab;
+        grab.position = gem->GetGlobalPosition();
+        grab.offset = vec2(5.0f, 5.0f);
+        gem->GrabStart(&grab);
+        EXPECT_EQ(grab.offset, vec2(0.0f, 0.0f));
+        EXPECT_FALSE(gem->IsHome());
+        EXPECT_TRUE(gem->IsHeld());
+        EXPECT_EQ(gem->IsFree(), free);
+        EXPECT_TRUE(gem->IsPhysicsActive());
+        const vec2 held = gem->GetGlobalPosition();
+        Frames(10);
+        EXPECT_EQ(gem->GetGlobalPosition(), held);
+        gem->GrabCancel(&grab);
+        EXPECT_FALSE(gem->IsHeld());
+        EXPECT_TRUE(gem->IsFree());
     }
 }
 
@@ -582,7 +615,7 @@ TEST_F(MemoGateTest, TheLastGemHomeDuringAResetStillWins)
     Frames(1);
     // The fading gem still takes the drop of a drag.
     const auto gem = Gate()->GetGems()[2];
-    const auto home = gem->GetTargetSlot();
+    const auto home = gem->GetHomeSocket();
     ASSERT_NE(home, nullptr);
     SDragGestureEventInfo drag;
     drag.position = gem->GetGlobalPosition();
@@ -592,7 +625,7 @@ TEST_F(MemoGateTest, TheLastGemHomeDuringAResetStillWins)
     gem->DragUpdate(&drag);
     drag.dropTarget = home;
     gem->DragEnd(&drag);
-    ASSERT_TRUE(gem->IsInTargetSlot());
+    ASSERT_TRUE(gem->IsHome());
     ASSERT_EQ(Count("tag", "gems ready"), 1);
     Seconds(2.0f);
     EXPECT_EQ(Count("tag", "gems ready"), 2) << testing::PrintToString(Journal());
@@ -700,7 +733,7 @@ const SMinigameRow kMemoGateRow = []
     {
         const auto gate = GateOf(rig);
         ASSERT_NE(gate, nullptr);
-        DragGemOnto(rig, 2, gate->GetGems()[0]->GetTargetSlot());
+        DragGemOnto(rig, 2, gate->GetGems()[0]->GetHomeSocket());
         rig.Seconds(1.0f);
     };
     row.saveIndex = 1;

@@ -163,8 +163,8 @@ TEST_P(UntangleCrossingTest, TheSegmentTestCountsTouchingAndCollinearThreads)
     Board()->UpdateCrossings();
     EXPECT_EQ(Thread("T1")->IsCrossed(), c.crosses);
     EXPECT_EQ(Thread("T2")->IsCrossed(), c.crosses);
-    EXPECT_EQ(Thread("T1")->Crosses(Thread("T2")), Thread("T2")->Crosses(Thread("T1")));
-    EXPECT_FALSE(Thread("T1")->Crosses(nullptr)) << "no other thread";
+    EXPECT_EQ(Thread("T1")->IntersectsThread(Thread("T2")), Thread("T2")->IntersectsThread(Thread("T1")));
+    EXPECT_FALSE(Thread("T1")->IntersectsThread(nullptr)) << "no other thread";
 }
 
 INSTANTIATE_TEST_SUITE_P(
