@@ -561,14 +561,19 @@ void CBookCaseMinigame::BlockDragged(const SEventCallInfo& info, SDragGestureEve
     // while the last slide home ran would else move a book of the solved case.
     if (!IsActive() || !drag || !m_dragPiece || std::dynamic_pointer_cast<CMinigameObject>(info.sender) != m_dragPiece)
         return;
-    const int dx = int(drag->position.x - m_dragStart.x);
-    const int dy = int(drag->position.y - m_dragStart.y);
-    const float length = std::sqrt(float(dx * dx + dy * dy));
-    if (!(m_dragPiece->GetWidth() / 3.0f < length))
+    // A drag reported far past any screen is held there (no number at 0): it
+    // was converted to an int it did not fit, and its square overflowed.
+    const auto whole = [](float value) { return FloatToIntWithin(value, -kFarPixels, kFarPixels, 0); };
+    const int dx = whole(drag->position.x - m_dragStart.x);
+    const int dy = whole(drag->position.y - m_dragStart.y);
+    const double length = std::hypot(double(dx), double(dy));
+    if (!(double(m_dragPiece->GetWidth()) / 3.0 < length))
         return;
     int row = 0;
     int column = 0;
     const std::shared_ptr<CBookBlock> block = FindBlockOnBoard(m_dragPiece, row, column);
+    // A book still sliding takes no second move (as a press): its first slide
+    // would run on untracked, and a skip would add its walk home to it.
     if (!block || block->GetWalker())
         return;
     int moveX = 0;
@@ -639,6 +644,7 @@ void CBookCaseMinigame::StartGame()
     if (beside)
         target.y = beside->GetPosition().y;
     const vec2 offset = target - block->GetPosition();
+    // Already there: a walk of no length ends at once.
     if (offset == vec2())
         return;
     block->SetMoveTask(MoveObjectOnPath(key, CLinePath(kKeySeconds, offset), 0.0f));
@@ -652,8 +658,9 @@ void CBookCaseMinigame::AutoSolve()
         return;
     }
     // Each misplaced book goes where its home cell's occupant stands once its
-    // own slide (if any) has ended; every place is read before anything
-    // moves, and running slides end at once so that no two walks add up.
+    // own slide (if any) has ended, not where it stands mid-slide (the book
+    // would stay off its cell); every place is read before anything moves,
+    // and running slides end at once so that no two walks add up.
     std::vector<std::pair<std::shared_ptr<CBookBlock>, vec2>> homeward;
     for (const std::vector<std::weak_ptr<CBaseMinigameElement>>& cells : m_board)
         for (const std::weak_ptr<CBaseMinigameElement>& cell : cells)
@@ -685,6 +692,7 @@ void CBookCaseMinigame::FinishGame()
     for (const std::shared_ptr<CBookBlock>& block : m_blocks)
         if (const std::shared_ptr<CMinigameObject> piece = block->GetOwner())
             piece->SetNoInput(true);
+    // The arrow is no longer moved once the case is solved: it would stay.
     HideArrow();
     m_hovered.reset();
     CBaseMinigame::FinishGame();
