@@ -232,6 +232,9 @@ void CAutomatJoystick::Update(float timeStep)
     m_right = near(vec2(c.x + reach, c.y));
 }
 
+// The pictures take the widget's own draw numbers in its pass, the stick
+// before the knob: two numbers taken after the pass would reach them only
+// in the next one, and the first frame would draw them under the scene.
 void CAutomatJoystick::UpdateDrawOrder()
 {
     CWidget::UpdateDrawOrder();
