@@ -259,15 +259,15 @@ TEST_F(BookCaseTest, EachStepMovesOnlyItsOwnWayIntoAnEmptyCell)
 {
     const auto bookcase = Case();
     ASSERT_NE(bookcase, nullptr);
-    EXPECT_EQ(bookcase->GetArrowObject(), Find<CWidget>("Screen.Arrow"));
-    EXPECT_FALSE(bookcase->TryMove(0, 1, 0, 0)) << "A stands there";
-    EXPECT_FALSE(bookcase->TryMove(1, 2, 1, 3)) << "off the board";
+    EXPECT_EQ(bookcase->GetArrowWidget(), Find<CWidget>("Screen.Arrow"));
+    EXPECT_FALSE(bookcase->MoveBlock(0, 1, 0, 0)) << "A stands there";
+    EXPECT_FALSE(bookcase->MoveBlock(1, 2, 1, 3)) << "off the board";
     const std::shared_ptr<CBookBlock> c = bookcase->GetBlock(1, 2);
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(bookcase->TryMoveInDirection(c, 1, 0)) << "C stands in the last column";
     EXPECT_FALSE(bookcase->MoveSelectedDown(vec2(0.0f, -1.0f)));
-    EXPECT_FALSE(bookcase->MoveLeft(vec2(0.0f, -1.0f)));
-    EXPECT_FALSE(bookcase->MoveRight(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedLeft(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedRight(vec2(0.0f, -1.0f)));
     EXPECT_EQ(CellOf("C"), std::make_pair(1, 2));
     EXPECT_TRUE(bookcase->MoveSelectedUp(vec2(0.0f, -1.0f)));
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
@@ -382,8 +382,14 @@ TEST_F(BookCaseTouchTest, ADragFarPastAnyScreenMovesTheBookOnceOrNotAtAll)
     drag.position = vec2(start.x + 1.0e3f, start.y - 1.0e12f);
     bookcase->BlockDragged(c, &drag);
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2)) << "up, its dominant direction";
+    int row = -1;
+    int column = -1;
+    const std::shared_ptr<CBookBlock> block = bookcase->FindBlockOnBoard(Book("C"), row, column);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block->GetMoveTask(), nullptr) << "sliding";
     bookcase->BlockDragged(c, &drag);
     Seconds(0.5f);
+    EXPECT_EQ(block->GetMoveTask(), nullptr);
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
     ExpectAt(Book("C"), vec2(200.0f, 0.0f));
     EXPECT_EQ(Count("tag", "moved"), 1);
