@@ -84,7 +84,7 @@ vec2 CBookBlock::GetPosition() const
         return m_position;
     // Both answers are relative to the book's parent, so a board standing
     // anywhere on the screen compares like with like.
-    if (const std::shared_ptr<CPathWalker> walker = GetWalker())
+    if (const std::shared_ptr<CPathWalker> walker = GetMoveTask())
         return walker->GetLocalDestination();
     return piece->GetPosition();
 }
@@ -101,10 +101,10 @@ bool CBookBlock::IsInPlace() const
 {
     if (IsObjectGone())
         return true;
-    return m_row == m_homeRow && m_column == m_homeColumn && !GetWalker();
+    return m_row == m_homeRow && m_column == m_homeColumn && !GetMoveTask();
 }
 
-void CBookBlock::SetCurrentIndex(int row, int column)
+void CBookBlock::SetCurrentCell(int row, int column)
 {
     m_row = row;
     m_column = column;
@@ -128,7 +128,7 @@ void CBookBlock::StoreHomeCell() const
         piece->SetSavedIndex(m_homeRow, m_homeColumn);
 }
 
-std::shared_ptr<CPathWalker> CBookBlock::GetWalker() const
+std::shared_ptr<CPathWalker> CBookBlock::GetMoveTask() const
 {
     std::shared_ptr<CPathWalker> walker = m_moveTask.lock();
     return walker && !walker->IsFinished() ? walker : nullptr;
@@ -254,7 +254,7 @@ void CBookCaseMinigame::CompleteBoard()
     for (size_t row = 0; row < m_board.size(); ++row)
         for (size_t column = 0; column < m_board[row].size(); ++column)
             if (const std::shared_ptr<CBookBlock> block = GetBlock(int(row), int(column)))
-                block->SetCurrentIndex(int(row), int(column));
+                block->SetCurrentCell(int(row), int(column));
 }
 
 void CBookCaseMinigame::FillRowGaps(size_t longest, size_t row)
@@ -344,7 +344,8 @@ bool CBookCaseMinigame::TryMoveInDirection(const std::shared_ptr<CBookBlock>& bl
     m_selected = block;
     const vec2 direction{float(dx), float(dy)};
     // Each acts only on its own direction, so at most one moves.
-    return MoveRight(direction) || MoveLeft(direction) || MoveSelectedUp(direction) || MoveSelectedDown(direction);
+    return MoveSelectedRight(direction) || MoveSelectedLeft(direction) || MoveSelectedUp(direction) ||
+           MoveSelectedDown(direction);
 }
 
 bool CBookCaseMinigame::TryMoveAnyDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy)
@@ -371,7 +372,7 @@ bool CBookCaseMinigame::CheckMove(const std::shared_ptr<CBookBlock>& block, int&
     return possible;
 }
 
-bool CBookCaseMinigame::TryMove(int row, int column, int targetRow, int targetColumn)
+bool CBookCaseMinigame::MoveBlock(int row, int column, int targetRow, int targetColumn)
 {
     const std::shared_ptr<CBookBlock> source = GetBlock(row, column);
     const std::shared_ptr<CBookBlock> target = GetBlock(targetRow, targetColumn);
@@ -404,19 +405,19 @@ bool CBookCaseMinigame::MoveSelected(const vec2& direction, const vec2& own, int
     if (targetRow < 0 || size_t(targetRow) >= m_board.size() || targetColumn < 0 ||
         size_t(targetColumn) >= m_board[size_t(row)].size())
         return false;
-    if (!TryMove(row, column, targetRow, targetColumn))
+    if (!MoveBlock(row, column, targetRow, targetColumn))
         return false;
     if (!m_probe)
-        m_selected->SetCurrentIndex(targetRow, targetColumn);
+        m_selected->SetCurrentCell(targetRow, targetColumn);
     return true;
 }
 
-bool CBookCaseMinigame::MoveLeft(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedLeft(const vec2& direction)
 {
     return MoveSelected(direction, vec2(-1.0f, 0.0f), 0, -1);
 }
 
-bool CBookCaseMinigame::MoveRight(const vec2& direction)
+bool CBookCaseMinigame::MoveSelectedRight(const vec2& direction)
 {
     return MoveSelected(direction, vec2(1.0f, 0.0f), 0, 1);
 }
@@ -458,7 +459,7 @@ void CBookCaseMinigame::GetPointerDirection(const std::shared_ptr<CBookBlock>& b
 
 // ---- The arrow
 
-std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowObject()
+std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowWidget()
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
     if (!scenario || scenario->GetTrackCount() == 0)
@@ -470,8 +471,8 @@ std::shared_ptr<CWidget> CBookCaseMinigame::GetArrowObject()
 void CBookCaseMinigame::ShowArrow(const std::shared_ptr<CBookBlock>& block)
 {
     const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock();
-    const std::shared_ptr<CWidget> arrow = GetArrowObject();
-    if (!block || block->IsObjectGone() || !scenario || !arrow || block->GetWalker())
+    const std::shared_ptr<CWidget> arrow = GetArrowWidget();
+    if (!block || block->IsObjectGone() || !scenario || !arrow || block->GetMoveTask())
         return;
     const std::shared_ptr<CMinigameObject> piece = block->GetOwner();
     int dx = 0;
@@ -496,7 +497,7 @@ void CBookCaseMinigame::HideArrow()
 {
     if (const std::shared_ptr<CScenario> scenario = m_arrowScenario.lock())
         scenario->Stop();
-    if (const std::shared_ptr<CWidget> arrow = GetArrowObject())
+    if (const std::shared_ptr<CWidget> arrow = GetArrowWidget())
         arrow->Hide();
 }
 
@@ -510,7 +511,7 @@ std::shared_ptr<CBookBlock> CBookCaseMinigame::PlayableBlockOf(const SEventCallI
     int column = 0;
     std::shared_ptr<CBookBlock> block =
         FindBlockOnBoard(std::dynamic_pointer_cast<CMinigameObject>(info.sender), row, column);
-    if (!block || block->IsObjectGone() || block->GetWalker())
+    if (!block || block->IsObjectGone() || block->GetMoveTask())
         return nullptr;
     return block;
 }
@@ -561,15 +562,20 @@ void CBookCaseMinigame::BlockDragged(const SEventCallInfo& info, SDragGestureEve
     // while the last slide home ran would else move a book of the solved case.
     if (!IsActive() || !drag || !m_dragPiece || std::dynamic_pointer_cast<CMinigameObject>(info.sender) != m_dragPiece)
         return;
-    const int dx = int(drag->position.x - m_dragStart.x);
-    const int dy = int(drag->position.y - m_dragStart.y);
-    const float length = std::sqrt(float(dx * dx + dy * dy));
-    if (!(m_dragPiece->GetWidth() / 3.0f < length))
+    // A drag reported far past any screen is held there (no number at 0): it
+    // was converted to an int it did not fit, and its square overflowed.
+    const auto whole = [](float value) { return FloatToIntWithin(value, -kFarPixels, kFarPixels, 0); };
+    const int dx = whole(drag->position.x - m_dragStart.x);
+    const int dy = whole(drag->position.y - m_dragStart.y);
+    const double length = std::hypot(double(dx), double(dy));
+    if (!(double(m_dragPiece->GetWidth()) / 3.0 < length))
         return;
     int row = 0;
     int column = 0;
     const std::shared_ptr<CBookBlock> block = FindBlockOnBoard(m_dragPiece, row, column);
-    if (!block || block->GetWalker())
+    // A book still sliding takes no second move (as a press): its first slide
+    // would run on untracked, and a skip would add its walk home to it.
+    if (!block || block->GetMoveTask())
         return;
     int moveX = 0;
     int moveY = 0;
@@ -614,7 +620,7 @@ bool CBookCaseMinigame::CheckSolved()
 bool CBookCaseMinigame::IsMinigameBusy() const
 {
     for (const std::shared_ptr<CBookBlock>& block : m_blocks)
-        if (block->GetWalker())
+        if (block->GetMoveTask())
             return true;
     return false;
 }
@@ -639,6 +645,7 @@ void CBookCaseMinigame::StartGame()
     if (beside)
         target.y = beside->GetPosition().y;
     const vec2 offset = target - block->GetPosition();
+    // Already there: a walk of no length ends at once.
     if (offset == vec2())
         return;
     block->SetMoveTask(MoveObjectOnPath(key, CLinePath(kKeySeconds, offset), 0.0f));
@@ -652,8 +659,9 @@ void CBookCaseMinigame::AutoSolve()
         return;
     }
     // Each misplaced book goes where its home cell's occupant stands once its
-    // own slide (if any) has ended; every place is read before anything
-    // moves, and running slides end at once so that no two walks add up.
+    // own slide (if any) has ended, not where it stands mid-slide (the book
+    // would stay off its cell); every place is read before anything moves,
+    // and running slides end at once so that no two walks add up.
     std::vector<std::pair<std::shared_ptr<CBookBlock>, vec2>> homeward;
     for (const std::vector<std::weak_ptr<CBaseMinigameElement>>& cells : m_board)
         for (const std::weak_ptr<CBaseMinigameElement>& cell : cells)
@@ -668,14 +676,14 @@ void CBookCaseMinigame::AutoSolve()
                 homeward.emplace_back(block, home->GetPosition());
         }
     for (const auto& [block, place] : homeward)
-        if (const std::shared_ptr<CPathWalker> walker = block->GetWalker())
+        if (const std::shared_ptr<CPathWalker> walker = block->GetMoveTask())
             walker->Finish();
     for (const auto& [block, place] : homeward)
     {
         int homeRow = 0;
         int homeColumn = 0;
         block->GetHomeCell(homeRow, homeColumn);
-        block->SetCurrentIndex(homeRow, homeColumn);
+        block->SetCurrentCell(homeRow, homeColumn);
         block->SetMoveTask(MoveObjectLocal(block->GetOwner(), place, kSkipSeconds));
     }
 }
@@ -685,6 +693,7 @@ void CBookCaseMinigame::FinishGame()
     for (const std::shared_ptr<CBookBlock>& block : m_blocks)
         if (const std::shared_ptr<CMinigameObject> piece = block->GetOwner())
             piece->SetNoInput(true);
+    // The arrow is no longer moved once the case is solved: it would stay.
     HideArrow();
     m_hovered.reset();
     CBaseMinigame::FinishGame();

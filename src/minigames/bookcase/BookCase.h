@@ -79,12 +79,12 @@ public:
     }
     // The first current cell of a book also becomes its home cell, written to
     // the piece.
-    void SetCurrentIndex(int row, int column);
+    void SetCurrentCell(int row, int column);
     void LoadHomeCell();
     void StoreHomeCell() const;
     void SetMoveTask(const std::weak_ptr<CPathWalker>& task) { m_moveTask = task; }
     // Empty once the slide has ended.
-    std::shared_ptr<CPathWalker> GetWalker() const;
+    std::shared_ptr<CPathWalker> GetMoveTask() const;
     void SetFixed() { m_fixed = true; }
     bool IsFixed() const { return m_fixed; }
 
@@ -137,19 +137,17 @@ public:
     bool CheckMove(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy, bool tryAll);
     // The swap of a book's cell with the empty target cell (false for a
     // target that is taken or off the board).
-    bool TryMove(int row, int column, int targetRow, int targetColumn);
-    // One step of the selected book, each only in its own direction. Up and
-    // down are named apart from the hierarchy's MoveUp and MoveDown, which
-    // reorder siblings and would be hidden.
-    bool MoveLeft(const vec2& direction);
-    bool MoveRight(const vec2& direction);
+    bool MoveBlock(int row, int column, int targetRow, int targetColumn);
+    // One step of the selected book, each only in its own direction.
+    bool MoveSelectedLeft(const vec2& direction);
+    bool MoveSelectedRight(const vec2& direction);
     bool MoveSelectedUp(const vec2& direction);
     bool MoveSelectedDown(const vec2& direction);
     // The side of the book under the pointer: one of (±1, 0), (0, ±1) or (0, 0).
     void GetPointerDirection(const std::shared_ptr<CBookBlock>& block, int& dx, int& dy) const;
 
     // ---- The arrow: the widget the first track of "Arrow scenario" animates.
-    std::shared_ptr<CWidget> GetArrowObject();
+    std::shared_ptr<CWidget> GetArrowWidget();
     void ShowArrow(const std::shared_ptr<CBookBlock>& block);
     void HideArrow();
 

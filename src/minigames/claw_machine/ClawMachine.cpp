@@ -232,9 +232,13 @@ void CAutomatJoystick::Update(float timeStep)
     m_right = near(vec2(c.x + reach, c.y));
 }
 
+// The pictures take the widget's own draw numbers in its pass, the stick
+// before the knob: two numbers taken after the pass would reach them only
+// in the next one, and the first frame would draw them under the scene.
 void CAutomatJoystick::UpdateDrawOrder()
 {
     CWidget::UpdateDrawOrder();
+    // Editor guides only: in play they would stand over the game's picture.
     const std::shared_ptr<IGfxRenderer> renderer = ClawGuideRenderer(*this);
     if (!renderer)
         return;
@@ -306,6 +310,9 @@ vec2 CAutomatMinigame::GetGridPoint(int column, int row) const
     const float y = float(row) * h / float(m_horizontalLines);
     const float left = (h - y) / std::tan(kClawHalfPi - m_skew1);
     const float right = (h - y) / std::tan(kClawHalfPi - m_skew2);
+    // A column leans by its share of the columns, not of the rows plus one:
+    // with unequal skews the last column would else miss the right edge and
+    // the claw stand beside the drawn column lines.
     const float x = float(column) * w / float(m_verticalLines) + left +
                     (float(column) / float(m_verticalLines)) * (right - left);
     return vec2(x, y);
@@ -327,13 +334,14 @@ void CAutomatMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& fiel
 void CAutomatMinigame::OnLoad()
 {
     CBaseMinigame::OnLoad();
-    if (m_horizontalLines < 1 || m_horizontalLines > kMaxLines || m_verticalLines < 1 ||
-        m_verticalLines > kMaxLines)
-    {
-        TARVO_LOG_WARNING(1, "Claw machine '%s': line counts %d x %d kept within 1 ... %d", GetFullName().c_str(),
-                          m_horizontalLines, m_verticalLines, kMaxLines);
-        ClampLines();
-    }
+    for (const auto& [name, count] : {std::pair<const char*, int*>{"Horizontal Lines", &m_horizontalLines},
+                                      std::pair<const char*, int*>{"Vertical Lines", &m_verticalLines}})
+        if (*count < 1 || *count > kMaxLines)
+        {
+            TARVO_LOG_ERROR(1, "Claw machine '%s': \"%s\" %d is kept within 1 ... %d", GetFullName().c_str(), name,
+                            *count, kMaxLines);
+            *count = std::clamp(*count, 1, kMaxLines);
+        }
     // A claw saved between two crossings goes on to the one it was heading
     // for: the crossing of the stored column and row.
     m_moveTarget = GetGridPoint(m_clawX, m_clawY);

@@ -210,10 +210,10 @@ void CCrossedWiresMGButton::Click(int kind, const vec2& position)
     // Only a left click toggles the check box, and only a toggle changes the
     // connections.
     if (kind == kLeftClick)
-        OnToggled();
+        UpdateConnections();
 }
 
-void CCrossedWiresMGButton::OnToggled()
+void CCrossedWiresMGButton::UpdateConnections()
 {
     for (reference_ptr<CCrossedWiresMGElement>& entry : m_connected)
         if (const std::shared_ptr<CCrossedWiresMGElement> element = entry.lock())

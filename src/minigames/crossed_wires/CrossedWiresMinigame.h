@@ -107,7 +107,7 @@ public:
     bool IsInputOpen() const;
     // Adds to (checked) or removes from every connected element, then the
     // owner's solution test.
-    virtual void OnToggled();
+    virtual void UpdateConnections();
 
     void GetExpectedGestures(std::set<int>& kinds) override;
     void MouseButtonDown(int key, const vec2& position) override;

@@ -15,6 +15,7 @@
 #include "support/LogCapture.h"
 #include "widgets/Widget.h"
 
+#include <limits>
 #include <map>
 #include <set>
 #include <tuple>
@@ -258,15 +259,15 @@ TEST_F(BookCaseTest, EachStepMovesOnlyItsOwnWayIntoAnEmptyCell)
 {
     const auto bookcase = Case();
     ASSERT_NE(bookcase, nullptr);
-    EXPECT_EQ(bookcase->GetArrowObject(), Find<CWidget>("Screen.Arrow"));
-    EXPECT_FALSE(bookcase->TryMove(0, 1, 0, 0)) << "A stands there";
-    EXPECT_FALSE(bookcase->TryMove(1, 2, 1, 3)) << "off the board";
+    EXPECT_EQ(bookcase->GetArrowWidget(), Find<CWidget>("Screen.Arrow"));
+    EXPECT_FALSE(bookcase->MoveBlock(0, 1, 0, 0)) << "A stands there";
+    EXPECT_FALSE(bookcase->MoveBlock(1, 2, 1, 3)) << "off the board";
     const std::shared_ptr<CBookBlock> c = bookcase->GetBlock(1, 2);
     ASSERT_NE(c, nullptr);
     EXPECT_FALSE(bookcase->TryMoveInDirection(c, 1, 0)) << "C stands in the last column";
     EXPECT_FALSE(bookcase->MoveSelectedDown(vec2(0.0f, -1.0f)));
-    EXPECT_FALSE(bookcase->MoveLeft(vec2(0.0f, -1.0f)));
-    EXPECT_FALSE(bookcase->MoveRight(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedLeft(vec2(0.0f, -1.0f)));
+    EXPECT_FALSE(bookcase->MoveSelectedRight(vec2(0.0f, -1.0f)));
     EXPECT_EQ(CellOf("C"), std::make_pair(1, 2));
     EXPECT_TRUE(bookcase->MoveSelectedUp(vec2(0.0f, -1.0f)));
     EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
@@ -360,6 +361,37 @@ TEST_F(BookCaseTouchTest, ADragCarriedOnPastTheFinishMovesNothing)
     Seconds(0.5f);
     EXPECT_EQ(CellOf("E"), std::make_pair(1, 1));
     ExpectAt(Book("E"), vec2(100.0f, 100.0f));
+    EXPECT_EQ(Count("tag", "moved"), 1);
+}
+
+// A drag reported far past any screen (or at no number) is one like any
+// other: the book moves once in its dominant direction, or not at all.
+TEST_F(BookCaseTouchTest, ADragFarPastAnyScreenMovesTheBookOnceOrNotAtAll)
+{
+    const auto bookcase = Case();
+    ASSERT_NE(bookcase, nullptr);
+    SDragGestureEventInfo drag;
+    SEventCallInfo c;
+    c.sender = Book("C");
+    const vec2 start = ScreenCentre(BookPath("C"));
+    drag.position = start;
+    bookcase->BlockDragStart(c, &drag);
+    drag.position = vec2(start.x, std::numeric_limits<float>::quiet_NaN());
+    bookcase->BlockDragged(c, &drag);
+    EXPECT_EQ(CellOf("C"), std::make_pair(1, 2)) << "a drag of no number is no drag";
+    drag.position = vec2(start.x + 1.0e3f, start.y - 1.0e12f);
+    bookcase->BlockDragged(c, &drag);
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2)) << "up, its dominant direction";
+    int row = -1;
+    int column = -1;
+    const std::shared_ptr<CBookBlock> block = bookcase->FindBlockOnBoard(Book("C"), row, column);
+    ASSERT_NE(block, nullptr);
+    EXPECT_NE(block->GetMoveTask(), nullptr) << "sliding";
+    bookcase->BlockDragged(c, &drag);
+    Seconds(0.5f);
+    EXPECT_EQ(block->GetMoveTask(), nullptr);
+    EXPECT_EQ(CellOf("C"), std::make_pair(0, 2));
+    ExpectAt(Book("C"), vec2(200.0f, 0.0f));
     EXPECT_EQ(Count("tag", "moved"), 1);
 }
 

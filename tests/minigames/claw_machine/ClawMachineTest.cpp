@@ -18,6 +18,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <sstream>
 
 namespace ClawMachineTests
@@ -313,6 +314,29 @@ TEST_F(ClawMachineTest, LineCountsStayWithinOneAndAThousand)
         ASSERT_TRUE(Machine()->FindProperty("Vertical Lines", "")->SetFromString(value));
         EXPECT_EQ(Machine()->GetVerticalLines(), std::string(value) == "5000" ? 1000 : 1) << value;
     }
+}
+
+// A stored line count out of range is an error that names the machine and
+// the field, each field on its own.
+class ClawMachineLoadTest : public ClawMachineTest
+{
+protected:
+    void BeforeProjectLoads(IKelm* core) override
+    {
+        ClawMachineTest::BeforeProjectLoads(core);
+        m_log = std::make_unique<LogCapture>();
+    }
+    std::unique_ptr<LogCapture> m_log;
+};
+
+TEST_F(ClawMachineLoadTest, AStoredLineCountOutOfRangeIsAnErrorNamingItsField)
+{
+    ASSERT_NE(m_log, nullptr);
+    const std::string seen = testing::PrintToString(m_log->With("Claw machine"));
+    EXPECT_EQ(m_log->Count("Broken': \"Horizontal Lines\" 0 is kept within 1 ... 1000"), 1u) << seen;
+    EXPECT_EQ(m_log->Count("Broken': \"Vertical Lines\" 5000 is kept within 1 ... 1000"), 1u) << seen;
+    EXPECT_EQ(m_log->Count("Machine': \""), 0u) << "its counts are in range: " << seen;
+    EXPECT_EQ(m_log->Count(":E:1: Claw machine"), 2u) << "each an error: " << seen;
 }
 
 struct SGuideLine

@@ -231,6 +231,21 @@ TEST_F(CrossedWiresMinigameTest, ASwitchSetToTheSolutionTakesItsRequiredStateAlo
     EXPECT_EQ(Counts(), counts) << "no connection is added or removed";
 }
 
+// The wiring of a switch feeds each entry in turn: an element listed twice
+// gets two connections per change, an entry whose element is gone is
+// passed over.
+TEST_F(CrossedWiresMinigameTest, AnElementWiredTwiceIsFedTwiceAndAGoneEntryIsPassedOver)
+{
+    Start();
+    ASSERT_TRUE(Switch(1)->FindProperty("ConnectedElements", "")->SetFromString(GuidList({300, 999, 310, 300})));
+    Switch(1)->SetChecked(true);
+    Switch(1)->UpdateConnections();
+    EXPECT_EQ(Counts(), "2,1");
+    Switch(1)->SetChecked(false);
+    Switch(1)->UpdateConnections();
+    EXPECT_EQ(Counts(), "0,0");
+}
+
 TEST_F(CrossedWiresMinigameTest, TheCountsAreSavedAndTheFadePanelsAreNotMadeTwice)
 {
     Start();

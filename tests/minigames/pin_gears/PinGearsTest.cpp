@@ -197,6 +197,42 @@ TEST_F(PinGears2Test, TheWinIsTestedOnlyInARunningFrameOfAnActiveBoard)
 }
 
 // A finish gear without a radius meshes with nothing (and divides by nothing).
+// The marker stands on the gear, shown, and is scaled to the gear's size
+// by its own size held within 0.1 ... 10000; unscaled when "Scale
+// Selection" is off; a missing marker or gear does nothing.
+TEST_F(PinGears2Test, TheMarkerStandsOnTheGearScaledByItsSizeWithinBounds)
+{
+    const auto game = Game();
+    const auto gear = Gear("A");
+    const auto marker = Find<CWidget>("Screen.Plaque");
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(gear, nullptr);
+    ASSERT_NE(marker, nullptr);
+    game->ShowSelection(gear); // no marker yet
+    ASSERT_TRUE(game->FindProperty("Selection", "")->SetFromString(GuidText(*marker)));
+    game->ShowSelection(nullptr);
+    EXPECT_EQ(marker->GetScale(), vec2(1.0f, 1.0f)) << "no gear, no change";
+    for (const auto& [width, divisor] :
+         {std::pair{50.0f, 50.0f}, std::pair{0.05f, 0.1f}, std::pair{20000.0f, 10000.0f}})
+    {
+        marker->SetWidth(width);
+        marker->SetHeight(width);
+        marker->SetVisible(false);
+        game->ShowSelection(gear);
+        EXPECT_TRUE(marker->IsVisible()) << width;
+        EXPECT_EQ(marker->GetGlobalPosition(), gear->GetGlobalPosition()) << width;
+        EXPECT_FLOAT_EQ(marker->GetScale().x, gear->GetWidth() / divisor) << width;
+        EXPECT_FLOAT_EQ(marker->GetScale().y, gear->GetHeight() / divisor) << width;
+    }
+    game->HideSelection();
+    EXPECT_FALSE(marker->IsVisible());
+    ASSERT_TRUE(game->FindProperty("Scale Selection", "")->SetFromString("0"));
+    marker->SetScale(vec2(1.0f, 1.0f));
+    game->ShowSelection(gear);
+    EXPECT_TRUE(marker->IsVisible());
+    EXPECT_EQ(marker->GetScale(), vec2(1.0f, 1.0f));
+}
+
 TEST_F(PinGears2Test, AGearWithoutARadiusMeshesWithNothing)
 {
     Gear("B")->SetRadius(0.0f);
