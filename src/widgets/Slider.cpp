@@ -225,8 +225,11 @@ void CSlider::DoDragEnd(SDragGestureEventInfo* info)
     else if (t < 0.0f)
         t = 0.01f;
     const float a = StateScale(t, m_statesCount);
-    const int upper = int(std::ceil(a));
-    const int lower = int(std::floor(a));
+    // Near the int range's end the scale, a float, reaches past it.
+    const int upper =
+        FloatToIntWithin(std::ceil(a), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
+    const int lower =
+        FloatToIntWithin(std::floor(a), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
     const float toUpper = t - GetStatePosition(upper);
     const float toLower = t - GetStatePosition(lower);
     // Only a slider of fewer than two states can choose outside its states.

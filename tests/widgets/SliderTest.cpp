@@ -301,6 +301,16 @@ TEST_F(SliderTest, AClickAtTheEndOfASliderOfTheMostStatesChoosesItsLast)
     EXPECT_EQ(m_slider->GetCurrentState(), 2147483646);
 }
 
+// The same for a knob let go on the slider's bottom edge: both states around
+// the release point lie past the int range as floats.
+TEST_F(SliderTest, AReleaseAtTheEndOfASliderOfTheMostStatesChoosesItsLast)
+{
+    LoadSlider(Property("States count", "2147483647"));
+    DragKnobTo(300.0f);
+    EXPECT_EQ(m_slider->GetCurrentState(), 2147483646);
+    EXPECT_FALSE(m_slider->IsDragging());
+}
+
 TEST_F(SliderTest, DragsAndClicksDuringAGlideAreIgnored)
 {
     LoadSlider();
