@@ -239,7 +239,9 @@ void CSlider::DoDragEnd(SDragGestureEventInfo* info)
     m_pathPosition = t;
     if (m_statesCount <= 1 || std::fabs(m_remaining) <= kIdleDistance)
     {
-        // Released on the state's own position (or nowhere to glide): it has arrived.
+        // Released on the state's own position (or nowhere to glide): it has
+        // arrived, and a new state is still reported, once, by the next update
+        // (with no distance to glide no arrival would report the change).
         m_pathPosition = GetStatePosition(chosen);
         m_remaining = 0.0f;
         m_arrivalPending = m_statesCount > 1 && chosen != previous;
@@ -320,7 +322,9 @@ void CSlider::Update(float timeStep)
         return;
     if (m_currentState != m_shownState)
     {
-        // Set from outside: placed at once, silently; a glide under way ends here.
+        // Set from outside: placed at once, silently. A glide under way ends
+        // here: its distance, left standing with no update to run it down,
+        // would keep the slider deaf to drags and clicks for good.
         m_shownState = m_currentState;
         m_pathPosition = GetStatePosition(m_currentState);
         m_remaining = 0.0f;
