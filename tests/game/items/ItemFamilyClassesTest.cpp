@@ -320,6 +320,18 @@ TEST_F(ItemFamilyClassesTest, AnItemNamesItselfAndCountsByKind)
     }
 }
 
+// A new item of the class itself takes no input and turns about its centre.
+TEST_F(ItemFamilyClassesTest, ANewItemTakesNoInputAndItsPivotInTheCentre)
+{
+    const auto item = Make<CItem>("Fresh", "CItem");
+    ASSERT_NE(item, nullptr);
+    SetText(*item, "No Input", "0");
+    SetText(*item, "Pivot In Center", "0");
+    EXPECT_TRUE(item->ApplyCreationDefaults());
+    EXPECT_EQ(Text(*item, "No Input"), "1");
+    EXPECT_EQ(Text(*item, "Pivot In Center"), "1");
+}
+
 // A "Group Icon Count" of -1 reads as 1 once loaded; other values stay.
 TEST_F(ItemFamilyClassesTest, ALoadedItemTakesAGroupIconCountOfMinusOneForOne)
 {
