@@ -6,7 +6,10 @@
 // content, and sliders without height, states or knob.
 #include "widgets/Slider.h"
 
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "widgets/WidgetSupport.h"
 
 #include "DraggedWidgetsTestSupport.h"
@@ -434,6 +437,75 @@ TEST_F(SliderTest, TheRadiusStartsAtZero)
     CSlider* const slider = new (storage) CSlider();
     EXPECT_EQ(slider->GetRadius(), 0.0f);
     slider->~CSlider();
+}
+
+// The slider's vocabulary in its order with its descriptions, the path
+// names of "Slider type", its event list and drag functions; the knob has
+// its four drag triggers and no fields.
+TEST_F(SliderTest, TheVocabularyListsTheFieldsFunctionsAndTriggersInOrder)
+{
+    const auto& type = *CSlider::GetStaticTypeInfo();
+    std::vector<std::string> own;
+    for (const auto& field : type.GetOwnFields())
+        own.push_back(field->GetName());
+    EXPECT_EQ(own, (std::vector<std::string>{"Current state", "Slider type", "States count", "Set sound",
+                                             "Slider radius", "Slider speed", "Slider panel", "OnSliderValueChanged"}));
+    const std::pair<const char*, const char*> descriptions[] = {
+        {"Current state", "This property specifies the current position of the slider."},
+        {"Slider type", ""},
+        {"States count", "This property specifies the number of states in the slider."},
+        {"Set sound", "The sound to be played when the slider is set."},
+        {"Slider radius", "This property specifies the radius of the slider, when moving sinuously."},
+        {"Slider speed", "This property specifies the sliding speed."},
+        {"Slider panel", ""},
+    };
+    for (const auto& [name, description] : descriptions)
+    {
+        const auto field = type.FindField(name, "");
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->GetDescription(), description) << name;
+        EXPECT_EQ(field->GetGroup(), "") << name;
+    }
+    const auto pathType = type.FindField("Slider type", "");
+    EXPECT_EQ(pathType->GetIntOption(), 64u);
+    ASSERT_NE(pathType->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> paths = pathType->GetListProvider()();
+    ASSERT_NE(paths, nullptr);
+    ASSERT_EQ(paths->GetItemCount(), 3);
+    EXPECT_EQ(paths->GetItemName(0), "Linear");
+    EXPECT_EQ(paths->GetItemName(1), "Sine");
+    EXPECT_EQ(paths->GetItemName(2), "Double sine");
+    const auto changed = type.GetOwnFields().back();
+    EXPECT_EQ(changed->GetGroup(), "Events");
+    EXPECT_TRUE(changed->HasFlags(0x80));
+    for (const char* function : {"DoDragStart", "DoDragUpdate", "DoDragEnd", "DoDragCancel"})
+        EXPECT_NE(type.FindFunction(function), nullptr) << function;
+
+    const auto& knob = *CSliderElement::GetStaticTypeInfo();
+    EXPECT_TRUE(knob.GetOwnFields().empty());
+    for (const char* trigger : {"OnSliderDragStart", "OnSliderDragUpdate", "OnSliderDragEnd", "OnSliderDragCancel"})
+        EXPECT_NE(knob.FindTriggerDef(trigger), nullptr) << trigger;
+}
+
+// A slider that names none of its values: the first state of three on a
+// straight path, gliding 1.2 path units a second, at rest.
+TEST_F(SliderTest, ASliderWithoutValuesOfItsOwnHoldsTheDefaults)
+{
+    LoadSlider();
+    const std::pair<const char*, const char*> defaults[] = {
+        {"Current state", "0"},  {"Slider type", "0"},   {"States count", "3"},
+        {"Slider speed", "1.2"}, {"Slider radius", "0"},
+    };
+    for (const auto& [name, text] : defaults)
+    {
+        const auto property = m_slider->FindProperty(name, "");
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_EQ(property->GetValueAsString(), text) << name;
+    }
+    EXPECT_EQ(m_slider->GetShownState(), 0);
+    EXPECT_FLOAT_EQ(m_slider->GetRemaining(), 0.0f);
+    EXPECT_FALSE(m_slider->IsDragging());
+    EXPECT_FALSE(m_slider->IsGliding());
 }
 
 TEST_F(SliderTest, BothClassesAskForDragAndTap)
