@@ -339,10 +339,10 @@ void CSlider::Update(float timeStep)
     if (m_arrivalPending || (IsGliding() && (stalled || step > std::fabs(m_remaining))))
     {
         m_arrivalPending = false;
+        ReportArrival();
         m_pathPosition -= m_remaining;
         m_remaining = 0.0f;
         PlaceKnob(m_pathPosition);
-        ReportArrival();
         return;
     }
     if (m_remaining > 0.0f)

@@ -205,6 +205,29 @@ TEST_F(SliderTest, TheGlideArrivesInTheUpdateWhoseStepPassesTheRemainingDistance
     EXPECT_EQ(Sounds(), 1);
 }
 
+// The arrival reports (actions, then the sound) while the knob is still one
+// step short of its state; only then is it put on the state and the glide over.
+TEST_F(SliderTest, AnArrivalReportsBeforeTheKnobIsPutOnItsState)
+{
+    LoadSlider();
+    float knobAtSound = -1.0f;
+    bool glidingAtSound = false;
+    const auto sounds = std::static_pointer_cast<RecordingSoundManager>(CKelm::GetServiceSlots().soundManager);
+    sounds->onPlay = [&](const std::string&)
+    {
+        knobAtSound = m_knob->GetPosition().y;
+        glidingAtSound = m_slider->IsGliding();
+    };
+    DragKnobTo(63.0f);
+    Run(10);
+    EXPECT_LT(knobAtSound, 0.0f) << "no sound before the arrival";
+    Run(1);
+    EXPECT_NEAR(knobAtSound, 3.0f, 1e-3f);
+    EXPECT_TRUE(glidingAtSound);
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+    EXPECT_FALSE(m_slider->IsGliding());
+}
+
 // A speed that is not positive would leave the glide where it starts for good
 // (and the slider deaf to input): the glide arrives in the next update.
 TEST_F(SliderTest, AGlideWithoutAPositiveSpeedArrivesAtOnce)
