@@ -6,10 +6,13 @@
 // On disk a profile is one small XML file written by SaveProfile and read by
 // LoadProfile (the profile manager names and places it). The file carries an
 // integrity hash over the name, the save slot, the corrupted flag and the
-// progress fields (ComputeHash); a file whose hash does not match, that lacks
-// the "Corrupted" key, or whose save files are all damaged loads as a
-// corrupted profile. The corrupted flag is never cleared: a corrupted profile
-// is written back with "Corrupted" 1 and a matching hash.
+// progress fields (ComputeHash); a file whose hash does not match or that
+// lacks the "Corrupted" key loads as a corrupted profile. Damaged save files
+// do not corrupt the profile (that would lock the player out of every unlock
+// and all progress for one torn save): reading the profile keeps them aside,
+// and only that content's game starts anew. The corrupted flag is never
+// cleared: a corrupted profile is written back with "Corrupted" 1 and a
+// matching hash.
 //
 // Values are escaped by the XML writer, so any name (for example a<b&"c)
 // reads back unchanged. Profiles are written through the durable writer

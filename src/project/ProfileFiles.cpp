@@ -208,11 +208,16 @@ bool CProfileManager::MoveAsideIfThere(const std::string& path, const std::strin
 
 // ---- File values
 
+std::shared_ptr<IXMLNode> CProfileManager::FindSubnode(const std::shared_ptr<IXMLNode>& node, const std::string& key)
+{
+    return node ? node->FindChild(key.c_str()) : nullptr;
+}
+
 bool CProfileManager::GetSubnodeValue(const std::shared_ptr<IXMLNode>& node, const std::string& key, std::string& out)
 {
     if (!node)
         return false;
-    const std::shared_ptr<IXMLNode> child = node->FindChild(key.c_str());
+    const std::shared_ptr<IXMLNode> child = FindSubnode(node, key);
     if (!child)
     {
         TARVO_LOG_WARNING(1, "Node %s doesn't have subnode %s", node->GetName(), key.c_str());

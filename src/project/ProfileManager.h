@@ -268,6 +268,9 @@ public:
     bool MoveAsideIfThere(const std::string& path, const std::string& suffix) const;
 
     // ---- Values of the profile and global files (children of node named key)
+    // The first child of node whose name is key, letter case counting; empty
+    // when there is none (or no node).
+    static std::shared_ptr<IXMLNode> FindSubnode(const std::shared_ptr<IXMLNode>& node, const std::string& key);
     static bool GetSubnodeValue(const std::shared_ptr<IXMLNode>& node, const std::string& key, std::string& out);
     static std::string ReadSubnodeString(const std::shared_ptr<IXMLNode>& node, const std::string& key,
                                          const std::string& defaultValue);

@@ -225,8 +225,11 @@ void CSlider::DoDragEnd(SDragGestureEventInfo* info)
     else if (t < 0.0f)
         t = 0.01f;
     const float a = StateScale(t, m_statesCount);
-    const int upper = int(std::ceil(a));
-    const int lower = int(std::floor(a));
+    // Near the int range's end the scale, a float, reaches past it.
+    const int upper =
+        FloatToIntWithin(std::ceil(a), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
+    const int lower =
+        FloatToIntWithin(std::floor(a), std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0);
     const float toUpper = t - GetStatePosition(upper);
     const float toLower = t - GetStatePosition(lower);
     // Only a slider of fewer than two states can choose outside its states.
@@ -236,7 +239,9 @@ void CSlider::DoDragEnd(SDragGestureEventInfo* info)
     m_pathPosition = t;
     if (m_statesCount <= 1 || std::fabs(m_remaining) <= kIdleDistance)
     {
-        // Released on the state's own position (or nowhere to glide): it has arrived.
+        // Released on the state's own position (or nowhere to glide): it has
+        // arrived, and a new state is still reported, once, by the next update
+        // (with no distance to glide no arrival would report the change).
         m_pathPosition = GetStatePosition(chosen);
         m_remaining = 0.0f;
         m_arrivalPending = m_statesCount > 1 && chosen != previous;
@@ -317,7 +322,9 @@ void CSlider::Update(float timeStep)
         return;
     if (m_currentState != m_shownState)
     {
-        // Set from outside: placed at once, silently; a glide under way ends here.
+        // Set from outside: placed at once, silently. A glide under way ends
+        // here: its distance, left standing with no update to run it down,
+        // would keep the slider deaf to drags and clicks for good.
         m_shownState = m_currentState;
         m_pathPosition = GetStatePosition(m_currentState);
         m_remaining = 0.0f;
@@ -332,10 +339,10 @@ void CSlider::Update(float timeStep)
     if (m_arrivalPending || (IsGliding() && (stalled || step > std::fabs(m_remaining))))
     {
         m_arrivalPending = false;
+        ReportArrival();
         m_pathPosition -= m_remaining;
         m_remaining = 0.0f;
         PlaceKnob(m_pathPosition);
-        ReportArrival();
         return;
     }
     if (m_remaining > 0.0f)

@@ -424,6 +424,24 @@ TEST(Profile, LastObjectives)
     EXPECT_EQ(loaded.GetLastObjectives(), (std::vector<std::string>{"a:1", "b:2"}));
 }
 
+// A key names the first child of exactly its name: letter case counts, and a
+// later child of the same name is not looked at.
+TEST(Profile, FindSubnodeTakesTheFirstChildOfExactlyTheKey)
+{
+    std::shared_ptr<IXMLNode> root = CreateXMLNode();
+    root->SetName("root");
+    CProfileManager::AddSubnodeString(root, "hash", "lower");
+    CProfileManager::AddSubnodeString(root, "Hash", "first");
+    CProfileManager::AddSubnodeString(root, "Hash", "second");
+    const std::shared_ptr<IXMLNode> found = CProfileManager::FindSubnode(root, "Hash");
+    ASSERT_NE(found, nullptr);
+    EXPECT_STREQ(found->GetValue(), "first");
+    EXPECT_STREQ(CProfileManager::FindSubnode(root, "hash")->GetValue(), "lower");
+    EXPECT_EQ(CProfileManager::FindSubnode(root, "HASH"), nullptr);
+    EXPECT_EQ(CProfileManager::FindSubnode(root, ""), nullptr);
+    EXPECT_EQ(CProfileManager::FindSubnode(nullptr, "Hash"), nullptr);
+}
+
 // The values of profile files read as the C conversions read them (whatever
 // the C locale), and a missing key is logged and gives the default.
 TEST(Profile, FileValues)

@@ -6,7 +6,10 @@
 // content, and sliders without height, states or knob.
 #include "widgets/Slider.h"
 
+#include "reflection/ClassField.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/DropDownList.h"
 #include "widgets/WidgetSupport.h"
 
 #include "DraggedWidgetsTestSupport.h"
@@ -202,6 +205,29 @@ TEST_F(SliderTest, TheGlideArrivesInTheUpdateWhoseStepPassesTheRemainingDistance
     EXPECT_EQ(Sounds(), 1);
 }
 
+// The arrival reports (actions, then the sound) while the knob is still one
+// step short of its state; only then is it put on the state and the glide over.
+TEST_F(SliderTest, AnArrivalReportsBeforeTheKnobIsPutOnItsState)
+{
+    LoadSlider();
+    float knobAtSound = -1.0f;
+    bool glidingAtSound = false;
+    const auto sounds = std::static_pointer_cast<RecordingSoundManager>(CKelm::GetServiceSlots().soundManager);
+    sounds->onPlay = [&](const std::string&)
+    {
+        knobAtSound = m_knob->GetPosition().y;
+        glidingAtSound = m_slider->IsGliding();
+    };
+    DragKnobTo(63.0f);
+    Run(10);
+    EXPECT_LT(knobAtSound, 0.0f) << "no sound before the arrival";
+    Run(1);
+    EXPECT_NEAR(knobAtSound, 3.0f, 1e-3f);
+    EXPECT_TRUE(glidingAtSound);
+    EXPECT_EQ(m_knob->GetPosition().y, 0.0f);
+    EXPECT_FALSE(m_slider->IsGliding());
+}
+
 // A speed that is not positive would leave the glide where it starts for good
 // (and the slider deaf to input): the glide arrives in the next update.
 TEST_F(SliderTest, AGlideWithoutAPositiveSpeedArrivesAtOnce)
@@ -299,6 +325,16 @@ TEST_F(SliderTest, AClickAtTheEndOfASliderOfTheMostStatesChoosesItsLast)
     LoadSlider(Property("States count", "2147483647"));
     m_slider->Click(ClickLeft, At(400.0f));
     EXPECT_EQ(m_slider->GetCurrentState(), 2147483646);
+}
+
+// The same for a knob let go on the slider's bottom edge: both states around
+// the release point lie past the int range as floats.
+TEST_F(SliderTest, AReleaseAtTheEndOfASliderOfTheMostStatesChoosesItsLast)
+{
+    LoadSlider(Property("States count", "2147483647"));
+    DragKnobTo(300.0f);
+    EXPECT_EQ(m_slider->GetCurrentState(), 2147483646);
+    EXPECT_FALSE(m_slider->IsDragging());
 }
 
 TEST_F(SliderTest, DragsAndClicksDuringAGlideAreIgnored)
@@ -424,6 +460,75 @@ TEST_F(SliderTest, TheRadiusStartsAtZero)
     CSlider* const slider = new (storage) CSlider();
     EXPECT_EQ(slider->GetRadius(), 0.0f);
     slider->~CSlider();
+}
+
+// The slider's vocabulary in its order with its descriptions, the path
+// names of "Slider type", its event list and drag functions; the knob has
+// its four drag triggers and no fields.
+TEST_F(SliderTest, TheVocabularyListsTheFieldsFunctionsAndTriggersInOrder)
+{
+    const auto& type = *CSlider::GetStaticTypeInfo();
+    std::vector<std::string> own;
+    for (const auto& field : type.GetOwnFields())
+        own.push_back(field->GetName());
+    EXPECT_EQ(own, (std::vector<std::string>{"Current state", "Slider type", "States count", "Set sound",
+                                             "Slider radius", "Slider speed", "Slider panel", "OnSliderValueChanged"}));
+    const std::pair<const char*, const char*> descriptions[] = {
+        {"Current state", "This property specifies the current position of the slider."},
+        {"Slider type", ""},
+        {"States count", "This property specifies the number of states in the slider."},
+        {"Set sound", "The sound to be played when the slider is set."},
+        {"Slider radius", "This property specifies the radius of the slider, when moving sinuously."},
+        {"Slider speed", "This property specifies the sliding speed."},
+        {"Slider panel", ""},
+    };
+    for (const auto& [name, description] : descriptions)
+    {
+        const auto field = type.FindField(name, "");
+        ASSERT_NE(field, nullptr) << name;
+        EXPECT_EQ(field->GetDescription(), description) << name;
+        EXPECT_EQ(field->GetGroup(), "") << name;
+    }
+    const auto pathType = type.FindField("Slider type", "");
+    EXPECT_EQ(pathType->GetIntOption(), 64u);
+    ASSERT_NE(pathType->GetListProvider(), nullptr);
+    const std::shared_ptr<CDropDownList> paths = pathType->GetListProvider()();
+    ASSERT_NE(paths, nullptr);
+    ASSERT_EQ(paths->GetItemCount(), 3);
+    EXPECT_EQ(paths->GetItemName(0), "Linear");
+    EXPECT_EQ(paths->GetItemName(1), "Sine");
+    EXPECT_EQ(paths->GetItemName(2), "Double sine");
+    const auto changed = type.GetOwnFields().back();
+    EXPECT_EQ(changed->GetGroup(), "Events");
+    EXPECT_TRUE(changed->HasFlags(0x80));
+    for (const char* function : {"DoDragStart", "DoDragUpdate", "DoDragEnd", "DoDragCancel"})
+        EXPECT_NE(type.FindFunction(function), nullptr) << function;
+
+    const auto& knob = *CSliderElement::GetStaticTypeInfo();
+    EXPECT_TRUE(knob.GetOwnFields().empty());
+    for (const char* trigger : {"OnSliderDragStart", "OnSliderDragUpdate", "OnSliderDragEnd", "OnSliderDragCancel"})
+        EXPECT_NE(knob.FindTriggerDef(trigger), nullptr) << trigger;
+}
+
+// A slider that names none of its values: the first state of three on a
+// straight path, gliding 1.2 path units a second, at rest.
+TEST_F(SliderTest, ASliderWithoutValuesOfItsOwnHoldsTheDefaults)
+{
+    LoadSlider();
+    const std::pair<const char*, const char*> defaults[] = {
+        {"Current state", "0"},  {"Slider type", "0"},   {"States count", "3"},
+        {"Slider speed", "1.2"}, {"Slider radius", "0"},
+    };
+    for (const auto& [name, text] : defaults)
+    {
+        const auto property = m_slider->FindProperty(name, "");
+        ASSERT_NE(property, nullptr) << name;
+        EXPECT_EQ(property->GetValueAsString(), text) << name;
+    }
+    EXPECT_EQ(m_slider->GetShownState(), 0);
+    EXPECT_FLOAT_EQ(m_slider->GetRemaining(), 0.0f);
+    EXPECT_FALSE(m_slider->IsDragging());
+    EXPECT_FALSE(m_slider->IsGliding());
 }
 
 TEST_F(SliderTest, BothClassesAskForDragAndTap)

@@ -1,14 +1,16 @@
-// The item actions, item conditions and item rule objects as content sees
-// them: each class's registered name, base and class flags, its own fields in
-// registration order with their key prefix, editor group, type, kinds, file
-// filter and default; then every class written to XML and to the binary form
-// with values other than the defaults and read back. Then the inventory: its
-// registration, the one instance of a game, and the objects it reads through
-// its references.
+// The item definition, the item actions, item conditions and item rule
+// objects as content sees them: each class's registered name, base and class
+// flags, its own fields in registration order with their key prefix, editor
+// group, type, kinds, file filter and default; then every class written to
+// XML and to the binary form with values other than the defaults and read
+// back. Then the item's pictures, names and counter by kind and count, and
+// the inventory: its registration, the one instance of a game, and the
+// objects it reads through its references.
 #include "../actions/ActionTestSupport.h"
 #include "game/ClassTables.h"
 #include "effects/ParticleEffect2D.h"
 #include "game/items/Inventory.h"
+#include "game/items/Item.h"
 #include "game/items/InventorySlot.h"
 #include "game/items/NewObjectPanel.h"
 
@@ -93,6 +95,35 @@ const std::vector<RegisteredClass>& Family()
           {"Pick Up Hint", "string", 8, "", "", "", kNoFilter},
           {"Hint text on switcher", "string", 8, "", "", "", kNoFilter},
           {"Resize On Flight End", "bool", 0, "0", "", "", kNoFilter}}},
+        {"CItem",
+         "CGameObject",
+         0,
+         {{"Collectable", "bool", 0, "1", "", "", kNoFilter},
+          {"Item name", "string", 8, "NO NAME", "", "", kNoFilter},
+          {"Item name (multiple instances)", "string", 8, "", "", "", kNoFilter},
+          {"Icon Image", "string", 4, "", "", "Graphics", kImageFilter},
+          {"Group Icon Image", "string", 4, "", "", "Graphics", kImageFilter},
+          {"Completed Icon Image", "string", 4, "", "", "Graphics", kImageFilter},
+          {"Item Box Icon Image", "string", 4, "", "", "Graphics", kImageFilter},
+          {"Hotspot Offset", "vec2", 0, "0:0", "", "", kNoFilter},
+          {"Parts Needed", "int32", 0, "0", "", "", kNoFilter},
+          {"Group Icon Count", "int32", 0, "1", "", "", kNoFilter},
+          {"instances left", "int32", 0, "1", "", "", kNoFilter},
+          {"Skip fly animation", "bool", 0, "0", "", "", kNoFilter},
+          {"Type", "int32", 0x40, "0", "", "", kNoFilter},
+          {"Object state", "int32", 1, "0", "", "", kNoFilter},
+          {"Dock Particle Spawned", "bool", 1, "0", "", "", kNoFilter},
+          {"instances Collected", "int32", 1, "0", "", "", kNoFilter},
+          {"Item Counter", "int32", 1, "0", "", "", kNoFilter},
+          {"Owner Slot", "-> CHierarchyObject2D", 1, "", "", "", kNoFilter},
+          {"Item Object", "-> CItemObject", 1, "", "", "", kNoFilter},
+          {"OnPickedFromLocation", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnReturnedToMap", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnFlightStart", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnFlightEnd", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnItemCounterChange", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnItemCounterFinished", "", kList, "", "Events", "Events", kNoFilter},
+          {"OnItemDrop", "", kList, "", "Events", "Events", kNoFilter}}},
         {"CLevelActions",
          "CHierarchyObject",
          0,
@@ -136,6 +167,182 @@ TEST_F(ItemFamilyClassesTest, TheItemObjectsFieldsCarryTheirEditorDetails)
         const auto each = field(row.name);
         ASSERT_NE(each, nullptr) << row.name;
         EXPECT_EQ(each->GetDescription(), row.description) << row.name;
+    }
+}
+
+// The item's script functions and its two event definitions.
+TEST_F(ItemFamilyClassesTest, TheItemOffersItsFlightFunctionsAndTwoEventDefinitions)
+{
+    const auto type = CRTTISystem::Get().FindType("CItem");
+    ASSERT_NE(type, nullptr);
+    for (const char* function : {"OnReturnedToMap", "OnFlightEnd", "OnFlightStart"})
+        EXPECT_NE(type->FindFunction(function), nullptr) << function;
+    for (const char* trigger : {"OnPickedFromLocation", "OnDroppedToInventory"})
+        EXPECT_NE(type->FindTriggerDef(trigger), nullptr) << trigger;
+}
+
+// Which picture an item shows in the inventory and in an item box, by its
+// kind, its count and the pictures it names.
+TEST_F(ItemFamilyClassesTest, AnItemChoosesItsIconsByKindCountAndTheNamedPictures)
+{
+    struct Case
+    {
+        const char* label;
+        const char* type;
+        const char* collected;
+        const char* parts;
+        const char* groupCount;
+        std::vector<std::pair<const char*, const char*>> pictures;
+        const char* inventory;
+        const char* box;
+    } const cases[] = {
+        {"no pictures", "0", "0", "0", "1", {}, "__NO_TEX__", "__NO_TEX__"},
+        {"a whole partial item",
+         "1",
+         "3",
+         "3",
+         "9",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}, {"Completed Icon Image", "c.png"}},
+         "c.png",
+         "c.png"},
+        {"a whole partial item without its completed picture",
+         "1",
+         "3",
+         "3",
+         "9",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}},
+         "g.png",
+         "g.png"},
+        {"a partial item counted up to its group",
+         "1",
+         "2",
+         "5",
+         "2",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}, {"Completed Icon Image", "c.png"}},
+         "g.png",
+         "g.png"},
+        {"a partial item below its group",
+         "1",
+         "1",
+         "5",
+         "2",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}},
+         "i.png",
+         "i.png"},
+        {"a stack counted up to its group",
+         "2",
+         "2",
+         "0",
+         "2",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}},
+         "g.png",
+         "i.png"},
+        {"a stack below its group",
+         "2",
+         "1",
+         "0",
+         "2",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}},
+         "i.png",
+         "i.png"},
+        {"a normal item counts no group",
+         "0",
+         "5",
+         "0",
+         "1",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}},
+         "i.png",
+         "i.png"},
+        {"a box picture overrides the box's choice only",
+         "2",
+         "2",
+         "0",
+         "2",
+         {{"Icon Image", "i.png"}, {"Group Icon Image", "g.png"}, {"Item Box Icon Image", "b.png"}},
+         "g.png",
+         "b.png"},
+        {"a partial item with only its completed picture, not whole",
+         "1",
+         "1",
+         "3",
+         "1",
+         {{"Completed Icon Image", "c.png"}},
+         "__NO_TEX__",
+         "__NO_TEX__"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const auto item = Make<CItem>("Item" + std::to_string(index++), "CItem");
+        ASSERT_NE(item, nullptr);
+        SetText(*item, "Type", c.type);
+        SetText(*item, "instances Collected", c.collected);
+        SetText(*item, "Parts Needed", c.parts);
+        SetText(*item, "Group Icon Count", c.groupCount);
+        for (const auto& [field, picture] : c.pictures)
+            SetText(*item, field, picture);
+        EXPECT_EQ(item->GetIconImage(), c.inventory);
+        EXPECT_EQ(item->GetItemBoxIconImage(), c.box);
+    }
+}
+
+// The name shown and the counter text of an item by its kind and count.
+TEST_F(ItemFamilyClassesTest, AnItemNamesItselfAndCountsByKind)
+{
+    struct Case
+    {
+        const char* type;
+        const char* collected;
+        const char* parts;
+        const char* multipleName;
+        const char* shown;
+        const char* counter;
+    } const cases[] = {
+        {"0", "3", "0", "", "Key", "3"},     {"0", "2", "0", "Keys", "Keys", "2"},
+        {"2", "1", "0", "Keys", "Key", "1"}, {"2", "3", "0", "Keys", "Keys", "3"},
+        {"1", "2", "5", "", "Key", "2/5"},   {"1", "0", "0", "Keys", "Key", "0/0"},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", " << c.collected << " collected");
+        const auto item = Make<CItem>("Named" + std::to_string(index++), "CItem");
+        ASSERT_NE(item, nullptr);
+        SetText(*item, "Item name", "Key");
+        SetText(*item, "Item name (multiple instances)", c.multipleName);
+        SetText(*item, "Type", c.type);
+        SetText(*item, "instances Collected", c.collected);
+        SetText(*item, "Parts Needed", c.parts);
+        EXPECT_EQ(item->GetDisplayName(), c.shown);
+        EXPECT_EQ(item->GetItemName(), "Key");
+        EXPECT_EQ(item->GetCounterText(), c.counter);
+    }
+}
+
+// A new item of the class itself takes no input and turns about its centre.
+TEST_F(ItemFamilyClassesTest, ANewItemTakesNoInputAndItsPivotInTheCentre)
+{
+    const auto item = Make<CItem>("Fresh", "CItem");
+    ASSERT_NE(item, nullptr);
+    SetText(*item, "No Input", "0");
+    SetText(*item, "Pivot In Center", "0");
+    EXPECT_TRUE(item->ApplyCreationDefaults());
+    EXPECT_EQ(Text(*item, "No Input"), "1");
+    EXPECT_EQ(Text(*item, "Pivot In Center"), "1");
+}
+
+// A "Group Icon Count" of -1 reads as 1 once loaded; other values stay.
+TEST_F(ItemFamilyClassesTest, ALoadedItemTakesAGroupIconCountOfMinusOneForOne)
+{
+    for (const auto& [stored, loaded] : {std::pair{"-1", "1"}, std::pair{"-2", "-2"}, std::pair{"4", "4"}})
+    {
+        const auto item = Make<CItem>(std::string("Grouped") + stored, "CItem");
+        ASSERT_NE(item, nullptr);
+        SetText(*item, "Group Icon Count", stored);
+        EXPECT_EQ(Text(*item, "Group Icon Count"), stored);
+        item->OnLoad();
+        EXPECT_EQ(Text(*item, "Group Icon Count"), loaded) << stored;
     }
 }
 
