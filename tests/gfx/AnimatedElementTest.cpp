@@ -430,12 +430,7 @@ TEST_F(AnimatedSelectionTest, AnimatedMeshFollowsTheFrameRectangle)
 TEST_F(AnimatedSelectionTest, MovieColourConversionIsAProfiledSection)
 {
     Start();
-    struct SHook : IGfxProfilerHook
-    {
-        void BeginSection(const char* name) override { events.push_back(std::string("+") + name); }
-        void EndSection(const char* name) override { events.push_back(std::string("-") + name); }
-        std::vector<std::string> events;
-    } hook;
+    SRecordingProfilerHook hook;
     m_renderer->SetProfilerHook(&hook);
     const std::vector<uint8_t> luma(16 * 16, 120), chroma(8 * 8, 128);
     CRecordingTexture texture(16, 16);

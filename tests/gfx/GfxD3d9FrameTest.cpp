@@ -137,12 +137,7 @@ TEST_F(D3d9FrameTest, TheGreyStripAndDebugLinesAreDrawnOverTheWindow)
 TEST_F(D3d9FrameTest, TheDevicesProfilingScopesReachTheFrontEndsHook)
 {
     ASSERT_TRUE(StartD3d9());
-    struct SHook : IGfxProfilerHook
-    {
-        void BeginSection(const char* name) override { events.push_back(std::string("+") + name); }
-        void EndSection(const char* name) override { events.push_back(std::string("-") + name); }
-        std::vector<std::string> events;
-    } hook;
+    SRecordingProfilerHook hook;
     m_renderer->SetProfilerHook(&hook);
     m_renderer->Render();
     // A 4 x 4 ETC1 file of one block, decoded.

@@ -26,6 +26,15 @@
 
 namespace Tarvo::Test
 {
+// Records the sections the renderer's profiler hook hears opened ("+name")
+// and closed ("-name"), in order.
+struct SRecordingProfilerHook : IGfxProfilerHook
+{
+    void BeginSection(const char* name) override { events.push_back(std::string("+") + name); }
+    void EndSection(const char* name) override { events.push_back(std::string("-") + name); }
+    std::vector<std::string> events;
+};
+
 // Counts the files opened through the engine's file system, by name.
 class CountingFileSystem final : public CFileSystem
 {

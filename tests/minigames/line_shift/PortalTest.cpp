@@ -422,6 +422,21 @@ TEST_F(PortalTest, RequiredPiecesShowTheirSecondSideWhateverTheirType)
 // that is finished: the shifted row stays and nothing is logged.
 class PortalResetTest : public MinigameRig
 {
+protected:
+    // The portal scene afresh, its wall finished by a skip when asked.
+    void BootWall(bool finished)
+    {
+        Shutdown();
+        Boot("portal.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!finished)
+            return;
+        Click("Screen.Plaque");
+        Skip();
+        Frames(2);
+        ASSERT_TRUE(Wall(*this)->IsFinished());
+        ASSERT_FALSE(Wall(*this)->IsActive());
+    }
 };
 
 TEST_F(PortalResetTest, AResetOfAWallNeverStartedOrFinishedChangesNothing)
@@ -429,16 +444,8 @@ TEST_F(PortalResetTest, AResetOfAWallNeverStartedOrFinishedChangesNothing)
     for (const bool finished : {false, true})
     {
         SCOPED_TRACE(finished ? "finished" : "never started");
-        Shutdown();
-        Boot("portal.kelmmap", 1);
+        BootWall(finished);
         ASSERT_FALSE(HasFatalFailure());
-        if (finished)
-        {
-            Click("Screen.Plaque");
-            Skip();
-            Frames(2);
-            ASSERT_TRUE(Wall(*this)->IsFinished());
-        }
         Wall(*this)->ShiftRow(0, 1);
         ASSERT_EQ(RowTypes(*this, 0), (std::vector<int>{3, 0, 1, 2}));
         LogCapture log;
@@ -454,16 +461,8 @@ TEST_F(PortalResetTest, ACommandToAWallNotPlayingIsLost)
     for (const bool finished : {false, true})
     {
         SCOPED_TRACE(finished ? "finished" : "not launched");
-        Shutdown();
-        Boot("portal.kelmmap", 1);
+        BootWall(finished);
         ASSERT_FALSE(HasFatalFailure());
-        if (finished)
-        {
-            Click("Screen.Plaque");
-            Skip();
-            Frames(2);
-            ASSERT_FALSE(Wall(*this)->IsActive());
-        }
         ASSERT_TRUE(Send(kWall, "h:0:1"));
         EXPECT_EQ(Wall(*this)->GetQueuedMoves(), 0u);
         Frames(3);
