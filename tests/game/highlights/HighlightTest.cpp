@@ -794,6 +794,40 @@ TEST_F(ScreenHighlightTest, AFlashlightDraggedByAFingerStandsOffItByTheDragOffse
     CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
 }
 
+// Without a "Flashlight Spot" the bright spot is drawn at the pointer less
+// "Offset", whatever the flashlight's own place does: a hint's glide and a
+// finger's drag offset move the place, not the spot.
+TEST_F(ScreenHighlightTest, AFlashlightWithoutASpotObjectDrawsItsSpotAtThePointer)
+{
+    auto highlight = MakeHighlight();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Set(*highlight, "Offset", "5:-5");
+    highlight->SetGlobalPosition(vec2(0.0f, 0.0f));
+    m_input->pointer = vec2(100.0f, 300.0f);
+    highlight->Invoke();
+    CHighLight::SetFlashlightHintTarget(vec2(650.0f, 300.0f));
+    Frame();
+    ASSERT_TRUE(highlight->IsGliding());
+    ASSERT_GT(highlight->GetFlashlightPosition().x, 100.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().x, 95.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 305.0f);
+
+    CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo("iphone4"));
+    SGestureInfo drag;
+    drag.kind = int(EGestureType::Drag);
+    drag.position = vec2(300.0f, 200.0f);
+    m_input->pointer = drag.position;
+    highlight->GlobalInputOnMouseMove(nullptr, drag.position, 0);
+    highlight->GlobalInputOnGestureUpdate(nullptr, drag);
+    Frame();
+    ASSERT_FLOAT_EQ(highlight->GetFlashlightPosition().x, 230.0f) << "the place stands off the finger";
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().x, 295.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 205.0f);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+    CHighLight::DropFlashlightHintTarget();
+}
+
 // The glide's step is the speed turned into screen units as a length: it
 // does not grow with the highlight's distance from the screen's corner.
 TEST_F(ScreenHighlightTest, AFlashlightGlidesAtItsSpeedWhereverTheHighlightSits)
