@@ -92,6 +92,8 @@ CHighLightEx::~CHighLightEx() = default;
 
 float CHighLightEx::GetMaxAlpha() const
 {
+    // Held within 0..255: below 0 the fade-out would never reach 0 and the
+    // highlight would keep the inventory locked for ever.
     return float(std::clamp(m_maxAlpha, 0, 255)) / 255.0f;
 }
 
@@ -155,6 +157,8 @@ void CHighLightEx::BeginShow()
         if (hierarchy && GetParent().get() != static_cast<IHierarchyObject*>(hudParent.get()))
             hierarchy->MoveObject(GetSharedSelf(), hudParent);
     }
+    // The cover starts at the screen's corner whatever the pivot: placing the
+    // pivot there would leave a strip of the screen uncovered and unclickable.
     SetPivot(vec2(0.0f, 0.0f));
     SetGlobalPosition(vec2(0.0f, 0.0f));
     // The project's screen size; without one the highlight keeps the size it had.
@@ -377,7 +381,7 @@ void CHighLightEx::CollectSpots()
             m_spots.push_back(std::move(spot));
 }
 
-std::vector<SHighlightRect> CHighLightEx::BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
+std::vector<SHighlightRect> CHighLightEx::ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
                                                            float width, float height)
 {
     std::vector<SHighlightRect> holes;
@@ -405,7 +409,7 @@ std::vector<SHighlightRect> CHighLightEx::BuildCoverRects(std::vector<std::share
     {
         const float top = edges[i];
         const float bottom = edges[i + 1];
-        float cursor = 0.0f; // only ever moves right
+        float cursor = 0.0f;                     // only ever moves right
         for (const SHighlightRect& hole : holes) // in the order of their left edges
         {
             if (hole.top > top || hole.bottom < bottom)
@@ -430,7 +434,7 @@ void CHighLightEx::RebuildSpotMesh()
             spots.push_back(spot);
     std::sort(spots.begin(), spots.end(), &CHighLightSpot::CompareByLeft);
     const vec2 screen = ScreenSize();
-    const std::vector<SHighlightRect> cover = BuildCoverRects(spots, screen.x, screen.y);
+    const std::vector<SHighlightRect> cover = ComputeDarkRects(spots, screen.x, screen.y);
 
     m_spot->Begin(int(PrimitiveType::TriangleList));
     uint16_t next = 0;

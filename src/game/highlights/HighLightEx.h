@@ -107,8 +107,8 @@ public:
     void CollectSpots();
     void RebuildSpotMesh();
     // The cover of the screen (width, height) outside the spots' squares (global).
-    static std::vector<SHighlightRect> BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
-                                                       float width, float height);
+    static std::vector<SHighlightRect> ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots, float width,
+                                                        float height);
 
 private:
     void BeginShow();
