@@ -4,6 +4,7 @@
 #include "game/services/HUDService.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -28,6 +29,9 @@ constexpr float kDarkLeft = 0.05f;
 constexpr float kDarkRight = 0.1f;
 constexpr float kDarkTop = 0.05f;
 constexpr float kDarkBottom = 0.1f;
+// More spots would cut the cover into more corners than the mesh's 16-bit
+// indices reach, and the cover would be drawn from wrong corners.
+constexpr size_t kMaxSpots = 64;
 } // namespace
 
 // ---- CHighLightSpot
@@ -366,6 +370,9 @@ void CHighLightEx::CreateSpotDrawable()
         m_spot->SetVisible(IsVisible());
     }
     CollectSpots();
+    if (m_spotsFound > kMaxSpots)
+        TARVO_LOG_ERROR(0, "%s: %d objects of class CHighLightSpot below it, only the first %d open a hole",
+                        GetFullName().c_str(), int(m_spotsFound), int(kMaxSpots));
     RebuildSpotMesh();
     UpdateSpotColor();
 }
@@ -379,6 +386,9 @@ void CHighLightEx::CollectSpots()
     for (int i = 0; i < found->GetCount(); ++i)
         if (auto spot = std::dynamic_pointer_cast<CHighLightSpot>(found->GetObject(i)))
             m_spots.push_back(std::move(spot));
+    m_spotsFound = m_spots.size();
+    if (m_spots.size() > kMaxSpots)
+        m_spots.resize(kMaxSpots);
 }
 
 std::vector<SHighlightRect> CHighLightEx::ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,

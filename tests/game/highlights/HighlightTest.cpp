@@ -1348,6 +1348,31 @@ TEST_F(ScreenHighlightExTest, ASpotsSquareIsAroundItsTargetPlusOffsetElseMidScre
 
 // A spot of radius 0 or less gets a quad of its own but cuts no hole: the
 // cover is the whole screen in one piece.
+// Spots side by side whose squares all overlap in height cut the cover into
+// many rectangles; past 64 spots their corners would pass what the mesh's
+// 16-bit indices reach. Only the first 64 spots count, and an error names the
+// highlight.
+TEST_F(ScreenHighlightExTest, OnlyTheFirstSixtyFourSpotsOpenAHole)
+{
+    std::vector<vec2> centres;
+    for (int i = 0; i < 150; ++i)
+        centres.push_back(vec2(3.4f + 6.8f * float(i), 300.0f + 0.04f * float(i)));
+    LogCapture log;
+    auto highlight = MakeEx(centres, 3.2f);
+    EXPECT_EQ(highlight->GetSpots().size(), 64u);
+    EXPECT_EQ(log.Count(highlight->GetFullName() + ": 150 objects of class CHighLightSpot"), 1u)
+        << testing::PrintToString(log.Lines());
+    highlight->InvokeHighlight();
+    Frame();
+    const SGfxMeshArrays& mesh = MeshOf(highlight->GetSpotDrawable());
+    ASSERT_LE(mesh.positions.size(), 65536u);
+    for (uint16_t index : mesh.indices)
+        ASSERT_LT(size_t(index), mesh.positions.size());
+    const std::vector<SHighlightRect> quads = Quads(mesh);
+    ASSERT_GE(quads.size(), 64u);
+    EXPECT_FLOAT_EQ(quads[63].left, 3.4f + 6.8f * 63.0f - 3.2f) << "the 64th spot's hole";
+}
+
 TEST_F(ScreenHighlightExTest, ASpotWithoutRadiusLeavesTheCoverClosed)
 {
     for (const float radius : {0.0f, -10.0f})
