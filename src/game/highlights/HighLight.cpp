@@ -544,7 +544,7 @@ vec2 CHighLight::GetFocusPoint()
     {
         if (const std::shared_ptr<CHierarchyObject2D> spot = m_flashlightSpot.lock())
             return spot->GetGlobalPosition();
-        const vec2 pointer = m_active ? m_flashlightPos : PointerPosition();
+        const vec2 pointer = PointerPosition();
         return vec2(pointer.x - m_offset.x, pointer.y - m_offset.y);
     }
     if (const std::shared_ptr<CWidget> target = m_target.lock())

@@ -4,6 +4,7 @@
 #include "game/services/HUDService.h"
 #include "gfx/GfxCustomMesh2D.h"
 #include "io/IHierarchy.h"
+#include "kernel/Log.h"
 #include "project/Project.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassFieldImpl.h"
@@ -28,6 +29,9 @@ constexpr float kDarkLeft = 0.05f;
 constexpr float kDarkRight = 0.1f;
 constexpr float kDarkTop = 0.05f;
 constexpr float kDarkBottom = 0.1f;
+// More spots would cut the cover into more corners than the mesh's 16-bit
+// indices reach, and the cover would be drawn from wrong corners.
+constexpr size_t kMaxSpots = 64;
 } // namespace
 
 // ---- CHighLightSpot
@@ -92,6 +96,8 @@ CHighLightEx::~CHighLightEx() = default;
 
 float CHighLightEx::GetMaxAlpha() const
 {
+    // Held within 0..255: below 0 the fade-out would never reach 0 and the
+    // highlight would keep the inventory locked for ever.
     return float(std::clamp(m_maxAlpha, 0, 255)) / 255.0f;
 }
 
@@ -155,6 +161,8 @@ void CHighLightEx::BeginShow()
         if (hierarchy && GetParent().get() != static_cast<IHierarchyObject*>(hudParent.get()))
             hierarchy->MoveObject(GetSharedSelf(), hudParent);
     }
+    // The cover starts at the screen's corner whatever the pivot: placing the
+    // pivot there would leave a strip of the screen uncovered and unclickable.
     SetPivot(vec2(0.0f, 0.0f));
     SetGlobalPosition(vec2(0.0f, 0.0f));
     // The project's screen size; without one the highlight keeps the size it had.
@@ -362,6 +370,9 @@ void CHighLightEx::CreateSpotDrawable()
         m_spot->SetVisible(IsVisible());
     }
     CollectSpots();
+    if (m_spotsFound > kMaxSpots)
+        TARVO_LOG_ERROR(0, "%s: %d objects of class CHighLightSpot below it, only the first %d open a hole",
+                        GetFullName().c_str(), int(m_spotsFound), int(kMaxSpots));
     RebuildSpotMesh();
     UpdateSpotColor();
 }
@@ -375,9 +386,12 @@ void CHighLightEx::CollectSpots()
     for (int i = 0; i < found->GetCount(); ++i)
         if (auto spot = std::dynamic_pointer_cast<CHighLightSpot>(found->GetObject(i)))
             m_spots.push_back(std::move(spot));
+    m_spotsFound = m_spots.size();
+    if (m_spots.size() > kMaxSpots)
+        m_spots.resize(kMaxSpots);
 }
 
-std::vector<SHighlightRect> CHighLightEx::BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
+std::vector<SHighlightRect> CHighLightEx::ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
                                                            float width, float height)
 {
     std::vector<SHighlightRect> holes;
@@ -405,7 +419,7 @@ std::vector<SHighlightRect> CHighLightEx::BuildCoverRects(std::vector<std::share
     {
         const float top = edges[i];
         const float bottom = edges[i + 1];
-        float cursor = 0.0f; // only ever moves right
+        float cursor = 0.0f;                     // only ever moves right
         for (const SHighlightRect& hole : holes) // in the order of their left edges
         {
             if (hole.top > top || hole.bottom < bottom)
@@ -430,7 +444,7 @@ void CHighLightEx::RebuildSpotMesh()
             spots.push_back(spot);
     std::sort(spots.begin(), spots.end(), &CHighLightSpot::CompareByLeft);
     const vec2 screen = ScreenSize();
-    const std::vector<SHighlightRect> cover = BuildCoverRects(spots, screen.x, screen.y);
+    const std::vector<SHighlightRect> cover = ComputeDarkRects(spots, screen.x, screen.y);
 
     m_spot->Begin(int(PrimitiveType::TriangleList));
     uint16_t next = 0;

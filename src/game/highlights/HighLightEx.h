@@ -18,6 +18,7 @@
 // between the spots that cross it, a cursor moving only rightwards, so
 // overlapping spots give no negative width and no rectangle covers a hole.
 // A "Fade time" that is not positive and finite completes a fade in its step.
+// Only the first 64 spots open a hole; more are named in an error on load.
 //
 // Main thread only.
 #include "game/highlights/HighlightSupport.h"
@@ -107,8 +108,8 @@ public:
     void CollectSpots();
     void RebuildSpotMesh();
     // The cover of the screen (width, height) outside the spots' squares (global).
-    static std::vector<SHighlightRect> BuildCoverRects(std::vector<std::shared_ptr<CHighLightSpot>> spots,
-                                                       float width, float height);
+    static std::vector<SHighlightRect> ComputeDarkRects(std::vector<std::shared_ptr<CHighLightSpot>> spots, float width,
+                                                        float height);
 
 private:
     void BeginShow();
@@ -133,6 +134,7 @@ private:
     Highlights::CInventoryLock m_inventoryLock;
     float m_remaining = 0.0f;
     std::vector<std::shared_ptr<CHighLightSpot>> m_spots;
+    size_t m_spotsFound = 0; // before the list was cut to its first spots
     std::shared_ptr<IGfxCustom2D> m_spot;
 };
 } // namespace Tarvo

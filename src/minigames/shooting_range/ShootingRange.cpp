@@ -239,6 +239,9 @@ void CShootingArea::Click(int kind, const vec2& position)
     if (!minigame || !minigame->IsActive() || minigame->IsAnyRowFlying())
         return;
     CPanel::Click(kind, position);
+    // Only the left button and a touch shoot: a right click is the player's
+    // way to put back what is carried, and spending a bullet on it would
+    // waste the attempt.
     if (kind != ClickLeft && kind != ClickTouch)
         return;
     minigame->UseBullet();

@@ -794,6 +794,40 @@ TEST_F(ScreenHighlightTest, AFlashlightDraggedByAFingerStandsOffItByTheDragOffse
     CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
 }
 
+// Without a "Flashlight Spot" the bright spot is drawn at the pointer less
+// "Offset", whatever the flashlight's own place does: a hint's glide and a
+// finger's drag offset move the place, not the spot.
+TEST_F(ScreenHighlightTest, AFlashlightWithoutASpotObjectDrawsItsSpotAtThePointer)
+{
+    auto highlight = MakeHighlight();
+    Set(*highlight, "Follow the cursor", "1");
+    Set(*highlight, "Move HL to HUD", "0");
+    Set(*highlight, "Offset", "5:-5");
+    highlight->SetGlobalPosition(vec2(0.0f, 0.0f));
+    m_input->pointer = vec2(100.0f, 300.0f);
+    highlight->Invoke();
+    CHighLight::SetFlashlightHintTarget(vec2(650.0f, 300.0f));
+    Frame();
+    ASSERT_TRUE(highlight->IsGliding());
+    ASSERT_GT(highlight->GetFlashlightPosition().x, 100.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().x, 95.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 305.0f);
+
+    CKelm::GetCurrent()->SetDeviceTypeInfo(CPortingManager().FindDeviceTypeInfo("iphone4"));
+    SGestureInfo drag;
+    drag.kind = int(EGestureType::Drag);
+    drag.position = vec2(300.0f, 200.0f);
+    m_input->pointer = drag.position;
+    highlight->GlobalInputOnMouseMove(nullptr, drag.position, 0);
+    highlight->GlobalInputOnGestureUpdate(nullptr, drag);
+    Frame();
+    ASSERT_FLOAT_EQ(highlight->GetFlashlightPosition().x, 230.0f) << "the place stands off the finger";
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().x, 295.0f);
+    EXPECT_FLOAT_EQ(highlight->GetFocusPoint().y, 205.0f);
+    CKelm::GetCurrent()->SetDeviceTypeInfo(nullptr);
+    CHighLight::DropFlashlightHintTarget();
+}
+
 // The glide's step is the speed turned into screen units as a length: it
 // does not grow with the highlight's distance from the screen's corner.
 TEST_F(ScreenHighlightTest, AFlashlightGlidesAtItsSpeedWhereverTheHighlightSits)
@@ -1314,6 +1348,31 @@ TEST_F(ScreenHighlightExTest, ASpotsSquareIsAroundItsTargetPlusOffsetElseMidScre
 
 // A spot of radius 0 or less gets a quad of its own but cuts no hole: the
 // cover is the whole screen in one piece.
+// Spots side by side whose squares all overlap in height cut the cover into
+// many rectangles; past 64 spots their corners would pass what the mesh's
+// 16-bit indices reach. Only the first 64 spots count, and an error names the
+// highlight.
+TEST_F(ScreenHighlightExTest, OnlyTheFirstSixtyFourSpotsOpenAHole)
+{
+    std::vector<vec2> centres;
+    for (int i = 0; i < 150; ++i)
+        centres.push_back(vec2(3.4f + 6.8f * float(i), 300.0f + 0.04f * float(i)));
+    LogCapture log;
+    auto highlight = MakeEx(centres, 3.2f);
+    EXPECT_EQ(highlight->GetSpots().size(), 64u);
+    EXPECT_EQ(log.Count(highlight->GetFullName() + ": 150 objects of class CHighLightSpot"), 1u)
+        << testing::PrintToString(log.Lines());
+    highlight->InvokeHighlight();
+    Frame();
+    const SGfxMeshArrays& mesh = MeshOf(highlight->GetSpotDrawable());
+    ASSERT_LE(mesh.positions.size(), 65536u);
+    for (uint16_t index : mesh.indices)
+        ASSERT_LT(size_t(index), mesh.positions.size());
+    const std::vector<SHighlightRect> quads = Quads(mesh);
+    ASSERT_GE(quads.size(), 64u);
+    EXPECT_FLOAT_EQ(quads[63].left, 3.4f + 6.8f * 63.0f - 3.2f) << "the 64th spot's hole";
+}
+
 TEST_F(ScreenHighlightExTest, ASpotWithoutRadiusLeavesTheCoverClosed)
 {
     for (const float radius : {0.0f, -10.0f})
