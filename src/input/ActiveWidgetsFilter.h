@@ -89,9 +89,6 @@ public:
     virtual void AddActiveWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
     // Removes every entry referring to the widget.
     virtual void RemoveActiveWidget(const std::shared_ptr<IHierarchyObject>& widget) = 0;
-    // Narrows the gesture kinds to the top level's allowed gestures, unless the
-    // set is empty or the widget is exempt. No level: kinds unchanged.
-    virtual void FilterGestures(const std::shared_ptr<IHierarchyObject>& widget, std::set<int>& kinds) = 0;
 };
 
 class CActiveWidgetsFilter final : public IActiveWidgetsFilter
@@ -117,7 +114,11 @@ public:
     void SetDisabled(bool disabled) override { m_disabled = disabled; }
     void AddActiveWidget(const std::shared_ptr<IHierarchyObject>& widget) override;
     void RemoveActiveWidget(const std::shared_ptr<IHierarchyObject>& widget) override;
-    void FilterGestures(const std::shared_ptr<IHierarchyObject>& widget, std::set<int>& kinds) override;
+
+    // Narrows the gesture kinds to the top level's allowed gestures, unless the
+    // set is empty or the widget is exempt. No level: kinds unchanged. Only the
+    // widgets input manager that owns the filter asks this.
+    void FilterGestures(const std::shared_ptr<IHierarchyObject>& widget, std::set<int>& kinds);
 
     // The debug lines: the description, then one line per active widget entry
     // (its name, or "empty ptr" when it is gone).

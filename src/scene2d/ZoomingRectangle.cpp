@@ -48,6 +48,8 @@ void CZoomingRectangle::UpdateZoomArea()
     if (scene && project && project->GetOverrideSceneDeformation())
     {
         const rect& own = scene->GetDefaultZoomArea().Area;
+        // A flat area (own or the rectangle's) has no ratio: dividing by its
+        // height would fill the zoom area with infinities and NaNs.
         if (own.GetWidth() > 0.0f && own.GetHeight() > 0.0f && m_zoomArea.Area.GetHeight() > 0.0f)
             m_zoomArea.Area.SetAspect(own.GetWidth() / own.GetHeight(), false);
     }

@@ -28,6 +28,12 @@ protected:
     std::shared_ptr<CTestWidget> m_plain;
     std::shared_ptr<CTestWidget> m_item;
 };
+
+template <typename Filter>
+concept NarrowsGestures = requires(Filter& filter, std::set<int>& kinds)
+{
+    filter.FilterGestures(nullptr, kinds);
+};
 } // namespace
 
 TEST_F(ActiveWidgetsFilterTest, TheMostDerivedClassMatchOfTheTopLevelDecides)
@@ -106,4 +112,12 @@ TEST_F(ActiveWidgetsFilterTest, ExemptObjectsKeepTheirGestures)
     EXPECT_EQ(kinds, (std::set<int>{0, 1}));
     m_filter.FilterGestures(Plain(), kinds);
     EXPECT_EQ(kinds, (std::set<int>{0}));
+}
+
+// Game objects install and clear levels through the interface; narrowing a
+// sequence's gestures belongs to the manager that owns the filter.
+TEST_F(ActiveWidgetsFilterTest, OnlyTheOwnedFilterNarrowsGestures)
+{
+    EXPECT_FALSE(NarrowsGestures<IActiveWidgetsFilter>);
+    EXPECT_TRUE(NarrowsGestures<CActiveWidgetsFilter>);
 }

@@ -710,7 +710,7 @@ TEST_F(HighlightObjectsTest, AGestureTutorialListensAndNarrowsTheGesturesWhileIt
 {
     const auto input = std::make_shared<CRecordingInput>();
     CKelm::GetServiceSlots().input = input;
-    IActiveWidgetsFilter& filter = input->widgets->filter;
+    CActiveWidgetsFilter& filter = input->widgets->filter;
     const std::set<int> everyKind = {0, 1, 2, 3, 4, 6};
     struct Case
     {
