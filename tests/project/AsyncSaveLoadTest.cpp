@@ -418,7 +418,8 @@ TEST_F(AsyncJobTest, LeavingTowardsASavingScreenUnloadsTheContentOnlyAfterTheJob
 // by itself.
 TEST_F(AsyncJobTest, ASavingScreenBindsTheGivenContentOnceAndAnotherJobTypeNothing)
 {
-    const auto Count = [](const std::shared_ptr<IHierarchyObject>& object, const char* trigger) {
+    const auto Count = [](const std::shared_ptr<IHierarchyObject>& object, const char* trigger)
+    {
         const std::shared_ptr<CTrigger> found = object->FindTrigger(trigger);
         return found ? found->GetConnectionCount() : 0u;
     };
