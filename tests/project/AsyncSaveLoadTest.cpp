@@ -19,6 +19,7 @@
 #include "reflection/Property.h"
 #include "reflection/Reference.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
 #include "support/Files.h"
 #include "support/Gate.h"
 #include "support/LogCapture.h"
@@ -410,6 +411,36 @@ TEST_F(AsyncJobTest, LeavingTowardsASavingScreenUnloadsTheContentOnlyAfterTheJob
 
     m_content->LoadGame(true);
     EXPECT_TRUE(SceneHas("room1", "Played"));
+}
+
+// A saving screen binds the content it is entered with, once however often it
+// is entered; a screen of another job type binds nothing and never completes
+// by itself.
+TEST_F(AsyncJobTest, ASavingScreenBindsTheGivenContentOnceAndAnotherJobTypeNothing)
+{
+    const auto Count = [](const std::shared_ptr<IHierarchyObject>& object, const char* trigger)
+    {
+        const std::shared_ptr<CTrigger> found = object->FindTrigger(trigger);
+        return found ? found->GetConnectionCount() : 0u;
+    };
+    Tarvo::Test::LogCapture log;
+    const std::shared_ptr<CProject_CutSceneWorkingThread> other = Screen(2);
+    ASSERT_NE(other, nullptr);
+    other->OnEnter(m_content);
+    EXPECT_EQ(Count(m_project, "UpdateWorkingThread"), 0u);
+    EXPECT_EQ(Count(m_content, "JobCompleted"), 0u);
+    EXPECT_FALSE(log.Contains("the job is over"));
+
+    const std::shared_ptr<CProject_CutSceneWorkingThread> saving = Screen(1);
+    ASSERT_NE(saving, nullptr);
+    ASSERT_TRUE(saving->FindProperty("Content", "")->SetFromString(""));
+    saving->OnEnter(m_content);
+    saving->OnEnter(m_content);
+    EXPECT_EQ(Count(m_project, "UpdateWorkingThread"), 1u);
+    EXPECT_EQ(Count(m_content, "JobCompleted"), 1u);
+    EXPECT_FALSE(log.Contains("Game content not found"));
+    m_project->DisconnectTriggerFrom("UpdateWorkingThread", m_content, "PollAsyncSaving");
+    m_content->DisconnectTriggerFrom("JobCompleted", saving, "NotifyJobCompleted");
 }
 
 // The dashboard's way back to the main menu waits for the background save

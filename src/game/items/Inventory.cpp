@@ -447,7 +447,7 @@ void CInventory::FlyItemFromScene(const std::shared_ptr<CItem>& item, const SIte
         flight->SetTextureName(request.texture);
 }
 
-void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2& point,
+void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2& /*point*/,
                                   const SItemCollectRequest& request)
 {
     const std::shared_ptr<CInventorySlot> slot = item ? item->GetInventorySlot() : nullptr;
@@ -460,8 +460,7 @@ void CInventory::FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2
     flight->SetSpeedSinMultiplier(m_flightSpeedSinMultiplier);
     flight->SetMinFlightTime(m_flightMinTime);
     flight->SetSpeed(m_flightSpeed);
-    // "Panel start position" when set, else where the panel shows the item.
-    const vec2 start = Resolved(m_panelStartPosition) ? GetPanelStartPosition() : point;
+    const vec2 start = GetPanelStartPosition();
     flight->SetStartPosition(start.x, start.y);
     flight->SetFlightObject(item, false);
     flight->SetParticleEnabled(true);

@@ -71,8 +71,8 @@ public:
     // From the request's source (or (0, 768)) to the pause point, a rest of
     // "Pause time", then into the item's slot.
     virtual void FlyItemFromScene(const std::shared_ptr<CItem>& item, const SItemCollectRequest& request);
-    // From "Panel start position" (when set, else from the point) straight
-    // into the item's slot.
+    // From "Panel start position" (GetPanelStartPosition) straight into the
+    // item's slot; the point where the panel showed the item is not used.
     virtual void FlyItemFromPanel(const std::shared_ptr<CItem>& item, const vec2& point,
                                   const SItemCollectRequest& request);
     // A released held item flies back into its slot (comes with the held item).

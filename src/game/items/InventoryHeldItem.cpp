@@ -125,23 +125,13 @@ void ShowMissTap(const vec2& position)
         project->ShowTapIndicator("OnMissTap", position);
 }
 
-// The scale a scene item shows at: its scene's display scale (screen size
-// over view size) over the inventory scene's. Collectable items keep (1, 1).
-// The project's "Override Scene Deformation" drops the item's scene, for
-// scene items too unless only collectable items are to be kept at 1.
-vec2 SceneItemScale(const CItem& item, const CInventory& inventory, bool overrideSceneItems = true)
+// The item's scene's display scale (screen size over view size) over the
+// inventory scene's; (1, 1) without the item's scene.
+vec2 SceneScaleRatio(const std::shared_ptr<CBaseScene2D>& itemScene, const CInventory& inventory)
 {
-    vec2 scale(1.0f, 1.0f);
-    if (item.IsCollectable())
-        return scale;
-    std::shared_ptr<CBaseScene2D> itemScene = item.GetParentScene();
-    (void)inventory;
-    const std::shared_ptr<CProject> project = CProject::GetInstance();
-    if (overrideSceneItems && project && project->GetOverrideSceneDeformation())
-        itemScene.reset();
     if (!itemScene)
-        return scale;
-    scale = itemScene->GetViewScale();
+        return vec2(1.0f, 1.0f);
+    vec2 scale = itemScene->GetViewScale();
     if (const std::shared_ptr<CBaseScene2D> inventoryScene = inventory.GetParentScene())
     {
         const vec2 base = inventoryScene->GetViewScale();
@@ -151,6 +141,19 @@ vec2 SceneItemScale(const CItem& item, const CInventory& inventory, bool overrid
             scale.y /= base.y;
     }
     return scale;
+}
+
+// The scale a held scene item shows at. Collectable items keep (1, 1); the
+// project's "Override Scene Deformation" drops the item's scene.
+vec2 SceneItemScale(const CItem& item, const CInventory& inventory)
+{
+    if (item.IsCollectable())
+        return vec2(1.0f, 1.0f);
+    std::shared_ptr<CBaseScene2D> itemScene = item.GetParentScene();
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (project && project->GetOverrideSceneDeformation())
+        itemScene.reset();
+    return SceneScaleRatio(itemScene, inventory);
 }
 
 vec2 GlobalPositionOf(const std::shared_ptr<IHierarchyObject>& object)
@@ -859,7 +862,13 @@ void CInventory::PlayReturnToMapAnimation(const std::shared_ptr<CItem>& item)
     const std::shared_ptr<CItemFlight> flight = CreateItemFlight(item);
     if (!flight)
         return;
-    vec2 scale = H::SceneItemScale(*item, *this, false);
+    // The item's own scene's size, unless the project overrides scene
+    // deformation for a collectable item.
+    std::shared_ptr<CBaseScene2D> itemScene = item->GetParentScene();
+    const std::shared_ptr<CProject> project = CProject::GetInstance();
+    if (item->IsCollectable() && project && project->GetOverrideSceneDeformation())
+        itemScene.reset();
+    vec2 scale = H::SceneScaleRatio(itemScene, *this);
     if (!item->IsCollectable())
         scale = CompensateParentScale(flight, scale);
     flight->SetFlightObject(item, true);

@@ -17,7 +17,7 @@
 // DropToInventory (content connects the slot's click to it) ends the
 // restriction of input level 4 and, with items queued and an inventory, gives
 // every queued item the inventory takes to it and flies it in (from the
-// inventory's "Panel start position", else from the slot, else (512, 384));
+// inventory's "Panel start position", else from (512, 384));
 // refused items stay queued and listed. Then it clears cursor layer 15 and
 // the slot's picture, plays "Fade Out Scenario" and
 // "Item_Finding_Window_Closing". Without queued items it only ends the

@@ -456,6 +456,30 @@ TEST_F(HeldItemTest, CompensatingTheParentScaleUndoesTheAncestorsScales)
     EXPECT_EQ(CInventory::CompensateParentScale(nullptr, vec2(0.5f, 0.5f)), vec2(0.5f, 0.5f));
 }
 
+// A collectable item sent back to its place flies at the size of its own
+// scene (the yard, half size) unless the project overrides scene deformation.
+TEST_F(HeldItemTouchTest, ACollectableItemReturnsAtItsScenesSizeUnlessDeformationIsOverridden)
+{
+    const auto project = std::make_shared<CProject>();
+    project->Initialize(nullptr);
+    ASSERT_EQ(CProject::GetInstance(), project);
+    const std::shared_ptr<CItem> ladder = Ladder();
+    ladder->SetCollectable(true);
+    ladder->SetObjectState(1);
+    for (const bool deformationOverridden : {false, true})
+    {
+        SCOPED_TRACE(deformationOverridden ? "overridden" : "not overridden");
+        project->SetOverrideSceneDeformation(deformationOverridden);
+        Inventory()->PlayReturnToMapAnimation(ladder);
+        const std::shared_ptr<CItemFlight> flight = Flight(deformationOverridden ? 1 : 0);
+        ASSERT_NE(flight, nullptr) << "the return flight";
+        ASSERT_EQ(flight->GetLegs().size(), 1u);
+        const float expected = deformationOverridden ? 1.0f : 0.5f;
+        EXPECT_FLOAT_EQ(flight->GetLegs()[0].scale.x, expected);
+        EXPECT_FLOAT_EQ(flight->GetLegs()[0].scale.y, expected);
+    }
+}
+
 // The project's "Override Scene Deformation" shows a held scene item at the
 // size of the inventory's scene rather than at its own scene's (the yard is
 // shown at half size), in the drag panel and in the grabbed-item icon; cleared,

@@ -976,6 +976,31 @@ TEST_F(InventoryBar, ASaveWhileAnItemFliesKeepsItLanded)
 // A save made as a flight's trail faded out holds the trail (and one made
 // mid-flight the flight): loaded, neither stays, at the first entry or after
 // any later reload, while the inventory's own particles stay.
+// Flights are named after the first free number under their root; the
+// hundred-first flight at once is built with the last number again. Without a
+// flight root they go under the HUD.
+TEST_F(InventoryBar, FlightsTakeTheFirstFreeNameUnderTheirRootAndTheHudWithoutOne)
+{
+    std::vector<std::shared_ptr<CItemFlight>> flights;
+    for (int n = 0; n <= 100; ++n)
+    {
+        flights.push_back(Inventory()->CreateItemFlight(nullptr));
+        ASSERT_NE(flights.back(), nullptr) << n;
+    }
+    EXPECT_EQ(flights[0]->GetName(), "____ITEM__FLIGHT__0__");
+    EXPECT_EQ(flights[99]->GetName(), "____ITEM__FLIGHT__99__");
+    // The hierarchy keeps sibling names apart, so the reused name gets a suffix.
+    EXPECT_EQ(flights[100]->GetName().rfind("____ITEM__FLIGHT__99__", 0), 0u) << flights[100]->GetName();
+    EXPECT_NE(flights[100]->GetName(), "____ITEM__FLIGHT__100__");
+    EXPECT_EQ(flights[100]->GetParent(), FlightRoot());
+
+    ASSERT_TRUE(Inventory()->FindProperty("Item Flight Root", "")->SetFromString(""));
+    const std::shared_ptr<CItemFlight> underHud = Inventory()->CreateItemFlight(nullptr);
+    ASSERT_NE(underHud, nullptr);
+    EXPECT_EQ(underHud->GetParent(), Find<CHierarchyObject>("Screen.HUD"));
+    EXPECT_EQ(underHud->GetName(), "____ITEM__FLIGHT__0__");
+}
+
 TEST_F(InventoryBar, NoObjectOfAFlightSurvivesALoad)
 {
     std::string room = InventoryRoom();

@@ -180,13 +180,15 @@ TEST_F(NewObjectPanel, DroppedItemsFlyInFromThePanelStartPositionOnce)
     EXPECT_FALSE(Scenario("FadeOut")->IsPlaying());
 }
 
-TEST_F(NewObjectPanel, WithoutAPanelStartPositionItemsFlyFromTheSlot)
+// The panel's own slot is not where the flight starts: without a panel start
+// position it starts at the inventory's default point.
+TEST_F(NewObjectPanel, WithoutAPanelStartPositionItemsFlyFromTheDefaultPoint)
 {
     LoadRoom({.startPosition = false});
     CollectForPanel("Amulet");
     Panel()->DropToInventory();
     ASSERT_NE(PanelFlight("Amulet"), nullptr);
-    EXPECT_EQ(PanelFlight("Amulet")->GetControlPoint(1), vec2(400.0f, 300.0f));
+    EXPECT_EQ(PanelFlight("Amulet")->GetControlPoint(1), vec2(512.0f, 384.0f));
 }
 
 TEST_F(NewObjectPanel, OneItemAtATimeWithoutMultipleObjects)
