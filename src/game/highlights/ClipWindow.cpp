@@ -191,9 +191,12 @@ void CEyeObject::Update(float timeStep)
     const float dx = goal.x - centre.x;
     const float dy = goal.y - centre.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    if (m_moveRadius < distance)
+    // A negative radius counts as 0: taken as it is, it would throw the pupil
+    // to the far side of the eye, and with the pointer on the eye's centre
+    // divide by a zero distance and place it at NaN.
+    const float radius = std::max(m_moveRadius, 0.0f);
+    if (radius < distance)
     {
-        const float radius = std::max(m_moveRadius, 0.0f);
         goal = vec2(centre.x + dx / distance * radius, centre.y + dy / distance * radius);
     }
     eye->SetGlobalPosition(goal);

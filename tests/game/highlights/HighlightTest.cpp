@@ -1644,6 +1644,24 @@ TEST_F(ScreenHighlightTest, ClipWindowSetsUpAPanelsImageWhenThePanelIsEdited)
     EXPECT_FALSE(image->IsVisible());
 }
 
+// A negative "Move Radius" counts as 0: the pupil stays on the eye's centre,
+// also with the pointer right on it.
+TEST_F(ScreenHighlightTest, EyeWithANegativeRadiusKeepsItsPanelOnItsCentre)
+{
+    auto pupil = Make<CPanel>("Pupil", "CPanel");
+    auto eye = Make<CEyeObject>("Eye", "CEyeObject");
+    eye->SetGlobalPosition(vec2(400.0f, 300.0f));
+    Refer(*eye, "Eye Panel", pupil);
+    Set(*eye, "Move Radius", "-5");
+    for (const vec2& pointer : {vec2(400.0f, 300.0f), vec2(500.0f, 300.0f)})
+    {
+        m_input->pointer = pointer;
+        Frame();
+        EXPECT_FLOAT_EQ(pupil->GetGlobalPosition().x, 400.0f) << pointer.x;
+        EXPECT_FLOAT_EQ(pupil->GetGlobalPosition().y, 300.0f) << pointer.x;
+    }
+}
+
 TEST_F(ScreenHighlightTest, EyePanelFollowsThePointerWithinItsRadius)
 {
     auto pupil = Make<CPanel>("Pupil", "CPanel");
