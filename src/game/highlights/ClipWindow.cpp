@@ -29,7 +29,7 @@ bool CClipWindow::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 CClipWindow::CClipWindow() = default;
 CClipWindow::~CClipWindow() = default;
 
-void CClipWindow::BindPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel)
+void CClipWindow::SetupPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel)
 {
     std::shared_ptr<IGfxImage2D>& image = m_images[slot];
     if (!image)
@@ -56,7 +56,7 @@ void CClipWindow::OnLoad()
 {
     CPanel::OnLoad();
     for (size_t slot = 0; slot < m_images.size(); ++slot)
-        BindPanelImage(slot, PanelOf(slot));
+        SetupPanelImage(slot, PanelOf(slot));
 }
 
 void CClipWindow::ResizeImages()
@@ -75,7 +75,7 @@ void CClipWindow::OnPropertyChange(const std::shared_ptr<CClassField>& field)
     for (size_t slot = 0; slot < m_images.size(); ++slot)
         if (name == (slot == 0 ? "Panel 1" : "Panel 2"))
             if (const std::shared_ptr<CPanel> panel = PanelOf(slot))
-                BindPanelImage(slot, panel);
+                SetupPanelImage(slot, panel);
     if (name == "Width" || name == "Height")
         ResizeImages();
 }
@@ -136,6 +136,8 @@ void CClipWindow::ClipImage(size_t slot)
     const float b = std::min(bottomLeft.y, height);
     const float panelWidth = panel->GetWidth();
     const float panelHeight = panel->GetHeight();
+    // A panel of no width or height has no texture to map into: dividing by
+    // its size would give the image a texture rectangle of NaN.
     if (!(r > l) || !(b > t) || !(panelWidth > 0.0f) || !(panelHeight > 0.0f))
     {
         image->SetVisible(false);
@@ -189,9 +191,12 @@ void CEyeObject::Update(float timeStep)
     const float dx = goal.x - centre.x;
     const float dy = goal.y - centre.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    if (m_moveRadius < distance)
+    // A negative radius counts as 0: taken as it is, it would throw the pupil
+    // to the far side of the eye, and with the pointer on the eye's centre
+    // divide by a zero distance and place it at NaN.
+    const float radius = std::max(m_moveRadius, 0.0f);
+    if (radius < distance)
     {
-        const float radius = std::max(m_moveRadius, 0.0f);
         goal = vec2(centre.x + dx / distance * radius, centre.y + dy / distance * radius);
     }
     eye->SetGlobalPosition(goal);

@@ -41,12 +41,13 @@ public:
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
     void UpdateVisibility() override;
     // The window's own drawables take its colour; the panels' images keep
-    // their panels'.
+    // their panels' (the base step would paint each cut-out in the window's
+    // colour instead of its panel's).
     void ApplyColorToGfx() override;
     void SetWidth(float width) override;
     void SetHeight(float height) override;
     // Creates the slot's image when needed and gives it the panel's look.
-    virtual void BindPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel);
+    virtual void SetupPanelImage(size_t slot, const std::shared_ptr<CPanel>& panel);
 
     const std::shared_ptr<IGfxImage2D>& GetPanelImage(size_t slot) const { return m_images[slot]; }
 

@@ -1617,6 +1617,51 @@ TEST_F(ScreenHighlightTest, ClipWindowShowsThePanelInThePanelsColour)
     EXPECT_EQ(window->GetGlobalColor(), color(0.0f, 0.0f, 1.0f, 1.0f));
 }
 
+// An edit of "Panel 1" makes and shows its image at once, without a frame;
+// set up again without a panel, the image hides.
+TEST_F(ScreenHighlightTest, ClipWindowSetsUpAPanelsImageWhenThePanelIsEdited)
+{
+    auto panel = Make<CPanel>("Panel", "CPanel");
+    panel->SetWidth(100.0f);
+    panel->SetHeight(100.0f);
+    panel->SetTextureName("pupil.png");
+    auto window = Make<CClipWindow>("Window", "CClipWindow");
+    window->SetWidth(200.0f);
+    window->SetHeight(150.0f);
+    ASSERT_EQ(window->GetPanelImage(0), nullptr);
+    Refer(*window, "Panel 1", panel);
+    window->OnPropertyChange(window->GetClassTypeInfo()->FindField("Panel 1", ""));
+    const std::shared_ptr<IGfxImage2D> image = window->GetPanelImage(0);
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(image->IsVisible());
+    EXPECT_EQ(image->GetTextureName(), "pupil.png");
+    EXPECT_FLOAT_EQ(image->GetWidth(), 200.0f);
+    EXPECT_FLOAT_EQ(image->GetHeight(), 150.0f);
+    EXPECT_EQ(window->GetPanelImage(1), nullptr) << "the other slot is left alone";
+
+    window->SetupPanelImage(0, nullptr);
+    EXPECT_EQ(window->GetPanelImage(0), image);
+    EXPECT_FALSE(image->IsVisible());
+}
+
+// A negative "Move Radius" counts as 0: the pupil stays on the eye's centre,
+// also with the pointer right on it.
+TEST_F(ScreenHighlightTest, EyeWithANegativeRadiusKeepsItsPanelOnItsCentre)
+{
+    auto pupil = Make<CPanel>("Pupil", "CPanel");
+    auto eye = Make<CEyeObject>("Eye", "CEyeObject");
+    eye->SetGlobalPosition(vec2(400.0f, 300.0f));
+    Refer(*eye, "Eye Panel", pupil);
+    Set(*eye, "Move Radius", "-5");
+    for (const vec2& pointer : {vec2(400.0f, 300.0f), vec2(500.0f, 300.0f)})
+    {
+        m_input->pointer = pointer;
+        Frame();
+        EXPECT_FLOAT_EQ(pupil->GetGlobalPosition().x, 400.0f) << pointer.x;
+        EXPECT_FLOAT_EQ(pupil->GetGlobalPosition().y, 300.0f) << pointer.x;
+    }
+}
+
 TEST_F(ScreenHighlightTest, EyePanelFollowsThePointerWithinItsRadius)
 {
     auto pupil = Make<CPanel>("Pupil", "CPanel");
