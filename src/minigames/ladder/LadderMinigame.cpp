@@ -80,6 +80,9 @@ void CLadderMinigame::StartGame()
 
 void CLadderMinigame::CollectNails()
 {
+    // A second start takes the nails afresh rather than appending them again
+    // behind the first set: each panel would otherwise be two nails, and the
+    // patterns of the last row would reach into the copies.
     m_nails.clear();
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy)
@@ -177,10 +180,10 @@ void CLadderMinigame::PushNail(const std::shared_ptr<IHierarchyObject>& object)
 {
     const int index = FindNailIndex(object);
     if (index >= 0)
-        ToggleNailGroup(index);
+        ToggleNailPattern(index);
 }
 
-void CLadderMinigame::ToggleNailGroup(int index)
+void CLadderMinigame::ToggleNailPattern(int index)
 {
     ToggleNail(index);
     ToggleNail(index + 2);
@@ -198,6 +201,8 @@ void CLadderMinigame::ToggleNail(int index)
 
 void CLadderMinigame::NailPushed(const SEventCallInfo& info)
 {
+    // A press while the ladder is not being played flips nothing: a finished
+    // ladder would otherwise show, and keep, a board no longer solved.
     if (!IsActive())
         return;
     // Only the ladder's own nails answer a press: a panel elsewhere in the
@@ -205,7 +210,7 @@ void CLadderMinigame::NailPushed(const SEventCallInfo& info)
     const int index = FindNailIndex(std::dynamic_pointer_cast<IHierarchyObject>(info.sender));
     if (index < 0 || !IsPressable(m_nails[size_t(index)]->GetPanel()))
         return;
-    ToggleNailGroup(index);
+    ToggleNailPattern(index);
     ShowNails();
     if (IsSolved())
         FinishGame();

@@ -58,7 +58,7 @@ public:
     // Flips the nail's pattern when the object is a nail.
     void PushNail(const std::shared_ptr<IHierarchyObject>& object);
     // The nail, the nails two places after and before it, its row partner.
-    void ToggleNailGroup(int index);
+    void ToggleNailPattern(int index);
     // Flips one nail; an index outside the list is ignored.
     void ToggleNail(int index);
     void NailPushed(const SEventCallInfo& info);

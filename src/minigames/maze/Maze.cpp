@@ -91,6 +91,9 @@ void CMazeMinigame::PlayNamedSound(const std::string& name)
 void CMazeMinigame::ParseBoard()
 {
     m_grid.clear();
+    // A text without a start cell leaves no current block: one kept from the
+    // previous grid is no cell of this board, and a walk from it would read
+    // keys and arrows the board no longer has.
     m_currentBlock.reset();
     m_grid.emplace_back();
     static const std::string kNoBoard;

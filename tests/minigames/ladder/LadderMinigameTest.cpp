@@ -88,6 +88,19 @@ TEST_F(LadderMinigameTest, APressFlipsTheNailTheNailsTwoAwayAndItsRowPartner)
     }
 }
 
+TEST_F(LadderMinigameTest, ThePatternOfATopNailFlipsThreeAndASecondStartKeepsOneSetOfNails)
+{
+    Load(LadderScene());
+    m_base->LaunchGame();
+    Ladder()->ToggleNailPattern(0);
+    EXPECT_EQ(Flags(), "000111") << "0, 2 (-2 is before the start) and its partner 1";
+    Ladder()->ToggleNail(6);
+    Ladder()->ToggleNail(-1);
+    EXPECT_EQ(Flags(), "000111") << "an index outside the list is ignored";
+    Ladder()->StartGame();
+    EXPECT_EQ(Ladder()->GetNails().size(), 6u) << "each panel is one nail, whatever the starts";
+}
+
 TEST_F(LadderMinigameTest, APanelOutsideTheListChangesNothing)
 {
     Load(LadderScene());
