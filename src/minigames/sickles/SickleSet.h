@@ -90,7 +90,8 @@ public:
     float LastTurn() const { return m_lastTurn; }
 
     // Every one of the first six images stands at least at its final angle
-    // (true without images).
+    // (true without images). Images past the sixth have no final angle and
+    // take no part: counting them would leave the lock never finished.
     bool AllInPlace(const FinalAngles& finals) const;
     // Turns every one of the first six images not yet in place to its final
     // angle over 3 s; the owner's update finishes once they stand there.
