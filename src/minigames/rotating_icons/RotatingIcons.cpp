@@ -38,7 +38,7 @@ void CRotatingIcon::SetCorrect(bool correct)
     m_texturePending = true;
 }
 
-void CRotatingIcon::UpdateTexture()
+void CRotatingIcon::RefreshTexture()
 {
     SetTextureName(m_correct ? m_goodTexture : m_badTexture);
 }
@@ -53,7 +53,7 @@ void CRotatingIcon::Update(float timeStep)
         SetTextureName(m_badTexture);
         return;
     }
-    UpdateTexture();
+    RefreshTexture();
     m_texturePending = false;
 }
 
@@ -61,7 +61,7 @@ void CRotatingIcon::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 {
     CPanel::OnPropertyChange(field);
     if (IsFieldNamed(field, "Good Texture") || IsFieldNamed(field, "Bad Texture"))
-        UpdateTexture();
+        RefreshTexture();
 }
 
 // ---- CRotateButton
@@ -178,7 +178,7 @@ void CRotatingIconsMinigame::InitializeGame()
     const auto self = std::dynamic_pointer_cast<CRotatingIconsMinigame>(GetSharedSelf());
     for (const std::weak_ptr<CRotateButton>& entry : m_buttons)
         if (const std::shared_ptr<CRotateButton> button = entry.lock())
-            button->SetOwner(self);
+            button->SetMinigame(self);
 }
 
 bool CRotatingIconsMinigame::IsAnyIconFlying() const

@@ -52,7 +52,7 @@ public:
     // The image follows at the next update after the icon has landed.
     void SetCorrect(bool correct);
     bool IsCorrect() const { return m_correct; }
-    void UpdateTexture();
+    void RefreshTexture();
 
     void Update(float timeStep) override;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -72,7 +72,9 @@ public:
     CRotateButton();
     ~CRotateButton() override;
 
-    void SetOwner(const std::shared_ptr<CRotatingIconsMinigame>& minigame) { m_minigame = minigame; }
+    // Held weakly: the minigame's lists hold its buttons, and a strong
+    // pointer back would keep the two alive past the scene.
+    void SetMinigame(const std::shared_ptr<CRotatingIconsMinigame>& minigame) { m_minigame = minigame; }
 
     void Click(int kind, const vec2& position) override;
 

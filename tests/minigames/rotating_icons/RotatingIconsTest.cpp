@@ -183,10 +183,10 @@ TEST_F(RotatingIconsTest, AButtonWithoutItsBoardTurnsNothing)
     Frames(2);
     const std::shared_ptr<CRotateButton> button = Find<CRotateButton>(kPanel + ".Turn");
     const std::string before = Held();
-    button->SetOwner(nullptr);
+    button->SetMinigame(nullptr);
     Turn(*this, "Turn");
     EXPECT_EQ(Held(), before);
-    button->SetOwner(Find<CRotatingIconsMinigame>(kPanel));
+    button->SetMinigame(Find<CRotatingIconsMinigame>(kPanel));
     Turn(*this, "Turn");
     EXPECT_EQ(Held(), "DABC");
 }
@@ -247,7 +247,7 @@ TEST_F(RotatingIconsTest, EditingAnIconsTextureFieldShowsAtOnceAndOtherFieldsDoN
     icon->SetTextureName("other.png");
     ASSERT_TRUE(SetPropertyValue(*icon, "Width", 70.0f));
     EXPECT_EQ(icon->GetTextureName(), "other.png");
-    icon->UpdateTexture();
+    icon->RefreshTexture();
     EXPECT_EQ(icon->GetTextureName(), "a_worse.png") << "the picture of the icon's standing, at once";
     ASSERT_TRUE(SetPropertyValue(*icon, "Good Texture", std::string("a_better.png")));
     EXPECT_EQ(icon->GetTextureName(), "a_worse.png") << "the icon stands wrong";
