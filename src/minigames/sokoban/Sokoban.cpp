@@ -306,6 +306,10 @@ void CSokobanBoard::RebuildBoard(bool toStart)
 
 void CSokobanBoard::UpdateGeometry()
 {
+    // The cells are moved to their new centres directly: placed as objects,
+    // a resize would let the traps react to the cells (a figure standing in
+    // a trap's reach would be caught by an edit of the board's size), and a
+    // board of no size would log every cell as not found.
     if (m_geometry.Fit(GetWidth(), GetHeight()))
         for (const CellPtr& cell : m_cells)
             cell->PlaceAt(CellToPoint(cell->GetGridPosition()));
