@@ -86,9 +86,9 @@ void CAdderElement::Click(int kind, const vec2& position)
         if (!cursor->GetCurrentCursor().visible)
             return;
     SetGlobalRotation(float(m_rotationState) * kAdderQuarterTurn);
-    // Past the last quarter, or outside them, it comes back to 0 (a stored
-    // largest int had no int after it).
-    m_rotationState = m_rotationState < 0 || m_rotationState >= 3 ? 0 : m_rotationState + 1;
+    // Past the last quarter it comes back to 0 (tested before the addition:
+    // a stored largest int has no int after it).
+    m_rotationState = m_rotationState >= 3 ? 0 : m_rotationState + 1;
     m_turn = owner->RotateObject(std::dynamic_pointer_cast<CHierarchyObject2D>(GetSelf()), kAdderQuarterTurn,
                                  kTurnTime, 0.0f);
 }

@@ -105,8 +105,8 @@ TEST_F(AdderTest, ARightSumLostAgainFiresFailedOnceAndClicksDuringATurnAreIgnore
     EXPECT_FALSE(Tile("T1")->IsRotating()) << "the right button turns nothing";
 }
 
-// A stored quarter count at the ends of the int range turns on to 0, as one
-// past the last quarter or below the first does.
+// A quarter count past the last quarter (to the end of the int range) turns
+// on to 0; one below the first counts on by one, as any other does.
 struct SFarStateCase
 {
     int state, next;
@@ -116,7 +116,7 @@ class AdderFarStateTest : public AdderTest, public testing::WithParamInterface<S
 {
 };
 
-TEST_P(AdderFarStateTest, AQuarterCountAtTheEndsOfTheIntRangeTurnsOnToZero)
+TEST_P(AdderFarStateTest, AQuarterCountPastTheLastTurnsOnToZeroAndAnyOtherCountsOnByOne)
 {
     const SFarStateCase& c = GetParam();
     Launch();
@@ -126,9 +126,11 @@ TEST_P(AdderFarStateTest, AQuarterCountAtTheEndsOfTheIntRangeTurnsOnToZero)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, AdderFarStateTest,
-                         testing::Values(SFarStateCase{1, 2}, SFarStateCase{3, 0}, SFarStateCase{-2, 0},
+                         testing::Values(SFarStateCase{1, 2}, SFarStateCase{3, 0}, SFarStateCase{4, 0},
+                                         SFarStateCase{-2, -1}, SFarStateCase{-1, 0},
                                          SFarStateCase{std::numeric_limits<int>::max(), 0},
-                                         SFarStateCase{std::numeric_limits<int>::min(), 0}));
+                                         SFarStateCase{std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::min() + 1}));
 
 // While the pointer's top layer is hidden (a cutscene, a dialog), a click
 // turns no tile; shown again, the same click does.
