@@ -98,7 +98,7 @@ void CMatchMinigame::ObjectSelected(const SEventCallInfo& info)
             panel->SetGlobalPosition(clicked->GetGlobalPosition());
         PlayMatchSound(m_selectSound);
         if (const std::shared_ptr<CPanel> effect = m_selectEffect.lock())
-            PlaySelectEffect(effect, clicked);
+            ShowSelectEffect(effect, clicked);
         return;
     }
     HideSelectPanel();
@@ -145,7 +145,7 @@ void CMatchMinigame::PlayScenarioOn(const std::shared_ptr<CScenario>& scenario,
     }
 }
 
-void CMatchMinigame::PlaySelectEffect(const std::shared_ptr<CPanel>& effect, const std::shared_ptr<CWidget>& target)
+void CMatchMinigame::ShowSelectEffect(const std::shared_ptr<CPanel>& effect, const std::shared_ptr<CWidget>& target)
 {
     if (!effect || !target)
         return;

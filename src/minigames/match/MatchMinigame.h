@@ -47,11 +47,7 @@ public:
     void PlayScenarioOn(const std::shared_ptr<CScenario>& scenario, const std::shared_ptr<IHierarchyObject>& target);
     // The target's select effect (made from the template the first time) and
     // its scenarios played.
-    void PlaySelectEffect(const std::shared_ptr<CPanel>& effect, const std::shared_ptr<CWidget>& target);
-    void ShowSelectEffect(const std::shared_ptr<CPanel>& effect, const std::shared_ptr<CWidget>& target)
-    {
-        PlaySelectEffect(effect, target);
-    }
+    void ShowSelectEffect(const std::shared_ptr<CPanel>& effect, const std::shared_ptr<CWidget>& target);
     std::shared_ptr<CWidget> GetSelected() { return m_selected.lock(); }
 
     // ---- Overrides
