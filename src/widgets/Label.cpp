@@ -794,6 +794,9 @@ bool CLabelWithBackground::SetBackgroundCount(size_t count)
         MoveGfxToFront(image);
         m_backgrounds.push_back(image);
     }
+    // The colour with the alpha multiplier at once: the label's plain colour
+    // here showed the backgrounds unmultiplied after every layout until the
+    // next colour change.
     for (const auto& image : m_backgrounds)
     {
         image->SetColor(BackgroundColor());
@@ -885,6 +888,8 @@ void CLoadingLabel::Update(float timeStep)
     if (!(m_elapsed > m_timeToChange))
         return;
     m_elapsed = 0.0f;
+    // Whole code points: a byte at a time split a character of several bytes
+    // and showed broken text between its steps.
     const size_t length = Utf8Length(m_progressText);
     if (m_progress == 0)
         m_shownText = m_prefixText;

@@ -30,7 +30,9 @@ public:
     static constexpr uint32_t kAutostartOnceFlag = 0x40;
     static constexpr uint32_t kLoopedFlag = 0x80;
     static constexpr uint32_t kAutostartFlag = 0x100;
-    // Bits of the saved animation state.
+    // Bits of the saved animation state. The frame takes every bit below the
+    // looped bit: a frame taken by its low byte alone came back from a save as
+    // another frame once the animation was past frame 255.
     static constexpr uint32_t kStateFrameMask = 0x1FFF;
     static constexpr uint32_t kStateLooped = 0x2000;
     static constexpr uint32_t kStatePaused = 0x4000;
@@ -86,7 +88,8 @@ public:
     void FireAnimationStart();
     void FireAnimationEnd();
     void FireAnimationLoop();
-    // A non-looped animation plays.
+    // A non-looped animation plays. A looped one never ends, so counting it
+    // would keep whatever waits for the scene to be idle waiting for good.
     bool IsAnimationBusy() const;
 
     // ---- Overrides

@@ -116,7 +116,7 @@ bool CToolBox::Show(bool instant)
         m_slideStartRatio = m_showRatio;
     }
     else if (m_slideState == kClosing)
-        m_slideState = kAtRest; // still fully open: the close is called off
+        m_slideState = kAtRest; // still fully open: the close is called off, else this later show would be lost
     return true;
 }
 
@@ -137,7 +137,7 @@ bool CToolBox::Hide(bool instant)
         m_slideStartRatio = m_showRatio;
     }
     else if (m_slideState == kOpening)
-        m_slideState = kAtRest; // still fully closed: the opening is called off
+        m_slideState = kAtRest; // still fully closed: the opening is called off, else this later hide would be lost
     return true;
 }
 

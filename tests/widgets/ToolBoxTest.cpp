@@ -138,6 +138,28 @@ std::string ToolBoxContent(const std::string& boxProperties)
         <PROPERTY NAME="Target ToolBox">4999:1:1:1:1:1:1:1:1:1:1</PROPERTY>
       </SCHEMA>
     </OBJECT>
+    <OBJECT NAME="ShowOther" CLASSNAME="CShowToolBoxAction" GUID="4010:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Target ToolBox">4004:1:1:1:1:1:1:1:1:1:1</PROPERTY>
+        <PROPERTY NAME="Instant">1</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="ShowUnset" CLASSNAME="CShowToolBoxAction" GUID="4011:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Instant">1</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="HideOther" CLASSNAME="CHideToolBoxAction" GUID="4012:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Target ToolBox">4004:1:1:1:1:1:1:1:1:1:1</PROPERTY>
+        <PROPERTY NAME="Instant">1</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
+    <OBJECT NAME="HideUnset" CLASSNAME="CHideToolBoxAction" GUID="4013:1:1:1:1:1:1:1:1:1:1">
+      <SCHEMA>
+        <PROPERTY NAME="Instant">1</PROPERTY>
+      </SCHEMA>
+    </OBJECT>
   </OBJECT>
 </HIERARCHY>)xml";
 }
@@ -386,7 +408,9 @@ TEST_F(ToolBoxTest, TheActionsOpenAndCloseTheirTarget)
     const auto fire = [this](const char* name)
     { return Get<CActionLogic>(std::string("Scene.") + name)->FireAction(); };
 
-    EXPECT_FALSE(fire("ShowNothing"));
+    // A target that is gone, that is no tool box, or that is not set: false, and nothing moves.
+    for (const char* name : {"ShowNothing", "ShowOther", "ShowUnset"})
+        EXPECT_FALSE(fire(name)) << name;
     Run(20);
     EXPECT_EQ(m_box->GetShowRatio(), 0.0f);
     EXPECT_EQ(Shows(), 0);
@@ -410,6 +434,11 @@ TEST_F(ToolBoxTest, TheActionsOpenAndCloseTheirTarget)
     EXPECT_EQ(m_box->GetPosition(), m_box->GetShownPosition());
     EXPECT_EQ(Shows(), 2);
     EXPECT_EQ(Count("Box", "actions OnToolBoxShow"), 2);
+
+    for (const char* name : {"HideOther", "HideUnset"})
+        EXPECT_FALSE(fire(name)) << name;
+    EXPECT_EQ(m_box->GetShowRatio(), 1.0f);
+    EXPECT_EQ(Hides(), 1);
 }
 
 TEST_F(ToolBoxTest, OnlyAFirstTouchOutsideTheBoxItsHandleAndItsContentClosesIt)
