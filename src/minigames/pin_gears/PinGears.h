@@ -13,7 +13,7 @@
 // Variant 2 (CGears2Minigame, CGear2Object, CGear2Pin, CGear2PutDownArea):
 // a gear is hit inside its circle; with the mouse a click picks it up and a
 // click puts it down (a grab): over a pin it is seated, over an area it lies
-// there, elsewhere it stays in hand ("OnAttachFailed" once) until a right
+// there, elsewhere it stays in hand ("OnAttachFailed" for each refusal) until a right
 // click puts it into the nearest area. A gear let go on an occupied pin
 // takes it and the player carries the gear it pushed off. A touch drag that
 // ends nowhere returns the gear to where it was picked up, and so does one
@@ -401,11 +401,9 @@ public:
     std::shared_ptr<CHierarchyObject2D> FindArea(const CPinGear& gear, const vec2& position, bool forced,
                                                  vec2& placed) const;
 
-    // A failed drop fires "OnAttachFailed" on the gear once, however many
-    // of its steps failed: the handlers open a drop around their steps.
-    void BeginDrop();
-    // Fires the event when a step failed and none succeeded.
-    void EndDrop(const std::shared_ptr<CPinGear>& gear, bool placed);
+    // Each refused placement or put-down fires "OnAttachFailed" on the gear
+    // at once: a drop the pin search refuses and an area takes fires it
+    // once, one that nothing takes once for each refusal.
     void NoteAttachFailed(const std::shared_ptr<CPinGear>& gear);
 
     // ---- Overrides
@@ -440,8 +438,6 @@ protected:
     bool m_scaleSelection = true;
     reference_ptr<CParticleEffect2D> m_highlight;
     std::shared_ptr<CPinGear> m_current;
-    int m_dropDepth = 0;
-    bool m_dropFailed = false;
 };
 
 class CGears2Minigame : public CPinGearsMinigame

@@ -262,29 +262,9 @@ std::shared_ptr<CHierarchyObject2D> CPinGearsMinigame::FindArea(const CPinGear& 
     return best;
 }
 
-void CPinGearsMinigame::BeginDrop()
-{
-    if (m_dropDepth++ == 0)
-        m_dropFailed = false;
-}
-
-void CPinGearsMinigame::EndDrop(const std::shared_ptr<CPinGear>& gear, bool placed)
-{
-    if (m_dropDepth > 0)
-        --m_dropDepth;
-    if (m_dropDepth > 0)
-        return;
-    const bool failed = m_dropFailed && !placed;
-    m_dropFailed = false;
-    if (failed && gear)
-        gear->FireActionsOfProperty(CPinGear::kOnAttachFailed);
-}
-
 void CPinGearsMinigame::NoteAttachFailed(const std::shared_ptr<CPinGear>& gear)
 {
-    if (m_dropDepth > 0)
-        m_dropFailed = true;
-    else if (gear)
+    if (gear)
         gear->FireActionsOfProperty(CPinGear::kOnAttachFailed);
 }
 

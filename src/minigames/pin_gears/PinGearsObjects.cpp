@@ -540,17 +540,12 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
         info->keepGrabbed = true;
         return;
     }
-    minigame->BeginDrop();
     const bool placed =
         minigame->PlaceGear(self, at, dragged ? nullptr : info) || minigame->PutDownGear(self, at, false);
     if (placed)
-    {
-        minigame->EndDrop(self, true);
         return;
-    }
     if (dragged)
     {
-        minigame->EndDrop(self, false);
         ReturnHome();
         return;
     }
@@ -558,12 +553,10 @@ void CGear2Object::GrabEnd(SGrabGestureEventInfo* info)
     {
         m_grabCancelled = false;
         const bool down = minigame->PutDownGear(self, at, true);
-        minigame->EndDrop(self, down);
         if (!down)
             ReturnHome();
         return;
     }
-    minigame->EndDrop(self, false);
     m_grabbed = true;
     if (info)
         info->keepGrabbed = true;
@@ -600,10 +593,8 @@ void CGear2Object::DragStart(SDragGestureEventInfo* info)
             if (current.get() != this)
             {
                 const vec2 at = current->GetGlobalPosition();
-                minigame->BeginDrop();
-                const bool placed =
-                    minigame->PlaceGear(current, at, nullptr) || minigame->PutDownGear(current, at, true);
-                minigame->EndDrop(current, placed);
+                if (!minigame->PlaceGear(current, at, nullptr))
+                    minigame->PutDownGear(current, at, true);
                 current->m_grabbed = false;
                 minigame->SetCurrentGear(nullptr);
             }
@@ -626,9 +617,7 @@ void CGear2Object::DragEnd(SDragGestureEventInfo* info)
         return;
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
     const vec2 at = info ? info->position + info->offset : GetGlobalPosition();
-    minigame->BeginDrop();
     const bool placed = minigame->PlaceGear(self, at, nullptr) || minigame->PutDownGear(self, at, false);
-    minigame->EndDrop(self, placed);
     if (!placed)
         ReturnHome();
 }
@@ -659,9 +648,7 @@ void CGear2Object::MouseButtonDown(int key, const vec2& position)
     minigame->SetCurrentGear(nullptr);
     minigame->HideSelection();
     const std::shared_ptr<CGear2Object> self = std::dynamic_pointer_cast<CGear2Object>(SelfGear());
-    minigame->BeginDrop();
     const bool down = minigame->PutDownGear(self, position, true);
-    minigame->EndDrop(self, down);
     // Without an area to take it the gear goes back where it was picked up.
     if (!down)
         ReturnHome();
@@ -762,11 +749,8 @@ void CGears3Object::PutDown(const vec2& at, const vec2& fallback, bool handOver,
     if (!minigame)
         return;
     const std::shared_ptr<CGears3Object> self = std::dynamic_pointer_cast<CGears3Object>(SelfGear());
-    minigame->BeginDrop();
-    const bool placed = (tryAt && minigame->PlaceGear(self, at, handOver)) ||
-                        minigame->PlaceGear(self, HomeGlobal(), false) ||
-                        minigame->PutDownGear(self, fallback, true);
-    minigame->EndDrop(self, placed);
+    if (!(tryAt && minigame->PlaceGear(self, at, handOver)) && !minigame->PlaceGear(self, HomeGlobal(), false))
+        minigame->PutDownGear(self, fallback, true);
     m_home = vec2();
 }
 

@@ -463,7 +463,7 @@ class PinGears2DropTest : public PinGears2Test, public testing::WithParamInterfa
 {
 };
 
-TEST_P(PinGears2DropTest, TheGearIsSeatedOrStaysInHandWithOneFailure)
+TEST_P(PinGears2DropTest, TheGearIsSeatedOrStaysInHandWithAFailureForEachRefusal)
 {
     const SDropCase& c = GetParam();
     if (c.prepare)
@@ -480,7 +480,7 @@ TEST_P(PinGears2DropTest, TheGearIsSeatedOrStaysInHandWithOneFailure)
         EXPECT_EQ(Tags(failed), 0);
         return;
     }
-    EXPECT_EQ(Tags(failed), 1) << "one failed drop fires the event once";
+    EXPECT_EQ(Tags(failed), 2) << "the pin search and the put-down each announce their refusal";
     EXPECT_EQ(gear->GetAttachedPin(), nullptr);
     EXPECT_TRUE(gear->IsGrabbed()) << "the gear stays in hand";
     // A right click puts it into the nearest area, clamped inside.
@@ -491,7 +491,7 @@ TEST_P(PinGears2DropTest, TheGearIsSeatedOrStaysInHandWithOneFailure)
     const vec2 at = gear->GetGlobalPosition();
     EXPECT_NEAR(at.x, 400 + r, 1e-3f) << "clamped to the area's left edge";
     EXPECT_NEAR(at.y, 500, 1e-3f);
-    EXPECT_EQ(Tags(failed), 1);
+    EXPECT_EQ(Tags(failed), 2) << "the forced put-down refuses nothing";
     Frames(2);
     EXPECT_EQ(gear->GetGlobalPosition(), at) << "no longer carried";
 }
@@ -591,14 +591,16 @@ TEST_F(PinGears2Test, AHeldGearThatKeepsItsPinStillBlocksThePlacement)
 
 // ---- Put-down areas
 
-TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItWithoutAnEvent)
+// The pin search refuses the release (no pin under it) and says so; the
+// area then takes the gear.
+TEST_F(PinGears2Test, AReleaseBesideTheAreaIsClampedIntoItAfterThePinSearchRefusedIt)
 {
     const size_t before = Journal().size();
     GrabTo(*this, "B", vec2(620, 500));
     EXPECT_EQ(Gear("B")->GetGlobalPosition(), vec2(575, 500));
     EXPECT_EQ(Gear("B")->GetAttachedPin(), nullptr);
     EXPECT_FALSE(Gear("B")->IsGrabbed());
-    EXPECT_EQ(TagsFrom(before), std::vector<std::string>{}) << "no pin event, no failure";
+    EXPECT_EQ(TagsFrom(before), std::vector<std::string>{"B failed"}) << "no pin event";
 }
 
 // A gear put back into the area by a right click lies at the point clamped
