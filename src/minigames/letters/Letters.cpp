@@ -17,9 +17,6 @@ TARVO_IMPLEMENT_CLASS(CLettersMinigame, 0)
 
 namespace
 {
-constexpr const char* kLetterImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                           "All image formats (*.dds *.jpg *.jpeg *.png)";
-
 // Every object of the class in the hierarchy, in the order found.
 template <class T> void CollectLettersOfType(CHierarchyObject& owner, std::vector<std::weak_ptr<T>>& out)
 {
@@ -40,10 +37,8 @@ template <class T> void CollectLettersOfType(CHierarchyObject& owner, std::vecto
 
 bool CLetterItem::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    SetFieldFileFilter(
-        AddImageFileField(type, CreateClassField("", "Second Texture Name", &CLetterItem::m_secondTextureName),
-                          "Name of the image file to be used as a second texture for this object."),
-        kLetterImageFilter);
+    AddImageFileField(type, CreateClassField("", "Second Texture Name", &CLetterItem::m_secondTextureName),
+                      "Name of the image file to be used as a second texture for this object.");
     type->AddField(CreateClassField("", "Special Name", &CLetterItem::m_specialName));
     return true;
 }
