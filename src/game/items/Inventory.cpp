@@ -250,7 +250,7 @@ bool CInventory::CollectItem(const std::shared_ptr<CItem>& item)
     if (item->GetObjectState() >= 1)
     {
         item->IncInstancesInFlight();
-        ShowItemSlotForHint(item);
+        RevealItemSlot(item);
         return true;
     }
     if (!item->IsCollectable())
@@ -354,7 +354,7 @@ void CInventory::GetAllItems(std::vector<std::shared_ptr<CItem>>& items)
         items.push_back(held);
 }
 
-void CInventory::ShowItemSlotForHint(const std::shared_ptr<CItem>& item)
+void CInventory::RevealItemSlot(const std::shared_ptr<CItem>& item)
 {
     if (!item)
         return;
@@ -366,7 +366,7 @@ void CInventory::ShowHintedItem(const std::shared_ptr<CItem>& item)
 {
     if (!item)
         return;
-    ShowItemSlotForHint(item);
+    RevealItemSlot(item);
     TimedOpen();
     FireActionsOfProperty("OnHint");
 }

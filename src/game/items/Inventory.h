@@ -59,7 +59,7 @@ public:
     virtual void GetAllItems(std::vector<std::shared_ptr<CItem>>& items);
     bool HasItem(const std::shared_ptr<CItem>& item) const;
     // Shows the item's slot for "Inv Up Time After Hint" seconds.
-    virtual void ShowItemSlotForHint(const std::shared_ptr<CItem>& item);
+    virtual void RevealItemSlot(const std::shared_ptr<CItem>& item);
     // The hint points at the item: its slot is shown (as above), the bar
     // opens for a while and "OnHint" fires. Nothing without an item.
     virtual void ShowHintedItem(const std::shared_ptr<CItem>& item);

@@ -79,7 +79,7 @@ void CInventory::CollectAllRequiredItems()
         }
     }
     for (const std::shared_ptr<CItem>& item : items)
-        item->AutoCollect();
+        item->CheatCollect();
 }
 
 void CInventory::PollCollectAllKey()

@@ -371,7 +371,7 @@ void CItem::DecrementCounter()
         FireActionsOfProperty("OnItemCounterFinished");
 }
 
-void CItem::AutoCollect()
+void CItem::CheatCollect()
 {
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && !project->AreCheatsEnabled())
@@ -398,7 +398,7 @@ void CItem::OnCheat(const std::string& command)
 {
     CGameObject::OnCheat(command);
     if (EqualsIgnoringCase(command, GetName()))
-        AutoCollect();
+        CheatCollect();
 }
 
 // ---- Life cycle

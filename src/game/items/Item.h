@@ -62,7 +62,7 @@ public:
     // only a collectable item; one already in the inventory only when it is
     // no Normal item and instances are left; a completed Partial item is
     // skipped, one short of more than one part jumps to one part short.
-    virtual void AutoCollect();
+    virtual void CheatCollect();
     // "Item Counter" minus one: above 0 fires "OnItemCounterChange", exactly
     // 0 "OnItemCounterFinished", below 0 nothing.
     virtual void DecrementCounter();

@@ -307,7 +307,7 @@ TEST_F(HeldItemTest, TheInventoryClosesByItselfOnlyWithNothingHeldFlyingOrHinted
     ASSERT_EQ(Flight(0), nullptr);
     EXPECT_TRUE(Inventory()->CanCloseNow());
 
-    Inventory()->ShowItemSlotForHint(Item("Key"));
+    Inventory()->RevealItemSlot(Item("Key"));
     EXPECT_FALSE(Inventory()->CanCloseNow()) << "the hinted slot is kept up";
     Step(int(3.0f / kStep) + 2);
     EXPECT_TRUE(Inventory()->CanCloseNow());

@@ -70,7 +70,7 @@ void Spend(CItem& item)
 void CollectAtOnce(CItem& item)
 {
     item.SetCollectable(true);
-    item.AutoCollect();
+    item.CheatCollect();
 }
 
 INSTANTIATE_TEST_SUITE_P(
