@@ -502,7 +502,9 @@ bool CGfxRenderer::SwitchRenderer(int type)
             m_configuredType = type;
         return true;
     }
-    // The game always keeps a device: the one it had, else the null device.
+    // A failed switch would leave the game without a device, showing nothing
+    // until another switch: it goes back to the device it had, else to the
+    // null device.
     TARVO_RENDERER_LOG(3, "Switch to renderer type %d failed: going back to type %d", type, previous);
     if (previous != type && DoResetRenderer(NormalizeRendererType(previous)))
         return false;

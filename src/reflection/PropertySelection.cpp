@@ -321,6 +321,14 @@ void CSchemaSelection::AddObject(const std::shared_ptr<IHierarchyObject>& object
         if (entry.lock() == object)
             return;
     }
+    if (m_objects.empty())
+    {
+        // The first object again (the entries of destroyed objects were
+        // dropped): what was offered for them would otherwise stay first,
+        // taking the writes meant for this object and reporting success.
+        m_properties.clear();
+        m_commonClass.reset();
+    }
     m_objects.push_back(object);
     if (m_commonClass && !object->IsKindOf(m_commonClass))
         m_commonClass.reset();

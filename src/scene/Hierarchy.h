@@ -161,11 +161,13 @@ public:
     void LoadResources() override;
     // Every object's UnloadResources; nothing when nothing was loaded.
     void UnloadResources() override;
-    // Key passes (HierarchyKeys.cpp): every object of the tree that takes
-    // keyboard input (IKeyboardReceiver), visible or not, in pre-order, gets
-    // the key down (down set) or up, or the character. The tree is listed
-    // first, so an object a handler adds is not told; the listed ones are held
-    // weakly, so one a handler destroys on the way is passed over.
+    // Key passes (HierarchyKeys.cpp): every object of the tree from the root
+    // (made when missing) that takes keyboard input (IKeyboardReceiver),
+    // visible or not, in pre-order, gets the key down (down set) or up, or the
+    // character. The tree is listed first, so an object a handler adds is not
+    // told (a widget opened by a key would otherwise handle that same key
+    // again); the listed ones are held weakly, so one a handler destroys on
+    // the way is passed over.
     void SendKeyToWidgets(int key, bool down);
     void SendCharToWidgets(int character);
     bool AreResourcesLoaded() const { return m_resourcesLoaded; }

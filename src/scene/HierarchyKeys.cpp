@@ -73,7 +73,7 @@ std::vector<std::weak_ptr<CHierarchyObject>> ListReceivers(const CHierarchy& hie
 
 void CHierarchy::SendKeyToWidgets(int key, bool down)
 {
-    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, m_root))
+    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, GetRootObject()))
     {
         // Held while its handler runs.
         const std::shared_ptr<CHierarchyObject> object = entry.lock();
@@ -89,7 +89,7 @@ void CHierarchy::SendKeyToWidgets(int key, bool down)
 
 void CHierarchy::SendCharToWidgets(int character)
 {
-    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, m_root))
+    for (const std::weak_ptr<CHierarchyObject>& entry : ListReceivers(*this, GetRootObject()))
         if (const std::shared_ptr<CHierarchyObject> object = entry.lock())
             dynamic_cast<IKeyboardReceiver*>(object.get())->KeyboardChar(character);
 }

@@ -3,7 +3,9 @@
 // data folder through the engine's file system.
 #include "core/FontRegistry.h"
 #include "core/Kelm.h"
+#include "gfx/GfxCustomMesh2D.h"
 #include "gfx/GfxRenderer.h"
+#include "gfx/GfxScene.h"
 #include "io/Config.h"
 #include "io/FileSystemImpl.h"
 #include "render/IRenderer.h"
@@ -138,6 +140,53 @@ TEST(GfxRendererTest, RenderFlagsAreSharedByEveryRenderer)
     first->SetRenderFlags(0x8002, false);
     EXPECT_FALSE(second->HasRenderFlags(0x800F));
     first->SetRenderFlags(RenderFlags::ForceGenerateFonts, hadFonts);
+}
+
+// A renderer just made: windowed at 1024x768 with vertical sync, its debug
+// scene drawn uncut and holding nothing but the frame-rate chart, its main
+// viewport the whole target cleared to opaque black, the placeholder image
+// registered, and itself the live renderer until it is finalised.
+TEST(GfxRendererTest, ANewRendererStartsWithItsDefaults)
+{
+    auto renderer = std::static_pointer_cast<CGfxRenderer>(CreateGfxRenderer(nullptr, nullptr, RendererType::OpenGL));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(CGfxRenderer::GetInstance(), renderer);
+    EXPECT_EQ(renderer->GetRendererType(), RendererType::OpenGL);
+    EXPECT_FALSE(renderer->IsFullScreen());
+    EXPECT_TRUE(renderer->GetKeepAspect());
+    EXPECT_TRUE(renderer->GetVSync());
+    EXPECT_FALSE(renderer->SetVSync(true)) << "the value it has";
+    int width = -5, height = -6;
+    EXPECT_FALSE(renderer->GetDisplaySize(width, height)) << "windowed";
+    EXPECT_EQ(width, -5);
+    EXPECT_EQ(height, -6);
+    EXPECT_EQ(renderer->NextId(), 0);
+    EXPECT_EQ(renderer->NextId(), 1);
+
+    const auto debug = std::dynamic_pointer_cast<CGfxScene2D>(renderer->GetDebugScene());
+    ASSERT_NE(debug, nullptr);
+    EXPECT_FALSE(debug->GetCutOff());
+    ASSERT_EQ(debug->GetEntryCount(), 1u);
+    CGfxRenderQueue queue;
+    debug->Collect(queue);
+    ASSERT_EQ(queue.GetObjects().size(), 1u);
+    EXPECT_EQ(queue.GetObjects()[0], std::dynamic_pointer_cast<CGfxObject>(renderer->GetFpsChartMesh()));
+
+    const auto viewport = renderer->GetMainViewport();
+    ASSERT_NE(viewport, nullptr);
+    EXPECT_EQ(viewport->GetLeft(), 0.0f);
+    EXPECT_EQ(viewport->GetTop(), 0.0f);
+    EXPECT_EQ(viewport->GetWidth(), 1.0f);
+    EXPECT_EQ(viewport->GetHeight(), 1.0f);
+    EXPECT_TRUE(viewport->GetClear());
+    EXPECT_EQ(viewport->GetClearColor(), color(0.0f, 0.0f, 0.0f, 1.0f));
+    EXPECT_NE(renderer->GetDefaultRenderWindow(), nullptr);
+    EXPECT_NE(renderer->GetNoTexture(), nullptr);
+    EXPECT_NE(renderer->FindImage("__NO_TEX__"), nullptr);
+
+    EXPECT_TRUE(renderer->Finalize());
+    EXPECT_EQ(CGfxRenderer::GetInstance(), nullptr);
+    EXPECT_EQ(renderer->GetDeviceRenderer(), nullptr);
 }
 
 // The size comes from the file's header; once read, the image is found by

@@ -139,6 +139,35 @@ TEST_F(Selections, DestroyedObjectsAreDroppedByTheNameQueries)
     EXPECT_EQ(selection->GetPropertyCount(), 0);
 }
 
+// Once the name queries have dropped every destroyed entry, the next object
+// is the first again: the selection offers its class and its properties only,
+// with no leftovers of the objects that went, and writes reach it.
+TEST_F(Selections, TheFirstObjectAfterTheDroppedOnesStartsAfresh)
+{
+    auto a = CreateLive("CSampleWidget", "a");
+    auto r = CreateLive("CSampleReceiver", "r");
+    const auto selection = CSchemaSelection::Create();
+    selection->AddObject(a);
+    selection->AddObject(r);
+    ASSERT_EQ(selection->GetClassTypeInfo(), CSampleBase::GetStaticTypeInfo());
+    a.reset();
+    r.reset();
+    std::vector<std::string> names;
+    EXPECT_FALSE(selection->GetFunctionNamesOfType(GetSignatureFunctionType<void()>(), names));
+    ASSERT_EQ(selection->GetObjectCount(), 0);
+
+    const auto w = CreateLiveAs<CSampleBase>("CSampleWidget", "w");
+    selection->AddObject(w);
+    EXPECT_EQ(selection->GetClassTypeInfo(), CSampleWidget::GetStaticTypeInfo());
+    EXPECT_EQ(selection->GetPropertyCount(), w->GetPropertyCount());
+    const std::shared_ptr<IProperty> tag = selection->FindProperty("Tag", "");
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->GetSubPropertyCount(), 1);
+    EXPECT_TRUE(tag->SetFromString("12"));
+    EXPECT_EQ(w->m_tag, 12);
+    EXPECT_TRUE(Has(*selection, "Opacity"));
+}
+
 TEST(PropertySelection, AnEmptySelectionAnswersDefaults)
 {
     CPropertySelection empty;

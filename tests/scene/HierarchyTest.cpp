@@ -284,6 +284,25 @@ TEST_F(Hierarchy, TypeQueriesAndAllObjects)
     EXPECT_EQ(all[3], c);
 }
 
+// The key and character passes walk from the root as every whole-tree pass
+// does: a document without one makes it first.
+TEST_F(Hierarchy, KeyPassesMakeTheMissingRootLikeTheOtherPasses)
+{
+    const std::function<void(CHierarchy&)> passes[] = {
+        [](CHierarchy& scene) { scene.SendKeyToWidgets(36, true); },
+        [](CHierarchy& scene) { scene.SendKeyToWidgets(36, false); },
+        [](CHierarchy& scene) { scene.SendCharToWidgets(97); },
+    };
+    for (const auto& pass : passes)
+    {
+        const auto scene = MakeHierarchy("Scene");
+        ASSERT_FALSE(scene->HasRoot());
+        pass(*scene);
+        ASSERT_TRUE(scene->HasRoot());
+        EXPECT_EQ(scene->GetRoot()->GetName(), "Scene");
+    }
+}
+
 TEST_F(Hierarchy, WalkSkipsObjectsDestroyedOnTheWay)
 {
     const auto scene = MakeHierarchy("Scene");
