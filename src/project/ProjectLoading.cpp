@@ -277,6 +277,9 @@ void CProject::BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job)
         record.loadPending = false;
         // What was read goes now: a large document's memory comes back early.
         entry.data = {};
+        // A scene that failed to load holds no objects: registered as the
+        // dialogs or achievements scene, it would stand in for the real one
+        // (a second dialogs scene of its content is refused).
         if (!record.loaded)
             continue;
         const CProject_Hierarchy* node = it->first;
