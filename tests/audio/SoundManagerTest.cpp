@@ -303,6 +303,21 @@ TEST_F(SoundManagerTest, AmbientRampTimesThatGiveNoRampApplyAtOnce)
     }
 }
 
+// While the application is inactive the ambient ramp waits; it goes on where
+// it stood once the application is active again.
+TEST_F(SoundManagerTest, WhilePausedTheAmbientRampWaits)
+{
+    m_sounds->SetAmbientMasterVolume(0.2f, 1.0f);
+    m_sounds->Update(0.25f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.8f);
+    m_sounds->SetActive(false);
+    m_sounds->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.8f);
+    m_sounds->SetActive(true);
+    m_sounds->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.4f);
+}
+
 // The device's master fade-out takes the manager's sounds down monotonically to silence.
 TEST_F(SoundManagerTest, MasterFadeOutFallsToSilence)
 {
