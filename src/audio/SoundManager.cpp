@@ -392,6 +392,7 @@ void CSoundManager::Update(float seconds)
 {
     if (m_paused)
         return;
+    // A broken frame time neither poisons the ambient level nor runs a ramp backwards.
     if (!std::isfinite(seconds) || seconds < 0.0f)
         seconds = 0.0f;
     if (m_ambientRate != 0.0f)
@@ -457,11 +458,13 @@ void CSoundManager::SetAmbientMasterVolume(float volume, float seconds)
     if (m_logPlayingSounds)
         TARVO_LOG_INFO(0, "SetAmbientMasterVolume( %f , %f )", double(volume), double(seconds));
     volume = Clamp01(volume);
-    if (!std::isfinite(seconds))
-        seconds = 0.0f;
-    if (seconds != 0.0f && m_ambientVolume != volume)
+    // A time that gives no ramp applies at once: a negative one would move
+    // the level away from the target for ever, and a rate that overflows
+    // (a tiny time) turns a zero-time update's step into not a number.
+    const float rate = seconds > 0.0f ? (volume - m_ambientVolume) / seconds : 0.0f;
+    if (rate != 0.0f && std::isfinite(rate))
     {
-        m_ambientRate = (volume - m_ambientVolume) / seconds;
+        m_ambientRate = rate;
         m_ambientTarget = volume;
         return;
     }

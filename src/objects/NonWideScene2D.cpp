@@ -96,7 +96,8 @@ void CNonWideScene2D::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 
 void CNonWideScene2D::OnLoad()
 {
-    // The loaded corners may come in any order.
+    // The loaded corners may come in any order; a rectangle of negative width
+    // or height would turn the view's conversions and zoom limits round.
     const rect& loaded = m_visibleArea.Area;
     m_visibleArea.Area.SetFromCorners(loaded.left, loaded.top, loaded.right, loaded.bottom);
     CBaseScene2D::OnLoad();

@@ -43,6 +43,8 @@ vec2 PlayableScreen()
     if (!source)
         return fallback;
     const vec2 client = source->GetClientSize();
+    // A window without a size yet has no aspect ratio (a division by zero):
+    // it counts as 1024x768, as no source does.
     return client.x > 0.0f && client.y > 0.0f ? client : fallback;
 }
 

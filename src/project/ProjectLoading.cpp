@@ -156,15 +156,23 @@ void CProject::LoadProject()
         const bool templates = std::dynamic_pointer_cast<CProject_Templates>(node) != nullptr;
         if (node->IsMainMenu())
             m_mainMenuNode = node;
-        // A node that is several of these is loaded once.
-        if (node == startUp || mainMenu || templates)
+        // Loaded at once for each reason it meets: the start-up scene, the
+        // main menu, the templates.
+        const auto loadNow = [&]
         {
             TARVO_LOG_INFO(1, "Project: loading sync: %s", fileName.c_str());
             record.loaded = hierarchy->Load(fileName, true);
             record.loadPending = false;
-        }
+        };
+        if (node == startUp)
+            loadNow();
+        if (mainMenu)
+            loadNow();
         if (templates)
+        {
+            loadNow();
             AddTemplatesHierarchy(hierarchy);
+        }
     }
 
     // The other files are read on a task.
@@ -269,6 +277,9 @@ void CProject::BuildPendingHierarchies(const std::shared_ptr<SLoadingJob>& job)
         record.loadPending = false;
         // What was read goes now: a large document's memory comes back early.
         entry.data = {};
+        // A scene that failed to load holds no objects: registered as the
+        // dialogs or achievements scene, it would stand in for the real one
+        // (a second dialogs scene of its content is refused).
         if (!record.loaded)
             continue;
         const CProject_Hierarchy* node = it->first;

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -273,6 +274,48 @@ TEST_F(SoundManagerTest, AmbientLevelRampsOverOneSecond)
     // A ramp of 0 seconds applies at once.
     m_sounds->SetAmbientMasterVolume(0.5f, 0.0f);
     EXPECT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.5f);
+}
+
+// A ramp time that gives no ramp (a negative one from content, not a number,
+// or so short that its rate is infinite) sets the level at once, also for an
+// update with zero time (the in-game menu's).
+TEST_F(SoundManagerTest, AmbientRampTimesThatGiveNoRampApplyAtOnce)
+{
+    const struct
+    {
+        const char* name;
+        float seconds;
+    } cases[] = {
+        {"negative", -1.0f},
+        {"not a number", std::numeric_limits<float>::quiet_NaN()},
+        {"infinite rate", std::numeric_limits<float>::denorm_min()},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_sounds->SetAmbientMasterVolume(1.0f, 0.0f);
+        m_sounds->SetAmbientMasterVolume(0.2f, c.seconds);
+        m_sounds->Update(0.0f);
+        EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.2f);
+        m_sounds->Update(0.1f);
+        EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.2f);
+        EXPECT_FLOAT_EQ(m_sounds->GetAmbientMasterVolume(), 0.2f);
+    }
+}
+
+// While the application is inactive the ambient ramp waits; it goes on where
+// it stood once the application is active again.
+TEST_F(SoundManagerTest, WhilePausedTheAmbientRampWaits)
+{
+    m_sounds->SetAmbientMasterVolume(0.2f, 1.0f);
+    m_sounds->Update(0.25f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.8f);
+    m_sounds->SetActive(false);
+    m_sounds->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.8f);
+    m_sounds->SetActive(true);
+    m_sounds->Update(0.5f);
+    EXPECT_FLOAT_EQ(m_sounds->GetCurrentAmbientLevel(), 0.4f);
 }
 
 // The device's master fade-out takes the manager's sounds down monotonically to silence.

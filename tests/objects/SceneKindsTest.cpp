@@ -219,12 +219,14 @@ TEST_F(SceneKinds, WideSceneChoosesTheWholeWidthOnlyInAWidescreenProjectOnADeskt
         int device;
         vec2 client;
         rect area;
+        bool source = true;
     } cases[] = {
-        {"widescreen on a desktop", true, kWindows, vec2(), rect(0, 0, 1366, 768)},
-        {"not widescreen", false, kWindows, vec2(), rect(171, 0, 1195, 768)},
+        {"widescreen on a desktop", true, kWindows, vec2(), rect(0, 0, 1366, 768), false},
+        {"not widescreen", false, kWindows, vec2(), rect(171, 0, 1195, 768), false},
         {"mobile 4:3 client", true, kIos, vec2(2048, 1536), rect(171, 0, 1195, 768)},
         {"mobile wide client", true, kIos, vec2(1136, 640), rect(0, 0, 1366, 768)},
-        {"mobile without input source", true, kIos, vec2(), rect(171, 0, 1195, 768)},
+        {"mobile without input source", true, kIos, vec2(), rect(171, 0, 1195, 768), false},
+        {"mobile window without a size yet", true, kIos, vec2(), rect(171, 0, 1195, 768)},
     };
     for (const auto& c : cases)
     {
@@ -233,7 +235,7 @@ TEST_F(SceneKinds, WideSceneChoosesTheWholeWidthOnlyInAWidescreenProjectOnADeskt
         std::shared_ptr<IInput> input;
         // The input holds its source weakly.
         const auto source = std::make_shared<ClientSizeSource>(c.client);
-        if (c.client.x > 0.0f)
+        if (c.source)
         {
             input = CNewInput::Create();
             input->SetLowLevelInputSource(source);

@@ -920,6 +920,20 @@ TEST_F(StartupProjectTest, TheMainMenuStartUpAndTemplatesFilesLoadBeforeTheLoadi
     EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("Dialogs")), "Scene.Options"), nullptr);
 }
 
+// A start-up node that is also the main menu is loaded at once for each of
+// the two reasons, and stays loaded.
+TEST_F(StartupProjectTest, AStartUpMainMenuLoadsOncePerReason)
+{
+    ASSERT_NE(LoadStartup(), nullptr);
+    ASSERT_TRUE(m_project->SetStartUpHierarchy("MainMenu"));
+    LogCapture log;
+    m_project->LoadProject();
+    m_project->WaitForLoading();
+    EXPECT_EQ(log.Count("Project: loading sync: menu.kelmmap"), 2u);
+    EXPECT_EQ(log.Count("Project: loading sync: start.kelmmap"), 0u);
+    EXPECT_NE(Find(m_project->GetLoadedHierarchy(Node("MainMenu")), "Scene"), nullptr);
+}
+
 TEST_F(StartupProjectTest, AStartUpMapOutsideTheContentsIsEnteredWithoutLoadingAContent)
 {
     ASSERT_NE(LoadStartup(), nullptr);
