@@ -459,8 +459,9 @@ bool cCaffDecoder::ParseFile(IAudioFile& file, bool payload, CafChunkInfo& info)
         return false;
     const char* name = file.GetName();
     const int64_t fileSize = file.GetSize();
-    // The walk over the chunks.
-    while (file.Tell() < fileSize)
+    // The walk over the chunks; it ends one byte short of the end, so a single
+    // stray byte after the last chunk is no chunk.
+    while (file.Tell() < fileSize - 1)
     {
         uint8_t header[12];
         if (!ReadExactly(file, header, 12))

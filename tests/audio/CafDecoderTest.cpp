@@ -349,6 +349,28 @@ TEST(CafDecoder, DataChunkOfUnknownSizeRunsToTheEnd)
     EXPECT_EQ(ReadWhole(decoder), ReferenceIma4(packets, 1));
 }
 
+// The chunk walk ends one byte short of the end: a single stray byte after the
+// last chunk is no chunk, while two or more are the start of a cut one.
+TEST(CafDecoder, OneStrayByteAfterTheLastChunkEndsTheWalk)
+{
+    const Bytes packets = VariedPackets(2, 1);
+    for (const size_t stray : {size_t(1), size_t(2), size_t(11)})
+    {
+        SCOPED_TRACE(stray);
+        Bytes bytes = Ima4Caf(packets, 1);
+        bytes.insert(bytes.end(), stray, 0);
+        LogCapture log;
+        cCaffDecoder decoder;
+        const bool accepted = stray == 1;
+        EXPECT_EQ(decoder.CanDecode(MemoryAudioFile(bytes)), accepted);
+        ASSERT_EQ(decoder.Open(MemoryAudioFile(bytes)), accepted);
+        if (accepted)
+            EXPECT_EQ(ReadWhole(decoder), ReferenceIma4(packets, 1));
+        else
+            EXPECT_EQ(log.Count("ends inside a chunk header"), 2u);
+    }
+}
+
 // Every malformed CAF file is refused with a line that says why; a probe that
 // only the full open can refuse (packet contents) accepts, and the open logs.
 TEST(CafDecoder, RefusesMalformedFilesWithALogLine)
