@@ -674,7 +674,10 @@ bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file)
     if (!ParseFile(*file, true, *info))
         return fail(nullptr);
 
-    const uint32_t rate = WholeRate(info->sampleRate);
+    // Whole hertz: Apple Lossless cuts the description's rate, IMA4 rounds it
+    // (both checked to lie within 1 Hz to 1 MHz).
+    const uint32_t rate =
+        info->formatId == FourCc("alac") ? uint32_t(std::trunc(info->sampleRate)) : WholeRate(info->sampleRate);
     WAVEFORMATEX format;
     format.wFormatTag = 1;
     uint64_t total = 0;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -223,6 +224,35 @@ TEST(CafDecoderDeathTest, TheCodecLibrariesComeWithTheFirstAppleLosslessFile)
             std::_Exit(0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A description's rate that is not a whole number is cut to whole hertz for
+// Apple Lossless and rounded to the nearest for IMA4.
+TEST(CafDecoder, AFractionalRateIsCutForAlacAndRoundedForIma4)
+{
+    Bytes bytes = ReadFileBytes(AudioFixture("alac_stereo16.caf"));
+    const auto desc = std::search(bytes.begin(), bytes.end(), std::begin("desc"), std::end("desc") - 1);
+    ASSERT_NE(desc, bytes.end());
+    const size_t at = size_t(desc - bytes.begin()) + 12;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i)
+        bits = (bits << 8) | bytes[at + i];
+    double rate = 0.0;
+    std::memcpy(&rate, &bits, 8);
+    ASSERT_EQ(rate, std::floor(rate));
+    const double fractional = rate + 0.75;
+    std::memcpy(&bits, &fractional, 8);
+    for (size_t i = 0; i < 8; ++i)
+        bytes[at + i] = uint8_t(bits >> (56 - 8 * i));
+    cCaffDecoder alac;
+    ASSERT_TRUE(alac.Open(MemoryAudioFile(bytes)));
+    EXPECT_EQ(alac.GetFormat().nSamplesPerSec, uint32_t(rate));
+    EXPECT_EQ(alac.GetFormat().nAvgBytesPerSec, uint32_t(rate) * alac.GetFormat().nBlockAlign);
+
+    cCaffDecoder ima4;
+    ASSERT_TRUE(ima4.Open(MemoryAudioFile(Ima4Caf(VariedPackets(1, 1), 1, 22050.75))));
+    EXPECT_EQ(ima4.GetFormat().nSamplesPerSec, 22051u);
+    EXPECT_EQ(ima4.GetFormat().nAvgBytesPerSec, 22051u * 2);
 }
 
 // A packet table that claims far more packets than it lists is cut to the
