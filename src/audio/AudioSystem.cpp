@@ -53,7 +53,7 @@ cAudioSystem::cAudioSystem()
 // The worker holds no reference to the system: Finalize waits for it to end
 // before the system can go. A pass that fails writes the crash report and ends
 // the worker; what is already playing goes on.
-uint32_t cAudioSystem::WorkerMain(void* argument, Thread* /*thread*/)
+uint32_t cAudioSystem::AudioWorkerMain(void* argument, Thread* /*thread*/)
 {
     cAudioSystem& system = *static_cast<cAudioSystem*>(argument);
     try
@@ -374,7 +374,7 @@ bool cDSAudioSystem::StartWorker()
     if (m_directSound != nullptr && m_directSound->IsManualPump())
         return true;
     m_stopWorker.store(false, std::memory_order_release);
-    if (!m_worker.Start(&cAudioSystem::WorkerMain, 0x10000, this))
+    if (!m_worker.Start(&cAudioSystem::AudioWorkerMain, 0x10000, this))
         return false;
     m_worker.SetName("Audio worker");
     return true;
