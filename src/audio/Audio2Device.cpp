@@ -167,6 +167,9 @@ float CAudio2Sound::GetPosition()
     return m_controler ? m_controler->GetPosition() : 0.0f;
 }
 
+// The setters refuse a value that is not finite: clamping keeps a NaN as it
+// is, and it would reach the buffer's decibel conversion as an undefined
+// integer.
 void CAudio2Sound::SetVolume(float volume)
 {
     if (!std::isfinite(volume))

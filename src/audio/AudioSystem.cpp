@@ -19,6 +19,8 @@ namespace Tarvo
 {
 namespace
 {
+// The source and function the audio system's messages are filed under.
+const char* const kLogSource = "Source/Audio2/AudioSystem";
 const char* const kLogFunction = "Tarvo::cAudioSystem::Log";
 
 // The current audio system, set by a successful Initialize and cleared by Finalize.
@@ -51,7 +53,7 @@ cAudioSystem::cAudioSystem()
 // The worker holds no reference to the system: Finalize waits for it to end
 // before the system can go. A pass that fails writes the crash report and ends
 // the worker; what is already playing goes on.
-uint32_t cAudioSystem::WorkerMain(void* argument, Thread* /*thread*/)
+uint32_t cAudioSystem::AudioWorkerMain(void* argument, Thread* /*thread*/)
 {
     cAudioSystem& system = *static_cast<cAudioSystem*>(argument);
     try
@@ -96,16 +98,16 @@ void cAudioSystem::Log(int level, const char* format, ...)
     switch (level)
     {
     case 0:
-        LogInfo(__FILE__, __LINE__, kLogFunction, 0, "%s", text.c_str());
+        LogInfo(kLogSource, __LINE__, kLogFunction, 0, "%s", text.c_str());
         break;
     case 1:
-        LogWarning(__FILE__, __LINE__, kLogFunction, 0, "%s", text.c_str());
+        LogWarning(kLogSource, __LINE__, kLogFunction, 0, "%s", text.c_str());
         break;
     case 2:
-        LogError(__FILE__, __LINE__, kLogFunction, 0, "%s", text.c_str());
+        LogError(kLogSource, __LINE__, kLogFunction, 0, "%s", text.c_str());
         break;
     default:
-        LogError(__FILE__, __LINE__, kLogFunction, 0, "!!! CRITICAL !!! %s", text.c_str());
+        LogError(kLogSource, __LINE__, kLogFunction, 0, "!!! CRITICAL !!! %s", text.c_str());
         break;
     }
 }
@@ -123,6 +125,9 @@ void cAudioSystem::Update()
         bool playing = buffer->UpdateStatus();
         if (playing && buffer->IsStreamed())
         {
+            // The ring of a streamed sound keeps looping past the sound's end
+            // (turning hardware looping off would cut its last half short), so
+            // Stream stops it there itself: see that in the same pass.
             buffer->Stream();
             playing = buffer->UpdateStatus();
         }
@@ -369,7 +374,7 @@ bool cDSAudioSystem::StartWorker()
     if (m_directSound != nullptr && m_directSound->IsManualPump())
         return true;
     m_stopWorker.store(false, std::memory_order_release);
-    if (!m_worker.Start(&cAudioSystem::WorkerMain, 0x10000, this))
+    if (!m_worker.Start(&cAudioSystem::AudioWorkerMain, 0x10000, this))
         return false;
     m_worker.SetName("Audio worker");
     return true;

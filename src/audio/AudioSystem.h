@@ -125,7 +125,7 @@ public:
 protected:
     // The worker thread's body: passes under the audio lock every 4 ms until
     // stopped or the system is invalid; argument is the system.
-    static uint32_t WorkerMain(void* argument, Thread* thread);
+    static uint32_t AudioWorkerMain(void* argument, Thread* thread);
     // Stops the worker and waits for it; the caller must not hold the audio lock.
     void StopWorker();
     void FadeTo(float target, float seconds);

@@ -130,12 +130,10 @@ struct cCaffDecoder::CafChunkInfo
     uint32_t alacConfigOffset = 0;
 };
 
-namespace
-{
 // Finds the ALAC configuration in a cookie: after an optional "frma" atom and
 // an optional "alac" atom header, 24 bytes with compatible version 0; 16, 24
 // or 32 bits; 1 to 8 channels; a frame length of 1 to 65536. Logs why not.
-bool CheckAlacCookie(const char* name, cCaffDecoder::CafChunkInfo& info)
+bool cCaffDecoder::CheckAlacCookie(const char* name, CafChunkInfo& info)
 {
     const std::vector<uint8_t>& cookie = info.cookie;
     uint32_t offset = 0;
@@ -183,7 +181,7 @@ bool CheckAlacCookie(const char* name, cCaffDecoder::CafChunkInfo& info)
 // Reads the packet sizes (base-128 numbers, high bit continues, at most 5
 // bytes each) for at most count packets from the table; a number cut short
 // by the end of the table ends the list.
-void ReadPacketSizes(const std::vector<uint8_t>& table, int64_t count, std::vector<uint32_t>& sizes)
+void cCaffDecoder::ReadPacketSizes(const std::vector<uint8_t>& table, int64_t count, std::vector<uint32_t>& sizes)
 {
     size_t at = 0;
     while (int64_t(sizes.size()) < count && at < table.size())
@@ -206,6 +204,8 @@ void ReadPacketSizes(const std::vector<uint8_t>& table, int64_t count, std::vect
     }
 }
 
+namespace
+{
 // A sample rate of the description as whole hertz; 0 when it is not a
 // positive finite number of at most 1 MHz.
 uint32_t WholeRate(double rate)
@@ -453,14 +453,13 @@ bool cCaffDecoder::CheckHeader(IAudioFile& file)
     return true;
 }
 
-bool cCaffDecoder::ParseFile(IAudioFile& file, bool payload, CafChunkInfo& info)
+bool cCaffDecoder::ParseChunks(IAudioFile& file, bool payload, CafChunkInfo& info)
 {
-    if (!CheckHeader(file))
-        return false;
     const char* name = file.GetName();
     const int64_t fileSize = file.GetSize();
-    // The walk over the chunks.
-    while (file.Tell() < fileSize)
+    // The walk over the chunks; it ends one byte short of the end, so a single
+    // stray byte after the last chunk is no chunk.
+    while (file.Tell() < fileSize - 1)
     {
         uint8_t header[12];
         if (!ReadExactly(file, header, 12))
@@ -585,6 +584,14 @@ bool cCaffDecoder::ParseFile(IAudioFile& file, bool payload, CafChunkInfo& info)
         if (!file.Skip(int(body - consumed)))
             return false;
     }
+    return true;
+}
+
+bool cCaffDecoder::ParseFile(IAudioFile& file, bool payload, CafChunkInfo& info)
+{
+    if (!CheckHeader(file) || !ParseChunks(file, payload, info))
+        return false;
+    const char* name = file.GetName();
     if (!info.hasDescription)
     {
         TARVO_LOG_ERROR(0, "CAF file '%s' has no description chunk", name);
@@ -667,7 +674,10 @@ bool cCaffDecoder::Open(const std::shared_ptr<IAudioFile>& file)
     if (!ParseFile(*file, true, *info))
         return fail(nullptr);
 
-    const uint32_t rate = WholeRate(info->sampleRate);
+    // Whole hertz: Apple Lossless cuts the description's rate, IMA4 rounds it
+    // (both checked to lie within 1 Hz to 1 MHz).
+    const uint32_t rate =
+        info->formatId == FourCc("alac") ? uint32_t(std::trunc(info->sampleRate)) : WholeRate(info->sampleRate);
     WAVEFORMATEX format;
     format.wFormatTag = 1;
     uint64_t total = 0;

@@ -62,7 +62,17 @@ private:
     // Header check, chunk walk and the format checks; false (logged) for a
     // malformed CAF file, quietly for a file of another kind.
     static bool ParseFile(IAudioFile& file, bool payload, CafChunkInfo& info);
+    // "caff", version 1, flags 0.
     static bool CheckHeader(IAudioFile& file);
+    // The walk over the chunks after the header into info; with payload it
+    // also reads the packet table. False (logged) for a chunk that does not
+    // fit the file.
+    static bool ParseChunks(IAudioFile& file, bool payload, CafChunkInfo& info);
+    // Reads at most count packet sizes (base-128 numbers, high bit continues,
+    // at most 5 bytes each) from the table; a number cut short ends the list.
+    static void ReadPacketSizes(const std::vector<uint8_t>& table, int64_t count, std::vector<uint32_t>& sizes);
+    // Finds and checks the ALAC configuration in the cookie (logged when not).
+    static bool CheckAlacCookie(const char* name, CafChunkInfo& info);
 
     std::shared_ptr<IAudioFile> m_file;
     WAVEFORMATEX m_format;

@@ -57,9 +57,9 @@ void CCursor::CreatePlatformCursor(bool mobile, uint32_t emulationMode)
     if (!m_device)
         return;
     if (mobile || emulationMode != 0)
-        m_platform = std::make_unique<CSimulatorCursorImpl>(m_device);
+        m_platform = std::make_unique<iPhoneSimulatorCursorImpl>(m_device);
     else
-        m_platform = std::make_unique<CWindowsCursorImpl>(m_device);
+        m_platform = std::make_unique<WindowsCursorImpl>(m_device);
 }
 
 SCursorDescriptor& CCursor::GetTopDescriptor()

@@ -27,33 +27,13 @@ int32_t RoundHalfUp(double value)
     return FloatToIntWithin(value + 0.5, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), 0);
 }
 
-// The tint factor of a colour component: 0..255 after clamping to 0..1.
+// The tint factor of a colour component: 0..255 after clamping to 0..1 (taken
+// to its low 8 bits unclamped, a component a little above 1 would wrap and
+// tint the cursor almost black).
 uint32_t TintFactor(float component)
 {
     const float clamped = std::clamp(std::isnan(component) ? 0.0f : component, 0.0f, 1.0f);
     return uint32_t(std::trunc(clamped * 255.0f));
-}
-
-std::shared_ptr<SImageData> LoadImageData(const std::string& path)
-{
-    IKelm* const kelm = CKelm::Kelm();
-    const std::shared_ptr<IFileSystem> files = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
-    if (!files || !files->FileExists(path))
-        return nullptr;
-    const std::shared_ptr<IStreamReader> stream = files->ReadStreamEx(path, false);
-    if (!stream)
-        return nullptr;
-    const size_t dot = path.rfind('.');
-    const std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
-    if (extension == "bmp")
-        return Bitmap::Load(stream);
-    if (extension == "dds")
-        return DDS::Load(stream);
-    if (extension == "png")
-        return PNG::Load(stream);
-    if (extension == "jpg")
-        return JPG::Load(stream);
-    return nullptr;
 }
 
 struct SFrameSource
@@ -112,6 +92,28 @@ bool ExtractCursorFrame(const SImageData& image, float left, float top, float ri
 }
 
 ICursorImpl::ICursorImpl() = default;
+
+std::shared_ptr<SImageData> ICursorImpl::LoadImageData(const std::string& path)
+{
+    IKelm* const kelm = CKelm::Kelm();
+    const std::shared_ptr<IFileSystem> files = kelm != nullptr ? kelm->GetFileSystem() : nullptr;
+    if (!files || !files->FileExists(path))
+        return nullptr;
+    const std::shared_ptr<IStreamReader> stream = files->ReadStreamEx(path, false);
+    if (!stream)
+        return nullptr;
+    const size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? path : path.substr(dot + 1);
+    if (extension == "bmp")
+        return Bitmap::Load(stream);
+    if (extension == "dds")
+        return DDS::Load(stream);
+    if (extension == "png")
+        return PNG::Load(stream);
+    if (extension == "jpg")
+        return JPG::Load(stream);
+    return nullptr;
+}
 
 ICursorImpl::~ICursorImpl() = default;
 
@@ -262,7 +264,7 @@ void ICursorImpl::UpdateAnimation(float dt)
 
 // ---- The desktop platform cursor
 
-CWindowsCursorImpl::CWindowsCursorImpl(std::shared_ptr<Os::ICursorDevice> device) : m_device(std::move(device))
+WindowsCursorImpl::WindowsCursorImpl(std::shared_ptr<Os::ICursorDevice> device) : m_device(std::move(device))
 {
     SCursorImage blank;
     blank.width = blank.height = 4;
@@ -270,7 +272,7 @@ CWindowsCursorImpl::CWindowsCursorImpl(std::shared_ptr<Os::ICursorDevice> device
     m_blank = CreateCursorFromImage(blank);
 }
 
-CWindowsCursorImpl::~CWindowsCursorImpl()
+WindowsCursorImpl::~WindowsCursorImpl()
 {
     UseSystemDefault();
     SetShown(true);
@@ -278,52 +280,54 @@ CWindowsCursorImpl::~CWindowsCursorImpl()
     DestroyCursor(m_blank);
 }
 
-void CWindowsCursorImpl::Install()
+// Without a blank cursor (the system could not build one) the pointer cannot
+// be hidden: it then shows the current cursor rather than a stale one.
+void WindowsCursorImpl::Install()
 {
     if (m_device)
         m_device->InstallCursor(m_hidden && m_blank != 0 ? m_blank : m_current);
 }
 
-void CWindowsCursorImpl::RefreshPlatformCursor()
+void WindowsCursorImpl::RefreshPlatformCursor()
 {
     Install();
 }
 
-void CWindowsCursorImpl::Show()
+void WindowsCursorImpl::Show()
 {
     m_hidden = false;
     Install();
 }
 
-void CWindowsCursorImpl::Hide()
+void WindowsCursorImpl::Hide()
 {
     m_hidden = true;
     Install();
 }
 
-int32_t CWindowsCursorImpl::GetMaxCursorWidth()
+int32_t WindowsCursorImpl::GetMaxCursorWidth()
 {
     return m_device ? m_device->GetMaxCursorWidth() : 0;
 }
 
-int32_t CWindowsCursorImpl::GetMaxCursorHeight()
+int32_t WindowsCursorImpl::GetMaxCursorHeight()
 {
     return m_device ? m_device->GetMaxCursorHeight() : 0;
 }
 
-void CWindowsCursorImpl::SetDefaultCursor()
+void WindowsCursorImpl::SetDefaultCursor()
 {
     m_current = m_device ? m_device->GetSystemCursor(Os::SystemCursor::Arrow) : 0;
     Install();
 }
 
-void CWindowsCursorImpl::SetCursorHandle(Os::CursorHandle handle)
+void WindowsCursorImpl::SetCursorHandle(Os::CursorHandle handle)
 {
     m_current = handle;
     Install();
 }
 
-Os::CursorHandle CWindowsCursorImpl::CreateCursorFromImage(const SCursorImage& image)
+Os::CursorHandle WindowsCursorImpl::CreateCursorFromImage(const SCursorImage& image)
 {
     if (!m_device || image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != size_t(image.width) * size_t(image.height))
@@ -332,7 +336,7 @@ Os::CursorHandle CWindowsCursorImpl::CreateCursorFromImage(const SCursorImage& i
                                        image.hotSpotY);
 }
 
-void CWindowsCursorImpl::DestroyCursor(Os::CursorHandle handle)
+void WindowsCursorImpl::DestroyCursor(Os::CursorHandle handle)
 {
     if (m_device && handle != 0)
         m_device->FreeCursor(handle);
@@ -340,9 +344,27 @@ void CWindowsCursorImpl::DestroyCursor(Os::CursorHandle handle)
 
 // ---- The touch-simulator platform cursor
 
-CSimulatorCursorImpl::CSimulatorCursorImpl(const std::shared_ptr<Os::ICursorDevice>& device)
+iPhoneSimulatorCursorImpl::iPhoneSimulatorCursorImpl(const std::shared_ptr<Os::ICursorDevice>& device)
 {
     if (device)
         device->InstallCursor(device->GetSystemCursor(Os::SystemCursor::Hand));
+}
+
+// ---- The mobile device's own platform cursor
+
+bool iPhoneCursorImpl::SetCursor(const SCursorDescriptor& descriptor)
+{
+    switch (descriptor.layer)
+    {
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
+    case 15:
+        return ICursorImpl::SetCursor(descriptor);
+    default:
+        return true;
+    }
 }
 } // namespace Tarvo

@@ -85,6 +85,11 @@ public:
     // The number of (image, hot spot) entries built so far.
     size_t GetCacheSize() const { return m_cache.size(); }
 
+    // The image of a cursor file by its extension ("bmp", "dds", "png", "jpg",
+    // case-sensitive); empty when the file is missing, unreadable or of
+    // another kind.
+    static std::shared_ptr<SImageData> LoadImageData(const std::string& path);
+
 protected:
     // Frees every cached handle (a subclass calls it from its destructor,
     // while DestroyCursor still reaches it).
@@ -112,11 +117,11 @@ private:
 // The desktop platform cursor over a cursor device. Hidden, it installs an
 // almost transparent 4 x 4 cursor; the current cursor is installed again by
 // Show. Its destructor puts the system arrow back.
-class CWindowsCursorImpl final : public ICursorImpl
+class WindowsCursorImpl final : public ICursorImpl
 {
 public:
-    explicit CWindowsCursorImpl(std::shared_ptr<Os::ICursorDevice> device);
-    ~CWindowsCursorImpl() override;
+    explicit WindowsCursorImpl(std::shared_ptr<Os::ICursorDevice> device);
+    ~WindowsCursorImpl() override;
 
     void RefreshPlatformCursor() override;
     void Show() override;
@@ -140,10 +145,10 @@ private:
 
 // The platform cursor while touch is emulated: shows the system hand once and
 // never changes it; every readable image "succeeds" without a real cursor.
-class CSimulatorCursorImpl final : public ICursorImpl
+class iPhoneSimulatorCursorImpl final : public ICursorImpl
 {
 public:
-    explicit CSimulatorCursorImpl(const std::shared_ptr<Os::ICursorDevice>& device);
+    explicit iPhoneSimulatorCursorImpl(const std::shared_ptr<Os::ICursorDevice>& device);
     void Show() override {}
     void Hide() override {}
     bool IsVisible() override { return true; }
@@ -152,5 +157,23 @@ public:
     void SetDefaultCursor() override {}
     void SetCursorHandle(Os::CursorHandle) override {}
     Os::CursorHandle CreateCursorFromImage(const SCursorImage&) override { return 0xDEADBEEF; }
+};
+
+// The platform cursor of a mobile device itself, which has no pointer: only
+// requests on layers 8 to 12 and 15 go through the pipeline (and fail, as no
+// cursor can be built); every other request succeeds without any effect. The
+// manager never makes it.
+class iPhoneCursorImpl final : public ICursorImpl
+{
+public:
+    bool SetCursor(const SCursorDescriptor& descriptor) override;
+    void Show() override {}
+    void Hide() override {}
+    bool IsVisible() override { return false; }
+    int32_t GetMaxCursorWidth() override { return 1000; }
+    int32_t GetMaxCursorHeight() override { return 1000; }
+    void SetDefaultCursor() override {}
+    void SetCursorHandle(Os::CursorHandle) override {}
+    Os::CursorHandle CreateCursorFromImage(const SCursorImage&) override { return 0; }
 };
 } // namespace Tarvo

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -90,6 +91,40 @@ TEST_F(AudioSystemTest, LoadsThatFailAreLogged)
     }
     EXPECT_EQ(m_system->GetBufferCount(), 0u);
     EXPECT_EQ(m_system->CreateSound(nullptr, false), nullptr);
+}
+
+// The audio system's messages are filed under "AudioSystem" and its Log
+// function, at engine level 0, by their level: information, warning, error,
+// critical error; a level above 3 is not written.
+TEST_F(AudioSystemTest, MessagesAreFiledUnderTheAudioSystemByTheirLevel)
+{
+    const struct
+    {
+        int level;
+        const char* text;
+        const char* expected; // the line's tail after the clock; null: no line
+    } cases[] = {
+        {0, "note zero", ":I:0: note zero"}, {1, "note one", ":W:0: note one"},
+        {2, "note two", ":E:0: note two"},   {3, "note three", ":E:0: !!! CRITICAL !!! note three"},
+        {4, "note four", nullptr},           {-1, "note minus", nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.level);
+        const LogCapture log{LogCapture::WithPrefix{}};
+        m_system->Log(c.level, "note %s", std::strchr(c.text, ' ') + 1);
+        const std::vector<std::string> lines = log.With(c.text);
+        if (c.expected == nullptr)
+        {
+            EXPECT_TRUE(lines.empty());
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 1u);
+        const std::string& line = lines[0];
+        EXPECT_EQ(line.rfind("[AudioSystem ", 0), 0u) << line;
+        EXPECT_NE(line.find("[Tarvo::cAudioSystem::Log "), std::string::npos) << line;
+        EXPECT_EQ(line.substr(line.size() - std::strlen(c.expected)), c.expected) << line;
+    }
 }
 
 // A sound whose last controller goes is freed by the worker's next pass; its

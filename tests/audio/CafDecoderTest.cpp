@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 
@@ -225,6 +226,35 @@ TEST(CafDecoderDeathTest, TheCodecLibrariesComeWithTheFirstAppleLosslessFile)
         ::testing::ExitedWithCode(0), "");
 }
 
+// A description's rate that is not a whole number is cut to whole hertz for
+// Apple Lossless and rounded to the nearest for IMA4.
+TEST(CafDecoder, AFractionalRateIsCutForAlacAndRoundedForIma4)
+{
+    Bytes bytes = ReadFileBytes(AudioFixture("alac_stereo16.caf"));
+    const auto desc = std::search(bytes.begin(), bytes.end(), std::begin("desc"), std::end("desc") - 1);
+    ASSERT_NE(desc, bytes.end());
+    const size_t at = size_t(desc - bytes.begin()) + 12;
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8; ++i)
+        bits = (bits << 8) | bytes[at + i];
+    double rate = 0.0;
+    std::memcpy(&rate, &bits, 8);
+    ASSERT_EQ(rate, std::floor(rate));
+    const double fractional = rate + 0.75;
+    std::memcpy(&bits, &fractional, 8);
+    for (size_t i = 0; i < 8; ++i)
+        bytes[at + i] = uint8_t(bits >> (56 - 8 * i));
+    cCaffDecoder alac;
+    ASSERT_TRUE(alac.Open(MemoryAudioFile(bytes)));
+    EXPECT_EQ(alac.GetFormat().nSamplesPerSec, uint32_t(rate));
+    EXPECT_EQ(alac.GetFormat().nAvgBytesPerSec, uint32_t(rate) * alac.GetFormat().nBlockAlign);
+
+    cCaffDecoder ima4;
+    ASSERT_TRUE(ima4.Open(MemoryAudioFile(Ima4Caf(VariedPackets(1, 1), 1, 22050.75))));
+    EXPECT_EQ(ima4.GetFormat().nSamplesPerSec, 22051u);
+    EXPECT_EQ(ima4.GetFormat().nAvgBytesPerSec, 22051u * 2);
+}
+
 // A packet table that claims far more packets than it lists is cut to the
 // sizes it really holds: the sound decodes as before, nothing huge is made.
 TEST(CafDecoder, PacketCountIsClampedToTheTableRead)
@@ -347,6 +377,28 @@ TEST(CafDecoder, DataChunkOfUnknownSizeRunsToTheEnd)
     cCaffDecoder decoder;
     ASSERT_TRUE(decoder.Open(MemoryAudioFile(bytes)));
     EXPECT_EQ(ReadWhole(decoder), ReferenceIma4(packets, 1));
+}
+
+// The chunk walk ends one byte short of the end: a single stray byte after the
+// last chunk is no chunk, while two or more are the start of a cut one.
+TEST(CafDecoder, OneStrayByteAfterTheLastChunkEndsTheWalk)
+{
+    const Bytes packets = VariedPackets(2, 1);
+    for (const size_t stray : {size_t(1), size_t(2), size_t(11)})
+    {
+        SCOPED_TRACE(stray);
+        Bytes bytes = Ima4Caf(packets, 1);
+        bytes.insert(bytes.end(), stray, 0);
+        LogCapture log;
+        cCaffDecoder decoder;
+        const bool accepted = stray == 1;
+        EXPECT_EQ(decoder.CanDecode(MemoryAudioFile(bytes)), accepted);
+        ASSERT_EQ(decoder.Open(MemoryAudioFile(bytes)), accepted);
+        if (accepted)
+            EXPECT_EQ(ReadWhole(decoder), ReferenceIma4(packets, 1));
+        else
+            EXPECT_EQ(log.Count("ends inside a chunk header"), 2u);
+    }
 }
 
 // Every malformed CAF file is refused with a line that says why; a probe that

@@ -16,6 +16,7 @@
 #include "io/FileSystemImpl.h"
 #include "render/IRenderer.h"
 #include "support/FileSystem.h"
+#include "support/Files.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -430,6 +431,152 @@ TEST_F(CursorTest, EveryBuiltHandleIsFreedOnFailureAndAtDestruction)
     CKelm::GetServiceSlots().cursor.reset();
     EXPECT_TRUE(m_device->live.empty());
     EXPECT_EQ(m_device->installed, RecordingCursorDevice::kArrow);
+}
+
+// An animated cursor steps through the frames of its image descriptor by
+// their durations, carrying what is left of an update over to the next; the
+// frame shown is the one installed.
+TEST_F(CursorTest, AnAnimatedCursorStepsItsFramesByTheirDurations)
+{
+    Tarvo::Test::WriteFile(m_dir.Path() / "Game" / "walk.kelmimage",
+                           "<animatedimage fps=\"4\"><frame source=\"a.png\"/><frame source=\"b.png\"/>"
+                           "<frame source=\"c.png\"/></animatedimage>");
+    WritePng("a.png", 8, 8, 1);
+    WritePng("b.png", 8, 8, 2);
+    WritePng("c.png", 8, 8, 3);
+    WindowsCursorImpl platform(m_device);
+    SCursorDescriptor request;
+    request.file = "walk.kelmimage";
+    request.hotSpot = vec2(0, 0);
+    ASSERT_TRUE(platform.SetCursor(request));
+    const std::vector<RecordingCursorDevice::SBuilt> frames = m_device->Images();
+    ASSERT_EQ(frames.size(), 3u);
+    for (size_t i = 0; i < frames.size(); ++i)
+    {
+        EXPECT_EQ(frames[i].pixels[0], Pixel(uint32_t(i + 1), 20, 30, 255)) << i;
+        EXPECT_EQ(frames[i].hotX, 3);
+    }
+    EXPECT_EQ(m_device->installed, frames[0].handle);
+    EXPECT_EQ(platform.GetCursorWidth(), 8);
+
+    // Frames of 0.25 s, updates of 0.375 s: frame 1 (0.125 left over), frame 0
+    // (nothing left over), frame 1 again.
+    const size_t expected[] = {1, 0, 1};
+    for (const size_t frame : expected)
+    {
+        platform.UpdateAnimation(0.375f);
+        EXPECT_EQ(platform.GetCurrentFrame(), int32_t(frame));
+        EXPECT_EQ(m_device->installed, frames[frame].handle);
+    }
+
+    // Back to the arrow: no animation runs.
+    platform.UseSystemDefault();
+    platform.UpdateAnimation(0.25f);
+    EXPECT_EQ(m_device->installed, RecordingCursorDevice::kArrow);
+}
+
+// A first frame shorter than a tenth of a millisecond stops the animation.
+TEST_F(CursorTest, AFirstFrameOfNoDurationStopsTheAnimation)
+{
+    Tarvo::Test::WriteFile(m_dir.Path() / "Game" / "fast.kelmimage",
+                           "<animatedimage fps=\"20000\"><frame source=\"a.png\"/><frame source=\"b.png\"/>"
+                           "</animatedimage>");
+    WritePng("a.png", 8, 8, 1);
+    WritePng("b.png", 8, 8, 2);
+    WindowsCursorImpl platform(m_device);
+    SCursorDescriptor request;
+    request.name = "fast.kelmimage";
+    ASSERT_TRUE(platform.SetCursor(request));
+    ASSERT_EQ(m_device->Images().size(), 2u);
+    const Os::CursorHandle first = m_device->installed;
+    platform.UpdateAnimation(1.0f);
+    EXPECT_EQ(platform.GetCurrentFrame(), 0);
+    EXPECT_EQ(m_device->installed, first);
+}
+
+// Hidden, the pointer shows the blank cursor whatever cursor is set meanwhile;
+// Show and a refresh install the current one; a platform cursor that goes
+// while hidden puts the shown arrow back.
+TEST_F(CursorTest, AHiddenPointerKeepsTheBlankCursorUntilShown)
+{
+    auto platform = std::make_unique<WindowsCursorImpl>(m_device);
+    ASSERT_FALSE(m_device->built.empty());
+    const Os::CursorHandle blank = m_device->built.back().handle;
+    EXPECT_EQ(m_device->built.back().width, 4);
+    EXPECT_EQ(m_device->built.back().pixels, std::vector<uint32_t>(16, 0x01808080u));
+    EXPECT_TRUE(platform->IsVisible());
+
+    platform->Hide();
+    EXPECT_FALSE(platform->IsVisible());
+    EXPECT_EQ(m_device->installed, blank);
+    platform->SetCursorHandle(777);
+    EXPECT_EQ(m_device->installed, blank);
+    platform->RefreshPlatformCursor();
+    EXPECT_EQ(m_device->installed, blank);
+    platform->Show();
+    EXPECT_EQ(m_device->installed, 777u);
+
+    platform->SetShown(false);
+    platform->SetDefaultCursor();
+    EXPECT_EQ(m_device->installed, blank);
+    platform->SetShown(true);
+    EXPECT_EQ(m_device->installed, RecordingCursorDevice::kArrow);
+
+    platform->SetCursorHandle(777);
+    platform->Hide();
+    platform.reset();
+    EXPECT_EQ(m_device->installed, RecordingCursorDevice::kArrow);
+}
+
+// The touch simulator's cursor shows the system hand from its start and keeps
+// it: every request whose image loads succeeds (any size up to 999 pixels)
+// without building a cursor; one whose image does not load fails.
+TEST_F(CursorTest, TheSimulatorCursorKeepsTheHandForEveryReadableImage)
+{
+    WritePng("big.png", 40, 40);
+    const size_t builtBefore = m_device->built.size();
+    iPhoneSimulatorCursorImpl platform(m_device);
+    EXPECT_EQ(m_device->installed, RecordingCursorDevice::kHand);
+    SCursorDescriptor request;
+    request.name = "big.png";
+    EXPECT_TRUE(platform.SetCursor(request));
+    EXPECT_EQ(platform.GetCursorWidth(), 40);
+    EXPECT_FALSE(platform.IsSystemDefault());
+    request.name = "missing.png";
+    EXPECT_FALSE(platform.SetCursor(request));
+    platform.Hide();
+    platform.UseSystemDefault();
+    EXPECT_TRUE(platform.IsVisible());
+    EXPECT_EQ(platform.GetCursorWidth(), 999);
+    EXPECT_EQ(m_device->installed, RecordingCursorDevice::kHand);
+    EXPECT_EQ(m_device->built.size(), builtBefore);
+}
+
+// The mobile device's own cursor: a request on a layer outside 8-12 and 15
+// succeeds and changes nothing; one on those layers fails, as no cursor can
+// be built there.
+TEST_F(CursorTest, TheMobileCursorPassesOnlyItsOwnLayersToThePipeline)
+{
+    WritePng("hand.png", 32, 32);
+    iPhoneCursorImpl platform;
+    EXPECT_FALSE(platform.IsVisible());
+    EXPECT_EQ(platform.GetMaxCursorWidth(), 1000);
+    EXPECT_EQ(platform.GetMaxCursorHeight(), 1000);
+    SCursorDescriptor request;
+    request.name = "hand.png";
+    const struct
+    {
+        int32_t layer;
+        bool shown;
+    } cases[] = {{3, true},  {-1, true},  {7, true},   {13, true}, {650000, true},
+                 {8, false}, {10, false}, {12, false}, {15, false}};
+    for (const auto& c : cases)
+    {
+        request.layer = c.layer;
+        EXPECT_EQ(platform.SetCursor(request), c.shown) << c.layer;
+        EXPECT_TRUE(platform.IsSystemDefault()) << c.layer;
+        EXPECT_EQ(platform.GetCacheSize(), 0u) << c.layer;
+    }
 }
 
 TEST_F(CursorTest, AFocusLossPutsTheSystemArrowOnTopUntilTheFocusReturns)

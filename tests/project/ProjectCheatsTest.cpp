@@ -783,7 +783,7 @@ TEST_F(ProjectCheatsTest, CheatKeysActOnTheirRelease)
     const std::shared_ptr<IInput> input = CKelm::Kelm()->GetInput();
     const auto cursor = std::dynamic_pointer_cast<CCursor>(CKelm::Kelm()->GetCursor());
     ASSERT_NE(cursor, nullptr);
-    const auto simulated = [&] { return dynamic_cast<CSimulatorCursorImpl*>(cursor->GetPlatformCursor()) != nullptr; };
+    const auto simulated = [&] { return dynamic_cast<iPhoneSimulatorCursorImpl*>(cursor->GetPlatformCursor()) != nullptr; };
     ASSERT_EQ(input->GetEmulationMode(), 0);
     ASSERT_FALSE(simulated());
     Chord({kControl, kAlt}, kKeyI);
