@@ -96,7 +96,8 @@ bool CPlayCursorAnimationAction::DoFireAction()
         const std::shared_ptr<CHierarchyObject2D> object = m_affectedObjects[i].lock();
         if (!object)
             continue;
-        // Raised already by an earlier firing: its priority from before stays saved.
+        // Raised already by an earlier firing: its priority from before stays
+        // saved (saving the 12 would leave the object raised for good).
         if (!m_raised[i])
         {
             m_savedPriorities[i] = object->GetDrawPriority();
@@ -142,6 +143,8 @@ void CPlayCursorAnimationAction::ShowCursor()
     if (m_blockScreen)
         if (IActiveWidgetsFilter* filter = Filter())
             filter->ClearLevel(kFilterLevel);
+    // Only objects this action raised: an object found only now, or a call
+    // before any firing (no priority saved), keeps the priority it has.
     for (size_t i = 0; i < m_affectedObjects.size() && i < m_raised.size(); ++i)
     {
         if (!m_raised[i])

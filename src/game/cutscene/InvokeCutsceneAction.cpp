@@ -21,7 +21,6 @@ bool CInvokeCutsceneAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>
     SetFieldDescription(
         type->AddField(CreateClassField("", "Treat as full screen element", &C::m_fullScreen)),
         "When selected, no objects behind object will render.");
-    type->AddFunction(CreateFunctionDef("HideBlackbars", &C::HideBlackbars, 0));
     return true;
 }
 
@@ -46,11 +45,6 @@ std::shared_ptr<CScenario> CInvokeCutsceneAction::GetTargetScenario()
     return std::dynamic_pointer_cast<CScenario>(GetTarget());
 }
 
-void CInvokeCutsceneAction::HideBlackbars()
-{
-    GetHUDService().HideBlackbars(nullptr, std::string());
-}
-
 bool CInvokeCutsceneAction::IsGamePlayAction()
 {
     return GetTarget() != nullptr;
@@ -64,14 +58,11 @@ bool CInvokeCutsceneAction::DoFireAction()
     if (const auto scenario = std::dynamic_pointer_cast<CScenario>(target))
     {
         scenario->Play();
-        if (GetHUDService().GetHUD())
+        if (const std::shared_ptr<CHierarchyObject> hud = GetHUDService().GetHUD())
         {
             GetHUDService().ShowBlackbars();
-            // One connection however often the action fires. (The HUD's own
-            // "HideBlackbars" takes arguments that the scenario's "OnEnd"
-            // does not give, so the end comes here and goes on to it.)
-            scenario->ConnectUniqueTriggerTo("OnEnd", std::static_pointer_cast<CHierarchyObject>(GetSelf()),
-                                             "HideBlackbars");
+            // One connection however often the action fires.
+            scenario->ConnectUniqueTriggerTo("OnEnd", hud, "HideBlackbars");
         }
         return true;
     }

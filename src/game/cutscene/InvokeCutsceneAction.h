@@ -5,9 +5,8 @@
 // element" (nothing behind the step's panel need be drawn).
 //
 // Firing it plays a scenario target and, while a HUD exists, shows the
-// HUD's black bars and lets the scenario's "OnEnd" hide them, through the
-// action's function "HideBlackbars" (one connection however often it
-// fires); true. A scene switcher target switches; true.
+// HUD's black bars and connects the scenario's "OnEnd" to the HUD's
+// function "HideBlackbars" (one connection however often it fires); true. A scene switcher target switches; true.
 // Otherwise a cutscene-invoker target starts its cutscene and the panel
 // plays; false (what they play is under way). False when "Target" cannot be
 // found. A game-play action exactly when "Target" is found.
@@ -40,9 +39,6 @@ public:
 
     bool IsGamePlayAction() override;
     bool DoFireAction() override;
-    // Hides the HUD's black bars (the function "HideBlackbars", which the
-    // scenario's "OnEnd" calls).
-    virtual void HideBlackbars();
 
 private:
     reference_ptr<IHierarchyObject> m_target;

@@ -248,7 +248,8 @@ bool CItem::Collect(const SItemCollectRequest& request)
     const std::shared_ptr<CItem> self = std::static_pointer_cast<CItem>(GetSelf());
     bool taken = false;
     // A request for the new-object panel goes to the panel; without a panel,
-    // or when the panel refuses it, it is an ordinary collect.
+    // or when the panel refuses it, it is an ordinary collect: otherwise the
+    // item would be taken by nobody and lost to the player.
     const auto panel = (request.flags & SItemCollectRequest::kNewObjectPanel) && m_collectable
                            ? inventory->GetNewObjectPanel()
                            : nullptr;
@@ -275,6 +276,8 @@ bool CItem::Collect(const SItemCollectRequest& request)
         }
         PickFromLocation(true);
     }
+    // Only a collect that took the item counts: a refused one would count an
+    // item the player does not have towards the achievements.
     if (taken)
         NotifyAchievementEvent(static_cast<int>(EAchievementEvent::Collect),
                                static_cast<int>(EAchievementCategory::Item), self, -1.0f);

@@ -1,6 +1,5 @@
 #include "game/items/ItemActions.h"
 
-#include "core/NamedIntList.h"
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/items/ItemObject.h"
@@ -60,18 +59,11 @@ bool CUseItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CUseItemAction;
     type->AddField(CreateClassField("", "Target", &C::m_target));
-    SetFieldListProvider(
-        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
-                          0),
-        &C::CreateActionList);
+    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
+                      0);
     type->AddField(CreateClassField("", "Deactivate Owner", &C::m_deactivateOwner));
     AddActionGroupField(type, kEventsPrefix, kActions);
     return true;
-}
-
-std::shared_ptr<CDropDownList> CUseItemAction::CreateActionList()
-{
-    return CreateNamedIntList({{kDestroy, "Destroy"}, {kDrop, "Drop"}, {kNothing, "Nothing"}});
 }
 
 bool CDropItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -151,45 +143,30 @@ bool CAddItemAction::IsGamePlayAction()
 
 bool CAddItemAction::DoFireAction()
 {
-    const std::string name = GetFullName();
     const std::shared_ptr<CGameObject> target = ItemActionsFile::Resolve(m_target);
-    if (!target)
-    {
-        TARVO_LOG_ERROR(1, "%s: CAddItemAction has no target%s", name.c_str(),
-                        m_target.IsNull() ? "" : " (the object it names is gone)");
-        return false;
-    }
     const auto pickUp = std::dynamic_pointer_cast<CItemObject>(target);
     const std::shared_ptr<CItem> item = pickUp ? pickUp->GetItem() : std::dynamic_pointer_cast<CItem>(target);
     if (!pickUp && !item)
-    {
-        TARVO_LOG_ERROR(1, "%s: the target %s gives no item", name.c_str(), target->GetFullName().c_str());
         return false;
-    }
     if (item && !item->IsCollectable())
-    {
-        TARVO_LOG_WARNING(1, "%s: %s is no collectable item: only a swap of the held item takes it", name.c_str(),
-                          item->GetFullName().c_str());
         return false;
-    }
     // From here on the action has done its part: whether the inventory takes
     // the item (none while an item is held, none without an inventory) is the
     // inventory's affair, and the list the action stands in goes on. Without
     // an inventory a pick-up is not asked at all: it would fade out with its
     // item taken by nobody.
-    bool taken = false;
     if (pickUp)
-        taken = CInventory::GetInstance() && pickUp->PickUp(m_instantCollect);
+    {
+        if (CInventory::GetInstance())
+            pickUp->PickUp(m_instantCollect);
+    }
     else
     {
         SItemCollectRequest request;
         request.flags = GetCollectFlags();
         request.texture = m_customPickTexture;
-        taken = item->Collect(request);
+        item->Collect(request);
     }
-    if (!taken)
-        TARVO_LOG_INFO(1, "%s: nothing of %s was taken by the inventory", name.c_str(),
-                       target->GetFullName().c_str());
     return true;
 }
 

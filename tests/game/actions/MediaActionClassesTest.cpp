@@ -222,9 +222,8 @@ protected:
 
 TEST_F(MediaActionClassesTest, EachClassRegistersItsFieldsInOrderWithTheirKindsAndDefaults)
 {
-    // The three classes with a reflected function of their own.
+    // The two classes with a reflected function of their own.
     const std::map<std::string, std::string> ownFunctions = {{"CPlayCursorAnimationAction", "ShowCursor"},
-                                                             {"CInvokeCutsceneAction", "HideBlackbars"},
                                                              {"CSuddenZoom", "OnScenarioEnd"}};
     for (const RegisteredClass& row : Family())
     {

@@ -11,8 +11,10 @@
 #include "objects/Scenario.h"
 #include "objects/Track.h"
 #include "reflection/ClassRegistration.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
+#include "reflection/Trigger.h"
 #include "scene2d/HierarchyObject2D.h"
 #include "widgets/Widget.h"
 
@@ -127,6 +129,32 @@ TEST_F(InvokeCutsceneActionTest, AScenarioUnderAHUDShowsTheBarsUntilItsEnd)
     Step(20);
     EXPECT_FALSE(m_bars->IsVisible());
     EXPECT_EQ(m_hud->hides, 2);
+}
+
+// The scenario's end is connected, once, to the HUD's own "HideBlackbars":
+// the bars go also when the action is gone before the scenario ends.
+TEST_F(InvokeCutsceneActionTest, TheScenariosEndHidesTheBarsThroughTheHUD)
+{
+    MakeHud();
+    Refer(*m_action, "Target", m_scenario);
+    EXPECT_TRUE(m_action->FireAction());
+    EXPECT_TRUE(m_action->FireAction());
+    const std::shared_ptr<CTrigger> onEnd = m_scenario->FindTrigger("OnEnd");
+    ASSERT_NE(onEnd, nullptr);
+    EXPECT_EQ(onEnd->GetConnectionCount(), 1u);
+    EXPECT_TRUE(onEnd->IsConnectedTo(m_hud, "HideBlackbars"));
+    EXPECT_EQ(m_action->GetClassTypeInfo()->FindFunction("HideBlackbars"), nullptr)
+        << "the action registers no function of its own";
+
+    const std::weak_ptr<CActionLogic> gone = m_action;
+    std::dynamic_pointer_cast<CHierarchyObject>(m_action->GetParent())->RemoveChild(m_action);
+    m_action->Destroy();
+    m_action.reset();
+    ASSERT_TRUE(gone.expired());
+    Step(20);
+    EXPECT_FALSE(m_scenario->IsPlaying());
+    EXPECT_FALSE(m_bars->IsVisible());
+    EXPECT_EQ(m_hud->hides, 1);
 }
 
 TEST_F(InvokeCutsceneActionTest, WithoutAHUDTheScenarioOnlyPlays)

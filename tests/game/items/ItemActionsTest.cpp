@@ -190,7 +190,7 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnceItAsksForTheItemAndFalseForATargetThatG
     Refer(*gem, "Target", ItemObject("Gem"));
     m_log->Clear();
     EXPECT_TRUE(gem->FireAction());
-    EXPECT_TRUE(LogHas("AddGem: nothing of " + ItemObject("Gem")->GetFullName() + " was taken by the inventory"));
+    EXPECT_EQ(m_log->With(gem->GetFullName()), Strings{}) << "the action logs nothing";
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(Item("Gem")->GetInstancesCollected() + Item("Gem")->GetPendingCount(), 0);
 
@@ -206,26 +206,26 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnceItAsksForTheItemAndFalseForATargetThatG
     EXPECT_TRUE(bare->FireAction());
     EXPECT_EQ(Item("Gem")->GetPendingCount(), 1);
 
-    // A target that is gone, none, or of another class: false, logged.
+    // A target that is gone, none, or of another class: false, without a log line.
     const auto dangling = Make("Dangling", "CAddItemAction");
     ReferToGone(*dangling, "Target");
     m_log->Clear();
     EXPECT_FALSE(dangling->IsGamePlayAction());
     EXPECT_FALSE(dangling->FireAction());
-    EXPECT_TRUE(LogHas("CAddItemAction has no target (the object it names is gone)"));
-    EXPECT_FALSE(Make("Empty", "CAddItemAction")->FireAction());
+    const auto empty = Make("Empty", "CAddItemAction");
+    EXPECT_FALSE(empty->FireAction());
     const auto other = Make("Other", "CAddItemAction");
     Refer(*other, "Target", Make<CHierarchyObject>("Plain", "CGameObject"));
     EXPECT_FALSE(other->FireAction());
 
-    // An item that is not collectable is not given: false, logged.
+    // An item that is not collectable is not given: false, without a log line.
     Item("Coin")->SetCollectable(false);
     const auto coin = Make("AddCoin", "CAddItemAction");
     Refer(*coin, "Target", Item("Coin"));
-    m_log->Clear();
     EXPECT_FALSE(coin->FireAction());
-    EXPECT_TRUE(LogHas("AddCoin: " + Item("Coin")->GetFullName() + " is no collectable item"));
     EXPECT_EQ(Item("Coin")->GetObjectState(), 0);
+    for (const auto& action : {dangling, empty, other, coin})
+        EXPECT_EQ(m_log->With(action->GetFullName()), Strings{}) << action->GetName() << " logs nothing";
 }
 
 // The held scene item is exchanged for the target's: the one held goes back
@@ -282,7 +282,7 @@ TEST_F(ItemActionsTest, AddItemOfAUsedUpItemGivesNothingAndIsDone)
     Item("Key")->SetObjectState(-1);
     m_log->Clear();
     EXPECT_TRUE(add->FireAction());
-    EXPECT_TRUE(LogHas("Add: nothing of " + Item("Key")->GetFullName() + " was taken by the inventory"));
+    EXPECT_EQ(m_log->With(add->GetFullName()), Strings{}) << "the action logs nothing";
     EXPECT_EQ(Item("Key")->GetInstancesCollected() + Item("Key")->GetPendingCount(), 0);
     EXPECT_EQ(SlotItems(), Strings{});
 }
