@@ -181,7 +181,7 @@ void CMoveTokensMGToken::GetExpectedGestures(std::set<int>& kinds)
 
 void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
 {
-    if (m_motion.IsUnderWay() || kind != ClickLeft)
+    if (m_motion.IsMoving() || kind != ClickLeft)
         return;
     const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
     if (!slot)
