@@ -376,12 +376,13 @@ bool CVisitOnceMGToken::MoveToSlot(const std::shared_ptr<CVisitOnceMGSlot>& slot
         return false;
     if (slot->IsVisited())
     {
-        Refuse(slot, true, false);
-        return false;
-    }
-    if (slot->IsInactive())
-    {
-        Refuse(slot, false, true);
+        // The bump first, then the event, on the clicked slot's minigame.
+        m_target = slot;
+        m_moving = true;
+        m_bump = true;
+        if (const std::shared_ptr<CVisitOnceMinigame> minigame = slot->GetMinigame())
+            minigame->FireActionsOfProperty(slot->IsVisited() ? VisitOnceParts::kMovedToVisited
+                                                              : VisitOnceParts::kMovedToInactive);
         return false;
     }
     current->HandleTokenLeft();

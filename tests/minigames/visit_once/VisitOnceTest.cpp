@@ -257,6 +257,23 @@ TEST_F(VisitOnceTest, AClickOnAVisitedSlotBumpsAndOnAnUnlinkedSlotDoesNothing)
     }
 }
 
+// A click move refused by a visited slot fires its event on the clicked
+// slot's minigame: a slot bound to none fires nothing, though the token
+// still bumps toward it.
+TEST_F(VisitOnceTest, AClickRefusedByASlotOfNoMinigameBumpsWithoutTheEvent)
+{
+    Step(*this, 1);
+    Slow();
+    Slot(0)->SetMinigame(nullptr);
+    const size_t before = Journal().size();
+    EXPECT_FALSE(Token()->MoveToSlot(Slot(0)));
+    EXPECT_TRUE(Token()->IsBumping());
+    EXPECT_TRUE(Token()->IsMoving());
+    Seconds(0.5f);
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S1 OnTokenPlaced", "game OnTokenPlaced"}));
+    ExpectOn(1);
+}
+
 // S1, the first of S0's links, taken out of the scene: a drag from S0 finds
 // no direction at all (even toward S2, its second link), while a click on S2
 // still moves the token.
