@@ -449,7 +449,8 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
     if (GraphMoves::Length(pointer - from) < kDeadZone)
         return;
     const std::shared_ptr<CVisitOnceMGSlot> slot = FindSlotInDirection(pointer);
-    if (m_target.lock() != slot)
+    const std::shared_ptr<CVisitOnceMGSlot> aimed = m_target.lock();
+    if (!aimed || aimed != slot)
     {
         // A new direction: back to the centre of the slot first.
         if (GraphMoves::Length(GetGlobalPosition() - from) > 1.0f)

@@ -294,6 +294,27 @@ TEST_F(VisitOnceTest, ADragFromASlotWhoseFirstLinkIsGoneFindsNoDirection)
     ExpectOn(2);
 }
 
+// A drag that finds no direction (S0's first link gone) with the token off
+// its slot and no slot aimed at brings the token back to the slot's centre.
+TEST_F(VisitOnceTest, ADragWithoutADirectionBringsATokenOffItsSlotBack)
+{
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> gone = Slot(1);
+        ASSERT_TRUE(gone->GetParentObject()->RemoveChild(gone));
+        gone->Destroy();
+    }
+    const vec2 home = Slot(0)->GetGlobalPosition();
+    Token()->SetGlobalPosition(home + vec2(5.0f, 0.0f));
+    SDragGestureEventInfo drag;
+    drag.position = Token()->GetGlobalPosition();
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(40.0f, 40.0f);
+    Token()->DragUpdate(&drag);
+    Seconds(0.25f);
+    EXPECT_TRUE(Token()->GetGlobalPosition().Equals(home, 0.01f));
+    EXPECT_FALSE(Token()->IsMoving());
+}
+
 // A drag held toward the visited S0 from S1: one refusal (its event, a bump
 // out and back), and the next only at the first drag update once 0.5 s have
 // passed since it (32 frames of 1/64 s), however the pointer moves meanwhile.
