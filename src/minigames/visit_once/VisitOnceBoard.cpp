@@ -374,7 +374,7 @@ bool CVisitOnceMGToken::MoveToSlot(const std::shared_ptr<CVisitOnceMGSlot>& slot
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     if (!current || !slot || !CanMove() || !current->HasLink(slot))
         return false;
-    if (slot->IsVisited())
+    if (slot->IsVisited() || slot->IsInactive())
     {
         // The bump first, then the event, on the clicked slot's minigame.
         m_target = slot;
@@ -434,6 +434,8 @@ void CVisitOnceMGToken::DragStart(SDragGestureEventInfo* info)
     if (info)
         info->offset = vec2(0.0f, 0.0f);
     m_dragging = true;
+    // A target left by a drag a reset cut short may not be linked to the
+    // slot the reset put the token on: the new drag aims afresh.
     m_target.reset();
     if (const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot())
         current->HandleTokenLeft();
@@ -481,11 +483,14 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
 
 void CVisitOnceMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
+    // Only a drag still held: one whose hold a reset ended would otherwise
+    // send the token from the start slot toward the old drag's target.
     if (!m_dragging)
         return;
     m_dragging = false;
     m_dragPosition.reset();
-    // A step, a return or a bump under way ends by itself.
+    // A step, a return or a bump under way ends by itself (a bump turned at
+    // once would keep its flag and turn the next step back).
     if (m_moving)
         return;
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
