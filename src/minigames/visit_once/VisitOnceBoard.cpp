@@ -489,12 +489,13 @@ void CVisitOnceMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
         return;
     m_dragging = false;
     m_dragPosition.reset();
-    // A step, a return or a bump under way ends by itself (a bump turned at
-    // once would keep its flag and turn the next step back).
-    if (m_moving)
-        return;
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     std::shared_ptr<CVisitOnceMGSlot> target = m_target.lock();
+    // A return under way goes on, and so does a bump, which ends by itself (a
+    // bump turned here would keep its flag and turn the next step back). A
+    // step the drag set off is judged by the half-way rule below.
+    if (m_moving && (m_bump || !target || !current || target == current))
+        return;
     if (!current)
     {
         Halt();

@@ -294,6 +294,50 @@ TEST_F(VisitOnceTest, ADragFromASlotWhoseFirstLinkIsGoneFindsNoDirection)
     ExpectOn(2);
 }
 
+// A drag past 0.95 of the way to S1 sets off the step at once; released
+// while the token, slower than the pointer, still has more than half of the
+// way left, the step turns back to S0 like any release short of half way.
+TEST_F(VisitOnceTest, AStepSetOffPastTheLastTwentiethTurnsBackWhenReleasedShortOfHalfWay)
+{
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f));
+    const vec2 home = Slot(0)->GetGlobalPosition();
+    SDragGestureEventInfo drag;
+    drag.position = home;
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(20.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    drag.position = home + vec2(97.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    ASSERT_TRUE(Token()->IsMoving()) << "past 0.95 the step sets off while held";
+    const size_t before = Journal().size();
+    Token()->DragEnd(&drag);
+    Seconds(1.0f);
+    ExpectOn(0);
+    EXPECT_FALSE(Slot(1)->IsVisited());
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S0 OnTokenPlaced", "game OnTokenPlaced"}));
+}
+
+// A drag released while its refused step bumps lets the bump end by itself,
+// and the next step (a click on S2) goes on instead of bumping back.
+TEST_F(VisitOnceTest, ADragReleasedDuringABumpLeavesTheNextStepAlone)
+{
+    Step(*this, 1);
+    const vec2 home = Slot(1)->GetGlobalPosition();
+    SDragGestureEventInfo drag;
+    drag.position = home;
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(-30.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    ASSERT_TRUE(Token()->IsBumping()) << "S0 is visited";
+    Frames(1); // not yet 10 units out: the bump has not turned
+    Token()->DragEnd(&drag);
+    Seconds(0.5f);
+    ExpectOn(1);
+    EXPECT_FALSE(Token()->IsBumping());
+    Step(*this, 2);
+    ExpectOn(2);
+}
+
 // A drag that finds no direction (S0's first link gone) with the token off
 // its slot and no slot aimed at brings the token back to the slot's centre.
 TEST_F(VisitOnceTest, ADragWithoutADirectionBringsATokenOffItsSlotBack)
