@@ -60,6 +60,8 @@ CFinishGameAchievement::CFinishGameAchievement()
 
 CFinishGameAchievement::~CFinishGameAchievement()
 {
+    // Also for an achievement freed without Destroy: the manager never drops
+    // an expired monitor, so its list would grow with every such achievement.
     if (const std::shared_ptr<IProfileManager> profiles = Profiles())
         profiles->RemoveProfileMonitor(m_monitor);
     m_monitor.reset();

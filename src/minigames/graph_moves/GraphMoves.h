@@ -182,7 +182,8 @@ public:
         m_target = place;
     }
     // A drag's update: the piece at the pointer's foot on the segment from
-    // its place to the target (written back into the drag's position).
+    // its place to the target (written back into the drag's position). A
+    // travelling piece is not pulled back: it would not arrive while held.
     void Follow(CHierarchyObject2D& piece, const std::shared_ptr<Place>& from, SDragGestureEventInfo* info)
     {
         const std::shared_ptr<Place> target = m_target.lock();

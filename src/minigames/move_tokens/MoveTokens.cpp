@@ -181,7 +181,7 @@ void CMoveTokensMGToken::GetExpectedGestures(std::set<int>& kinds)
 
 void CMoveTokensMGToken::Click(int kind, const vec2& /*position*/)
 {
-    if (m_motion.IsUnderWay() || kind != ClickLeft)
+    if (m_motion.IsMoving() || kind != ClickLeft)
         return;
     const std::shared_ptr<CMoveTokensMGSlot> slot = GetCurrentSlot();
     if (!slot)
@@ -212,7 +212,9 @@ void CMoveTokensMGToken::DragStart(SDragGestureEventInfo* info)
 
 void CMoveTokensMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
-    // Back: its own slot still holds the token, and the other never did.
+    // Back: its own slot still holds the token and stays its "Current Slot"
+    // on the way home; the slot it was dragged toward is not touched (it may
+    // have taken another token meanwhile, which emptying it would lose).
     if (m_motion.Release(*this, GetCurrentSlot()) == GraphMoves::ERelease::On)
         Commit();
 }

@@ -88,6 +88,8 @@ public:
 
     bool CanMove();
     std::shared_ptr<CMoveTokensMGSlot> GetCurrentSlot() { return GetCurrentPlace(); }
+    // "Current Slot" names the slot (unless it already does); the token stays where it is.
+    void SetCurrentSlot(const std::shared_ptr<CMoveTokensMGSlot>& slot) { AssignCurrentPlace(slot); }
     std::vector<int32_t> GetAttributes() const { return m_attributes; }
     // The arrival: the slot's placement events and the minigame's test.
     void OnArrived(const std::shared_ptr<CMoveTokensMGSlot>& slot);

@@ -374,14 +374,15 @@ bool CVisitOnceMGToken::MoveToSlot(const std::shared_ptr<CVisitOnceMGSlot>& slot
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     if (!current || !slot || !CanMove() || !current->HasLink(slot))
         return false;
-    if (slot->IsVisited())
+    if (slot->IsVisited() || slot->IsInactive())
     {
-        Refuse(slot, true, false);
-        return false;
-    }
-    if (slot->IsInactive())
-    {
-        Refuse(slot, false, true);
+        // The bump first, then the event, on the clicked slot's minigame.
+        m_target = slot;
+        m_moving = true;
+        m_bump = true;
+        if (const std::shared_ptr<CVisitOnceMinigame> minigame = slot->GetMinigame())
+            minigame->FireActionsOfProperty(slot->IsVisited() ? VisitOnceParts::kMovedToVisited
+                                                              : VisitOnceParts::kMovedToInactive);
         return false;
     }
     current->HandleTokenLeft();
@@ -433,6 +434,8 @@ void CVisitOnceMGToken::DragStart(SDragGestureEventInfo* info)
     if (info)
         info->offset = vec2(0.0f, 0.0f);
     m_dragging = true;
+    // A target left by a drag a reset cut short may not be linked to the
+    // slot the reset put the token on: the new drag aims afresh.
     m_target.reset();
     if (const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot())
         current->HandleTokenLeft();
@@ -448,7 +451,8 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
     if (GraphMoves::Length(pointer - from) < kDeadZone)
         return;
     const std::shared_ptr<CVisitOnceMGSlot> slot = FindSlotInDirection(pointer);
-    if (m_target.lock() != slot)
+    const std::shared_ptr<CVisitOnceMGSlot> aimed = m_target.lock();
+    if (!aimed || aimed != slot)
     {
         // A new direction: back to the centre of the slot first.
         if (GraphMoves::Length(GetGlobalPosition() - from) > 1.0f)
@@ -479,15 +483,19 @@ void CVisitOnceMGToken::DragUpdate(SDragGestureEventInfo* info)
 
 void CVisitOnceMGToken::DragEnd(SDragGestureEventInfo* /*info*/)
 {
+    // Only a drag still held: one whose hold a reset ended would otherwise
+    // send the token from the start slot toward the old drag's target.
     if (!m_dragging)
         return;
     m_dragging = false;
     m_dragPosition.reset();
-    // A step, a return or a bump under way ends by itself.
-    if (m_moving)
-        return;
     const std::shared_ptr<CVisitOnceMGSlot> current = GetCurrentSlot();
     std::shared_ptr<CVisitOnceMGSlot> target = m_target.lock();
+    // A return under way goes on, and so does a bump, which ends by itself (a
+    // bump turned here would keep its flag and turn the next step back). A
+    // step the drag set off is judged by the half-way rule below.
+    if (m_moving && (m_bump || !target || !current || target == current))
+        return;
     if (!current)
     {
         Halt();

@@ -168,6 +168,8 @@ private:
     bool m_moving = false;
     bool m_bump = false;
     bool m_dragging = false;
+    // Empty when none is set: a point at the scene's origin is a point like
+    // any other (a slot standing there would otherwise never be glided back to).
     std::optional<vec2> m_dragPosition;
     std::weak_ptr<CVisitOnceMGSlot> m_target;
     int32_t m_overCursor = 0;

@@ -13,6 +13,7 @@
 #include "widgets/WidgetSupport.h"
 
 #include <limits>
+#include <set>
 
 namespace CheckConditionsMinigameTests
 {
@@ -485,6 +486,43 @@ TEST_F(CheckConditionsMinigameTest, AnyValidObjectSolvesOnceInPlaceAndSolveTakes
     EXPECT_TRUE(field->IsSolved());
     field->Solve();
     EXPECT_EQ(field->GetCurrentPosition(), 2);
+}
+
+// The field expects drags and presses. A press held on it keeps it unsolved
+// until the press ends or is called off; a press that ends while a placement
+// runs (here a cancelled drag's) leaves it busy until the placement is over.
+TEST_F(CheckConditionsMinigameTest, APressKeepsTheFieldUnsolvedUntilItEndsAndThePlacementIsOver)
+{
+    const SFieldSpec held{"F11", 300, 3, "0"};
+    Start(CheckScene(true, FieldXml(held), Symbols(held)));
+    const std::shared_ptr<CSwitchableField> field = Field("F11");
+    std::set<int> kinds;
+    field->GetExpectedGestures(kinds);
+    EXPECT_EQ(kinds.count(CSwitchableField::kDragGesture), 1u);
+    EXPECT_EQ(kinds.count(CSwitchableField::kPressGesture), 1u);
+    ASSERT_TRUE(field->IsSolved());
+    const SGestureEventInfo press(CSwitchableField::kPressGesture);
+    field->GestureBegan(press);
+    EXPECT_FALSE(field->IsSolved());
+    field->GestureEnded(SGestureEventInfo(CSwitchableField::kDragGesture));
+    EXPECT_FALSE(field->IsSolved()) << "another gesture's end";
+    field->GestureEnded(press);
+    EXPECT_TRUE(field->IsSolved());
+    field->GestureBegan(press);
+    field->GestureCancelled(press);
+    EXPECT_TRUE(field->IsSolved());
+
+    SDragGestureEventInfo drag;
+    drag.position = field->GetGlobalPosition() + vec2(5.0f, 5.0f);
+    field->DragStart(&drag);
+    const LogCapture log;
+    field->DragCancel(&drag);
+    field->GestureBegan(press);
+    field->GestureEnded(press);
+    EXPECT_FALSE(field->IsSolved()) << "the cancelled drag's placement runs";
+    Step(32);
+    EXPECT_TRUE(field->IsSolved());
+    EXPECT_EQ(Notes(log), (std::vector<std::string>{"F11 OnSymbolSwitched", "F11 OnSolved"}));
 }
 
 TEST_F(CheckConditionsMinigameTest, AFieldWithoutObjectsCountsAsSolvedAndNeverSwitches)

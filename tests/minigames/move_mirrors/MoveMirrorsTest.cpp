@@ -10,11 +10,14 @@
 #include "gfx/GfxRenderer.h"
 #include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
 #include "reflection/Property.h"
 #include "scene/Hierarchy.h"
 #include "support/LogCapture.h"
 #include "support/QuietEditorListener.h"
 
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -696,6 +699,74 @@ TEST_F(MoveMirrorsTest, AnEditedBoxShowsABlueCrossAndAPlayedOneNone)
         EXPECT_EQ(lines[i].tint, (color{0, 0, 1, 1})) << i;
     }
     editor->Finalize();
+}
+
+struct SPieceFields
+{
+    const char* className;
+    const std::shared_ptr<CClassTypeInfo>& (*type)();
+    std::shared_ptr<CHierarchyObject> (*make)();
+    // Field key, default as text, description.
+    std::vector<std::array<std::string, 3>> fields;
+};
+
+// An empty reference, as text.
+const std::string kNoObject = "0:0:0:0:0:0:0:0:0:0:0";
+
+template <class T> std::shared_ptr<CHierarchyObject> MakePiece()
+{
+    return std::make_shared<T>();
+}
+
+// The box, the emitter and the target register their fields in this order,
+// with these defaults and sentences, and nothing else of their own.
+TEST(MoveMirrorsPieceFieldsTest, TheBoxEmitterAndTargetRegisterTheirFieldsInOrder)
+{
+    StartMinigameClasses();
+    const SPieceFields pieces[] = {
+        {"CMoveMirrorsMGBox",
+         &CMoveMirrorsMGBox::GetStaticTypeInfo,
+         &MakePiece<CMoveMirrorsMGBox>,
+         {{"Mirror in box", kNoObject, "Mirror that should be inserted to the box at game start"},
+          {"Emiter in box", kNoObject, "Emiter that should be inserted to the box at game start"},
+          {"Target in box", kNoObject, "Target that should be inserted to the box at game start"},
+          {"Proper mirror", kNoObject, "Mirror that should be inserted to the box on skip"},
+          {"Board position X", "0", "Position on the board"},
+          {"Board position Y", "0", "Position on the board"}}},
+        {"CMoveMirrorsMGEmiter",
+         &CMoveMirrorsMGEmiter::GetStaticTypeInfo,
+         &MakePiece<CMoveMirrorsMGEmiter>,
+         {{"Emiter color", "0:0:1:1", "Color of the laser"}}},
+        {"CMoveMirrorsMGTarget",
+         &CMoveMirrorsMGTarget::GetStaticTypeInfo,
+         &MakePiece<CMoveMirrorsMGTarget>,
+         {{"Proper color", "0:0:1:1", "Proper laser color"},
+          {"Events.OnCorrectLaserEnter", "", ""},
+          {"Events.OnCorrectLaserLeave", "", ""}}},
+    };
+    for (const SPieceFields& piece : pieces)
+    {
+        SCOPED_TRACE(piece.className);
+        const std::shared_ptr<CClassTypeInfo> type = piece.type();
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->GetName(), piece.className);
+        const std::shared_ptr<CHierarchyObject> fresh = piece.make();
+        const std::vector<std::shared_ptr<CClassField>> fields = type->GetOwnFields();
+        ASSERT_EQ(fields.size(), piece.fields.size());
+        for (size_t i = 0; i < fields.size(); ++i)
+        {
+            const std::array<std::string, 3>& expected = piece.fields[i];
+            EXPECT_EQ(MakeFieldKey(fields[i]->GetPrefix(), fields[i]->GetName()), expected[0]) << i;
+            std::string text;
+            fields[i]->ToString(fresh.get(), text);
+            EXPECT_EQ(text, expected[1]) << expected[0];
+            EXPECT_EQ(fields[i]->GetDescription(), expected[2]) << expected[0];
+        }
+    }
+    const auto box = std::make_shared<CMoveMirrorsMGBox>();
+    EXPECT_FALSE(box->GetBeamMark());
+    EXPECT_EQ(box->GetMirror(), nullptr);
+    EXPECT_FALSE(std::make_shared<CMoveMirrorsMGTarget>()->IsSolved()) << "unlit until a beam lights it";
 }
 
 TEST_F(MoveMirrorsTest, TheSkipPutsEveryProperMirrorInItsBox)

@@ -142,6 +142,40 @@ TEST_F(MoveTokensTest, AClickMovesTheTokenToItsOnlyFreeLinkAtTheSpeed)
     EXPECT_EQ(Finishes(), 0);
 }
 
+// A left click that comes while T2 is dragged (not yet travelling) toward
+// C, its only free link, commits that move as any click does; the drag's
+// end then finds the token travelling and changes nothing.
+TEST_F(MoveTokensTest, AClickDuringADragCommitsTheMoveToTheOnlyFreeLink)
+{
+    const std::shared_ptr<CMoveTokensMGToken> t2 = Token("T2");
+    SDragGestureEventInfo drag;
+    drag.position = t2->GetGlobalPosition();
+    t2->DragStart(&drag);
+    ASSERT_EQ(t2->GetTargetPlace(), Slot("C"));
+    ASSERT_FALSE(t2->IsMoving());
+    t2->Click(ClickLeft, t2->GetGlobalPosition());
+    EXPECT_TRUE(t2->IsMoving());
+    EXPECT_EQ(Slot("C")->GetToken(), t2);
+    EXPECT_EQ(Slot("B")->GetToken(), nullptr);
+    t2->DragEnd(&drag);
+    Seconds(0.5f);
+    ExpectOn("T2", "C");
+    EXPECT_EQ(Count("tag", "C OnTokenPlaced"), 1);
+}
+
+// The slot the token belongs to, set without moving the token.
+TEST_F(MoveTokensTest, SetCurrentSlotNamesTheSlotWithoutMovingTheToken)
+{
+    const std::shared_ptr<CMoveTokensMGToken> t2 = Token("T2");
+    const vec2 at = t2->GetGlobalPosition();
+    t2->SetCurrentSlot(Slot("B"));
+    EXPECT_EQ(t2->GetCurrentSlot(), Slot("B"));
+    t2->SetCurrentSlot(Slot("C"));
+    EXPECT_EQ(t2->GetCurrentSlot(), Slot("C"));
+    EXPECT_TRUE(t2->GetGlobalPosition().Equals(at, 0.01f));
+    EXPECT_FALSE(t2->IsUnderWay());
+}
+
 struct SReleaseCase
 {
     const char* name;

@@ -257,6 +257,23 @@ TEST_F(VisitOnceTest, AClickOnAVisitedSlotBumpsAndOnAnUnlinkedSlotDoesNothing)
     }
 }
 
+// A click move refused by a visited slot fires its event on the clicked
+// slot's minigame: a slot bound to none fires nothing, though the token
+// still bumps toward it.
+TEST_F(VisitOnceTest, AClickRefusedByASlotOfNoMinigameBumpsWithoutTheEvent)
+{
+    Step(*this, 1);
+    Slow();
+    Slot(0)->SetMinigame(nullptr);
+    const size_t before = Journal().size();
+    EXPECT_FALSE(Token()->MoveToSlot(Slot(0)));
+    EXPECT_TRUE(Token()->IsBumping());
+    EXPECT_TRUE(Token()->IsMoving());
+    Seconds(0.5f);
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S1 OnTokenPlaced", "game OnTokenPlaced"}));
+    ExpectOn(1);
+}
+
 // S1, the first of S0's links, taken out of the scene: a drag from S0 finds
 // no direction at all (even toward S2, its second link), while a click on S2
 // still moves the token.
@@ -275,6 +292,71 @@ TEST_F(VisitOnceTest, ADragFromASlotWhoseFirstLinkIsGoneFindsNoDirection)
     EXPECT_FALSE(Slot(2)->IsVisited());
     Step(*this, 2);
     ExpectOn(2);
+}
+
+// A drag past 0.95 of the way to S1 sets off the step at once; released
+// while the token, slower than the pointer, still has more than half of the
+// way left, the step turns back to S0 like any release short of half way.
+TEST_F(VisitOnceTest, AStepSetOffPastTheLastTwentiethTurnsBackWhenReleasedShortOfHalfWay)
+{
+    ASSERT_TRUE(SetPropertyValue(*Game(), "Token Speed", 64.0f));
+    const vec2 home = Slot(0)->GetGlobalPosition();
+    SDragGestureEventInfo drag;
+    drag.position = home;
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(20.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    drag.position = home + vec2(97.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    ASSERT_TRUE(Token()->IsMoving()) << "past 0.95 the step sets off while held";
+    const size_t before = Journal().size();
+    Token()->DragEnd(&drag);
+    Seconds(1.0f);
+    ExpectOn(0);
+    EXPECT_FALSE(Slot(1)->IsVisited());
+    EXPECT_EQ(TagsFrom(before), (std::vector<std::string>{"S0 OnTokenPlaced", "game OnTokenPlaced"}));
+}
+
+// A drag released while its refused step bumps lets the bump end by itself,
+// and the next step (a click on S2) goes on instead of bumping back.
+TEST_F(VisitOnceTest, ADragReleasedDuringABumpLeavesTheNextStepAlone)
+{
+    Step(*this, 1);
+    const vec2 home = Slot(1)->GetGlobalPosition();
+    SDragGestureEventInfo drag;
+    drag.position = home;
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(-30.0f, 0.0f);
+    Token()->DragUpdate(&drag);
+    ASSERT_TRUE(Token()->IsBumping()) << "S0 is visited";
+    Frames(1); // not yet 10 units out: the bump has not turned
+    Token()->DragEnd(&drag);
+    Seconds(0.5f);
+    ExpectOn(1);
+    EXPECT_FALSE(Token()->IsBumping());
+    Step(*this, 2);
+    ExpectOn(2);
+}
+
+// A drag that finds no direction (S0's first link gone) with the token off
+// its slot and no slot aimed at brings the token back to the slot's centre.
+TEST_F(VisitOnceTest, ADragWithoutADirectionBringsATokenOffItsSlotBack)
+{
+    {
+        const std::shared_ptr<CVisitOnceMGSlot> gone = Slot(1);
+        ASSERT_TRUE(gone->GetParentObject()->RemoveChild(gone));
+        gone->Destroy();
+    }
+    const vec2 home = Slot(0)->GetGlobalPosition();
+    Token()->SetGlobalPosition(home + vec2(5.0f, 0.0f));
+    SDragGestureEventInfo drag;
+    drag.position = Token()->GetGlobalPosition();
+    Token()->DragStart(&drag);
+    drag.position = home + vec2(40.0f, 40.0f);
+    Token()->DragUpdate(&drag);
+    Seconds(0.25f);
+    EXPECT_TRUE(Token()->GetGlobalPosition().Equals(home, 0.01f));
+    EXPECT_FALSE(Token()->IsMoving());
 }
 
 // A drag held toward the visited S0 from S1: one refusal (its event, a bump
