@@ -1,5 +1,6 @@
 #include "game/items/ItemActions.h"
 
+#include "core/NamedIntList.h"
 #include "game/items/Inventory.h"
 #include "game/items/Item.h"
 #include "game/items/ItemObject.h"
@@ -59,11 +60,20 @@ bool CUseItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CUseItemAction;
     type->AddField(CreateClassField("", "Target", &C::m_target));
-    SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
-                      0);
+    // The names of the values, as the editor lists them (one description of
+    // the class gives the list, another leaves the number plain).
+    SetFieldListProvider(
+        SetFieldIntOption(ApplyFieldFlags(type->AddField(CreateClassField("", "Action", &C::m_action)), kFieldEnumerated),
+                          0),
+        &C::CreateActionList);
     type->AddField(CreateClassField("", "Deactivate Owner", &C::m_deactivateOwner));
     AddActionGroupField(type, kEventsPrefix, kActions);
     return true;
+}
+
+std::shared_ptr<CDropDownList> CUseItemAction::CreateActionList()
+{
+    return CreateNamedIntList({{kDestroy, "Destroy"}, {kDrop, "Drop"}, {kNothing, "Nothing"}});
 }
 
 bool CDropItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
@@ -147,7 +157,13 @@ bool CAddItemAction::DoFireAction()
     const auto pickUp = std::dynamic_pointer_cast<CItemObject>(target);
     const std::shared_ptr<CItem> item = pickUp ? pickUp->GetItem() : std::dynamic_pointer_cast<CItem>(target);
     if (!pickUp && !item)
+    {
+        // A content error: the author learns which action names nothing.
+        if (!target)
+            TARVO_LOG_ERROR(1, "%s: CAddItemAction has no target%s", GetFullName().c_str(),
+                            m_target.IsNull() ? "" : " (the object it names is gone)");
         return false;
+    }
     if (item && !item->IsCollectable())
         return false;
     // From here on the action has done its part: whether the inventory takes

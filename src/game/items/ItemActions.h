@@ -13,7 +13,8 @@
 //    asked, whatever the inventory made of it (a pick-up while an item is
 //    held, an item the inventory refuses, no inventory at all: nothing is
 //    taken, still true); a target that is none, gone or of another class, or
-//    an item that is not collectable, gives false. It logs nothing.
+//    an item that is not collectable, gives false; a target that is none or
+//    gone is logged as a content error.
 //  - CUseItemAction: the use of the held item on the object that owns the
 //    action: only while "Target" is the held item. "Action" 0 uses the item
 //    up, 1 gives it back, any other value leaves it; then the owner is
@@ -53,6 +54,7 @@
 
 namespace Tarvo
 {
+class CDropDownList;
 class CGameObject;
 class CItem;
 
@@ -90,6 +92,8 @@ public:
         kNothing = 2,
     };
     static constexpr const char* kActions = "Actions";
+    // The names of "Action": 0 "Destroy", 1 "Drop", 2 "Nothing".
+    static std::shared_ptr<CDropDownList> CreateActionList();
 
     CUseItemAction();
     ~CUseItemAction() override;

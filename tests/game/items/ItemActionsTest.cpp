@@ -206,12 +206,14 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnceItAsksForTheItemAndFalseForATargetThatG
     EXPECT_TRUE(bare->FireAction());
     EXPECT_EQ(Item("Gem")->GetPendingCount(), 1);
 
-    // A target that is gone, none, or of another class: false, without a log line.
+    // A target that is gone or none: false, logged as a content error; one
+    // of another class: false, without a log line.
     const auto dangling = Make("Dangling", "CAddItemAction");
     ReferToGone(*dangling, "Target");
     m_log->Clear();
     EXPECT_FALSE(dangling->IsGamePlayAction());
     EXPECT_FALSE(dangling->FireAction());
+    EXPECT_TRUE(LogHas("CAddItemAction has no target (the object it names is gone)"));
     const auto empty = Make("Empty", "CAddItemAction");
     EXPECT_FALSE(empty->FireAction());
     const auto other = Make("Other", "CAddItemAction");
@@ -224,7 +226,8 @@ TEST_F(ItemActionsTest, AddItemIsTrueOnceItAsksForTheItemAndFalseForATargetThatG
     Refer(*coin, "Target", Item("Coin"));
     EXPECT_FALSE(coin->FireAction());
     EXPECT_EQ(Item("Coin")->GetObjectState(), 0);
-    for (const auto& action : {dangling, empty, other, coin})
+    EXPECT_TRUE(LogHas(empty->GetFullName() + ": CAddItemAction has no target"));
+    for (const auto& action : {other, coin})
         EXPECT_EQ(m_log->With(action->GetFullName()), Strings{}) << action->GetName() << " logs nothing";
 }
 

@@ -170,18 +170,6 @@ TEST_F(ItemFamilyClassesTest, TheItemObjectsFieldsCarryTheirEditorDetails)
     }
 }
 
-// The use-item action's "Action" is a plain number in the editor (integer
-// option 0): no list of named values is offered for it.
-TEST_F(ItemFamilyClassesTest, TheUseItemActionsSelectorOffersNoList)
-{
-    const auto type = CRTTISystem::Get().FindType("CUseItemAction");
-    ASSERT_NE(type, nullptr);
-    const auto action = type->FindField("Action", "");
-    ASSERT_NE(action, nullptr);
-    EXPECT_EQ(action->GetIntOption(), 0u);
-    EXPECT_EQ(action->GetListProvider(), nullptr);
-}
-
 // The item's script functions and its two event definitions.
 TEST_F(ItemFamilyClassesTest, TheItemOffersItsFlightFunctionsAndTwoEventDefinitions)
 {
