@@ -298,7 +298,7 @@ void CNewObjectPanel::OnLoad()
     if (IsEditorScene())
         return;
     m_loaded = true;
-    const std::shared_ptr<CPanel> slot = GetItemSlotPanel();
+    const std::shared_ptr<CHierarchyObject2D> slot = NewObjectPanelFile::Resolve(m_itemSlot);
     if (!slot)
         return;
     for (const std::shared_ptr<CHierarchyObject>& child : slot->GetChildren())
