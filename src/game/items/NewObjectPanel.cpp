@@ -170,7 +170,8 @@ void CNewObjectPanel::DropToInventory()
     for (SPending& entry : pending)
     {
         const std::shared_ptr<CItem> item = entry.item.lock();
-        // An item that no longer exists can never be delivered.
+        // An item that no longer exists can never be delivered: kept queued,
+        // it would keep the panel busy for good.
         if (!item)
             continue;
         if (!inventory->CollectItem(item))
@@ -207,7 +208,7 @@ void CNewObjectPanel::OnLeaveItemArea()
         cursor->SetLayerCursor(kCursorLayer, "");
 }
 
-bool CNewObjectPanel::HasPendingItems() const
+bool CNewObjectPanel::HasQueuedItems() const
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsFastForwarding())
@@ -221,13 +222,13 @@ bool CNewObjectPanel::HasPendingItems() const
 
 bool CNewObjectPanel::IsBusy() const
 {
-    return HasPendingItems() || CPanel::IsBusy();
+    return HasQueuedItems() || CPanel::IsBusy();
 }
 
 void CNewObjectPanel::FastForward()
 {
     CPanel::FastForward();
-    if (!HasPendingItems())
+    if (!HasQueuedItems())
         return;
     DropToInventory();
     color faded = GetColor();
