@@ -62,10 +62,8 @@ bool CNewObjectPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
                         "Select the label for item name.");
     type->AddField(CreateClassField("", "Fade In Scenario", &C::m_fadeInScenario));
     type->AddField(CreateClassField("", "Fade Out Scenario", &C::m_fadeOutScenario));
-    SetStaticFieldRef(
-        NewObjectPanelFile::s_uncollectedField,
-        ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)),
-                        kFieldReadOnly));
+    SetStaticFieldRef(NewObjectPanelFile::s_uncollectedField,
+                      type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)));
     type->AddFunction(CreateFunctionDef("DropToInventory", &C::DropToInventory, 0));
     type->AddFunction(CreateFunctionDef("OnEnterItemArea", &C::OnEnterItemArea, 0));
     type->AddFunction(CreateFunctionDef("OnLeaveItemArea", &C::OnLeaveItemArea, 0));
