@@ -67,6 +67,8 @@ void CDiary::OnLoad()
 {
     CPanel::OnLoad();
     Registered() = std::dynamic_pointer_cast<CDiary>(GetSelf());
+    // The button named here works this diary even where its own search would
+    // find another one (or none) in its scene.
     if (const std::shared_ptr<CDiaryButton> button = m_button.lock())
         button->SetDiary(std::dynamic_pointer_cast<CDiary>(GetSelf()));
     if (!m_gameInitialized && !InDataOnlyHierarchy(*this))

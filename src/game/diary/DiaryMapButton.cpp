@@ -79,7 +79,9 @@ void CQuorvaneMapButton::ApplyColorToGfx()
 void CQuorvaneMapButton::UpdateTexture()
 {
     // No switch of pictures: the up image and the fading over image stand
-    // with the button; a shown down image follows its visibility.
+    // with the button; a shown down image follows its visibility. Were only
+    // the shown pictures to follow, a button hidden once would come back
+    // without its up and over pictures.
     const bool visible = IsVisible();
     ShowCaptionByVisibility();
     for (const int slot : {kUpImage, kOverImage})

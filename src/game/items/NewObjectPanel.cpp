@@ -62,10 +62,8 @@ bool CNewObjectPanel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
                         "Select the label for item name.");
     type->AddField(CreateClassField("", "Fade In Scenario", &C::m_fadeInScenario));
     type->AddField(CreateClassField("", "Fade Out Scenario", &C::m_fadeOutScenario));
-    SetStaticFieldRef(
-        NewObjectPanelFile::s_uncollectedField,
-        ApplyFieldFlags(type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)),
-                        kFieldReadOnly));
+    SetStaticFieldRef(NewObjectPanelFile::s_uncollectedField,
+                      type->AddField(CreateClassVectorField("", "Uncollected", &C::m_uncollected)));
     type->AddFunction(CreateFunctionDef("DropToInventory", &C::DropToInventory, 0));
     type->AddFunction(CreateFunctionDef("OnEnterItemArea", &C::OnEnterItemArea, 0));
     type->AddFunction(CreateFunctionDef("OnLeaveItemArea", &C::OnLeaveItemArea, 0));
@@ -170,7 +168,8 @@ void CNewObjectPanel::DropToInventory()
     for (SPending& entry : pending)
     {
         const std::shared_ptr<CItem> item = entry.item.lock();
-        // An item that no longer exists can never be delivered.
+        // An item that no longer exists can never be delivered: kept queued,
+        // it would keep the panel busy for good.
         if (!item)
             continue;
         if (!inventory->CollectItem(item))
@@ -207,7 +206,7 @@ void CNewObjectPanel::OnLeaveItemArea()
         cursor->SetLayerCursor(kCursorLayer, "");
 }
 
-bool CNewObjectPanel::HasPendingItems() const
+bool CNewObjectPanel::HasQueuedItems() const
 {
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (hierarchy && hierarchy->IsFastForwarding())
@@ -221,13 +220,13 @@ bool CNewObjectPanel::HasPendingItems() const
 
 bool CNewObjectPanel::IsBusy() const
 {
-    return HasPendingItems() || CPanel::IsBusy();
+    return HasQueuedItems() || CPanel::IsBusy();
 }
 
 void CNewObjectPanel::FastForward()
 {
     CPanel::FastForward();
-    if (!HasPendingItems())
+    if (!HasQueuedItems())
         return;
     DropToInventory();
     color faded = GetColor();
@@ -298,7 +297,7 @@ void CNewObjectPanel::OnLoad()
     if (IsEditorScene())
         return;
     m_loaded = true;
-    const std::shared_ptr<CPanel> slot = GetItemSlotPanel();
+    const std::shared_ptr<CHierarchyObject2D> slot = NewObjectPanelFile::Resolve(m_itemSlot);
     if (!slot)
         return;
     for (const std::shared_ptr<CHierarchyObject>& child : slot->GetChildren())

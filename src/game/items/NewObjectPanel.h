@@ -65,7 +65,7 @@ public:
     virtual void OnLeaveItemArea();
 
     // Items are queued (false while a fast-forward skips the game's waits).
-    bool HasPendingItems() const;
+    bool HasQueuedItems() const;
     size_t GetPendingCount() const { return m_pending.size(); }
     std::vector<std::shared_ptr<CItem>> GetUncollectedItems();
     bool IsOpen() const { return m_open; }

@@ -654,6 +654,41 @@ TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
     EXPECT_FALSE(Button()->AcceptsInput());
 }
 
+// Loaded for editing, the diary keeps its stored visibility and stays
+// uninitialised; still, being the diary loaded last, it is the one
+// registered. A diary's "Diary button" edited to a button makes that button
+// work this diary; hidden, a diary releases its button's lock, and without a
+// button no lock.
+TEST_F(DiaryTest, AnEditedDiaryIsLeftAsStoredIsRegisteredLastAndTellsAnEditedButton)
+{
+    auto inventory = std::make_shared<RecordingInventory>();
+    SetInventoryService(inventory);
+    const std::string xml = DiaryScene();
+    std::vector<uint8_t> bytes(xml.begin(), xml.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto diary = std::dynamic_pointer_cast<CDiary>(editor->FindObjectByPath("Diary"));
+    const auto button = std::dynamic_pointer_cast<CDiaryButton>(editor->FindObjectByPath("Button"));
+    ASSERT_TRUE(diary && button);
+    EXPECT_TRUE(diary->GetVisibleFlag());
+    EXPECT_EQ(Text(*diary, "GameInitialized"), "0");
+    EXPECT_EQ(CDiary::GetInstance(), diary) << "the diary loaded last";
+
+    // A search of the scene would find "Diary" first.
+    const auto second = std::dynamic_pointer_cast<CDiary>(editor->CreateObject("Second", "CDiary", editor->GetRoot()));
+    const auto other =
+        std::dynamic_pointer_cast<CDiaryButton>(editor->CreateObject("Other", "CDiaryButton", editor->GetRoot()));
+    ASSERT_TRUE(second && other);
+    second->SetVisible(false);
+    EXPECT_TRUE(inventory->calls.empty()) << "no button, no lock to release";
+    second->SetVisible(true);
+    ASSERT_TRUE(second->FindProperty("Diary button", "")->SetValue(other->GetGUID()));
+    EXPECT_EQ(second->GetDiaryButton(), other);
+    EXPECT_EQ(other->GetDiary(), second);
+    second->SetVisible(false);
+    EXPECT_EQ(inventory->calls, (std::vector<std::string>{"unlock Other", "refresh"}));
+}
+
 // A tab keeps the diary it first found among its parents: moved under
 // another diary it answers the first one while that lives, and none once it
 // is gone (it does not seek again among its new parents).

@@ -28,6 +28,7 @@ struct SPanelRoom
     bool slots = true;
     std::string uncollected = ""; // extra properties of the panel
     bool itemInSlot = false;      // an item "Medal" placed in the slot
+    std::string slotClass = "CPanel";
 };
 
 // The panel "Finder" with its slot (a 100 x 100 panel at (400, 300)), name
@@ -47,7 +48,7 @@ std::string PanelRoom(const SPanelRoom& options)
                 Prop("Item name label", Guid(933)) + Prop("Fade In Scenario", Guid(940)) +
                 Prop("Fade Out Scenario", Guid(945)) +
                 Prop("Allow multiple objects", options.allowMultiple ? "1" : "0") + options.uncollected,
-            Obj("Slot", "CPanel", 932,
+            Obj("Slot", options.slotClass, 932,
                 Prop("Transformation.Position", "400:300") + Prop("Width", "100") + Prop("Height", "100"),
                 options.itemInSlot ? Obj("Medal", "CItem", 934, Prop("Width", "40") + Prop("Height", "40"))
                                    : "") +
@@ -346,9 +347,15 @@ TEST_F(NewObjectPanel, AnItemThatIsGoneNoLongerKeepsThePanelBusy)
     EXPECT_EQ(SlotItems(), (Strings{"Amulet"}));
 }
 
-TEST_F(NewObjectPanel, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
+// The slot's items wait whatever the slot's class; only the pictures need a
+// panel.
+class NewObjectPanelSlotClass : public NewObjectPanel, public ::testing::WithParamInterface<const char*>
 {
-    LoadRoom({.itemInSlot = true});
+};
+
+TEST_P(NewObjectPanelSlotClass, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
+{
+    LoadRoom({.itemInSlot = true, .slotClass = GetParam()});
     EXPECT_EQ(Panel()->GetPendingCount(), 1u);
     EXPECT_TRUE(Panel()->IsBusy());
     Panel()->DropToInventory();
@@ -356,6 +363,8 @@ TEST_F(NewObjectPanel, AnItemPlacedInTheSlotWaitsForTheFirstDrop)
     EXPECT_EQ(SlotItems(), (Strings{"Medal"}));
     EXPECT_NE(PanelFlight("Medal"), nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(SlotClasses, NewObjectPanelSlotClass, ::testing::Values("CPanel", "CHierarchyObject2D"));
 
 TEST_F(NewObjectPanel, AFastForwardThatSkipsWaitsLeavesTheQueueAlone)
 {

@@ -377,6 +377,31 @@ TEST_F(IHOSTest, UsingAFoundItemUpFreesItsSlotForTheNextListedItemAndListingNeed
     EXPECT_TRUE(empty->DoFireAction());
 }
 
+// The listing action in the hint search's dry run changes no definition;
+// unlisting the Bread, which a slot already waits for, leaves that slot
+// waiting for it.
+TEST_F(IHOSTest, ADryRunListsNothingAndUnlistingLeavesTheSlotsThatWaitAlone)
+{
+    BuildPantry();
+    ASSERT_EQ(Waits(1), m_bread);
+    const auto list = Make<CChangeIHOSListedStateAction>("ListFig", "CChangeIHOSListedStateAction");
+    Refer(*list, "Definition", m_fig);
+    CActionLogic::ResetDryRun();
+    CActionLogic::SetDryRunMode(true);
+    const bool fired = list->FireAction();
+    CActionLogic::SetDryRunMode(false);
+    CActionLogic::ResetDryRun();
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(m_fig->IsListed()) << "a dry run changes nothing";
+
+    const auto unlist = Make<CChangeIHOSListedStateAction>("UnlistBread", "CChangeIHOSListedStateAction");
+    Refer(*unlist, "Definition", m_bread);
+    SetText(*unlist, "Listed", "0");
+    EXPECT_TRUE(unlist->FireAction());
+    EXPECT_FALSE(m_bread->IsListed());
+    EXPECT_EQ(Waits(1), m_bread) << "the refill fills only slots without a definition";
+}
+
 // Leaving suspends the search with its layout under the search; a save and
 // a reload (in the XML and in the binary form) keep it, and entering again
 // restores the slots without a new row.
