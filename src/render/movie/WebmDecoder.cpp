@@ -593,7 +593,9 @@ bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry)
         CodecError(side.codec, "Failed to decode frame");
         return false;
     }
-    // A block without a picture (an alternate reference) keeps the one shown.
+    // A block without a picture (an alternate reference) keeps the one shown
+    // and answers true: answering false would end the movie at its first
+    // hidden frame, since callers take a false Update as the end.
     vpx_codec_iter_t iterator = nullptr;
     while (vpx_image_t* image = vpx_codec_get_frame(&side.codec, &iterator))
         side.image = image;
