@@ -486,6 +486,26 @@ TEST_F(LabelTest, BackgroundsFollowTheLinesAndTakeTheAlphaMultiplier)
     label->SetBackgroundTexture("");
     EXPECT_EQ(label->GetBackgroundCount(), 0u);
 }
+// UpdateBackgrounds builds the backgrounds from the fields as they stand:
+// one for the whole text, one per line, none without a texture.
+TEST_F(LabelTest, UpdateBackgroundsRebuildsFromTheFieldsAsTheyStand)
+{
+    auto label = Make<CLabelWithBackground>("CLabelWithBackground", "rebuilt");
+    ASSERT_NE(label, nullptr);
+    label->SetFontName("Text24");
+    label->SetWidth(500.0f);
+    label->SetText("a\\nbb");
+    label->Update(0.0f);
+    label->SetBackgroundTexture("bg.png");
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 1u);
+    label->SetBackgroundPerLine(true);
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 2u);
+    label->SetBackgroundTexture("");
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 0u);
+}
 // Every background takes a draw-order number below every text line's, so
 // the text draws over it: the first one, made after the lines, and those a
 // longer text adds later.
