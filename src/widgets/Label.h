@@ -232,7 +232,8 @@ public:
 };
 
 // Paragraphs: every paragraph is wrapped separately and "Paragraph Spacing"
-// is added before each paragraph after the first.
+// is added before each paragraph after the first. "Clamp text" keeps the
+// lines that fit the height, as in every label.
 class CText : public CLabel
 {
     TARVO_DECLARE_CLASS(CText, CLabel)

@@ -149,6 +149,23 @@ TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
     label->Update(0.0f);
     EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
 }
+// A text clamps as every label does, and keeps the paragraph of each line it keeps.
+TEST_F(LabelTest, ClampingATextKeepsTheLinesThatFitTheHeight)
+{
+    auto text = Make<CText>("CText", "clamped");
+    ASSERT_NE(text, nullptr);
+    text->SetFontName("Text24");
+    text->SetWidth(200.0f);
+    text->SetText("a\\nb\\nc\\nd");
+    ASSERT_TRUE(SetPropertyValue(*text, "Clamp text", true));
+    text->Update(0.0f);
+    EXPECT_EQ(text->GetLineCount(), 4u) << "no clamping without vertical alignment";
+    text->SetVerticalAlign(kAlignTop);
+    text->SetHeight(2.5f * LineHeight());
+    text->Update(0.0f);
+    EXPECT_THAT(Lines(*text), ElementsAre("a", "b"));
+    EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1));
+}
 
 // A measure set by content may be any float: one far past any screen, or
 // not a number, still lays the lines out, the far ones far along.
