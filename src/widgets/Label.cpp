@@ -710,8 +710,8 @@ void CText::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 TARVO_IMPLEMENT_CLASS(CCommentLabel, 0)
 bool CCommentLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Default Font", &CCommentLabel::m_defaultFont)), 1);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Default Color", &CCommentLabel::m_defaultColor)), 1);
+    type->AddField(CreateClassField("", "Default Font", &CCommentLabel::m_defaultFont));
+    type->AddField(CreateClassField("", "Default Color", &CCommentLabel::m_defaultColor));
     return true;
 }
 

@@ -703,6 +703,27 @@ TEST_F(LabelTest, TheVersionLabelNamesTheCharactersOfItsVersionText)
     EXPECT_EQ(characters, "");
 }
 
+// The fields a label kind adds are plain editable fields: the comment label's
+// look, the background label's texture, offset and alpha multiplier.
+TEST_F(LabelTest, TheFieldsOfTheLabelKindsAreEditable)
+{
+    const std::vector<std::pair<const char*, const char*>> fields = {
+        {"CCommentLabel", "Default Font"},
+        {"CCommentLabel", "Default Color"},
+        {"CLabelWithBackground", "Background offset"},
+        {"CLabelWithBackground", "Background alpha multiplier"},
+        {"CText", "Paragraph Spacing"},
+    };
+    for (const auto& [className, fieldName] : fields)
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+        ASSERT_NE(type, nullptr) << className;
+        const std::shared_ptr<CClassField> field = type->FindField(fieldName, "");
+        ASSERT_NE(field, nullptr) << className << " " << fieldName;
+        EXPECT_EQ(field->GetFlags(), 0u) << className << " " << fieldName;
+    }
+}
+
 TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)
 {
     auto version = Make<CVersionLabel>("CVersionLabel", "version");
