@@ -82,6 +82,9 @@ public:
 
 protected:
     bool DoSetColor(const color& value) override;
+    // The vertex and the index rebuilds of PreRender. (Named without a
+    // leading underscore: an underscore and a capital begin the names the
+    // language keeps for the compiler and its library.)
     bool UpdateVB();
     bool UpdateIB();
 

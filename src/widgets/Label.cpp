@@ -659,7 +659,7 @@ void CText::LayoutText()
         lines.insert(lines.end(), wrapped.begin(), wrapped.end());
         m_lineParagraphs.insert(m_lineParagraphs.end(), wrapped.size(), int(k));
     }
-    SetLines(lines, false);
+    SetLines(lines, true);
     if (m_lineParagraphs.size() > m_lines.size())
         m_lineParagraphs.resize(m_lines.size());
 }
@@ -710,8 +710,8 @@ void CText::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 TARVO_IMPLEMENT_CLASS(CCommentLabel, 0)
 bool CCommentLabel::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Default Font", &CCommentLabel::m_defaultFont)), 1);
-    ApplyFieldFlags(type->AddField(CreateClassField("", "Default Color", &CCommentLabel::m_defaultColor)), 1);
+    type->AddField(CreateClassField("", "Default Font", &CCommentLabel::m_defaultFont));
+    type->AddField(CreateClassField("", "Default Color", &CCommentLabel::m_defaultColor));
     return true;
 }
 
@@ -806,14 +806,17 @@ bool CLabelWithBackground::SetBackgroundCount(size_t count)
     return true;
 }
 
-bool CLabelWithBackground::UpdateBackground()
+void CLabelWithBackground::UpdateBackgrounds()
 {
     if (m_backgroundTexture.empty())
-        return SetBackgroundCount(0);
+    {
+        SetBackgroundCount(0);
+        return;
+    }
     const bool perLine = GetBackgroundPerLine();
     const unsigned lineCount = GetLineCount();
     if (!SetBackgroundCount(perLine ? lineCount : 1))
-        return false;
+        return;
     const vec2 offset = m_backgroundOffset;
     const float labelWidth = CHierarchyObject2D::GetWidth();
     const auto place = [&](const std::shared_ptr<IGfxImage2D>& image, float x, float y, float w, float h)
@@ -831,17 +834,16 @@ bool CLabelWithBackground::UpdateBackground()
                 width = std::max(width, line->GetTextWidth());
         }
         place(m_backgrounds[0], ComputeLineX(0), ComputeLineY(0), width, CHierarchyObject2D::GetHeight());
-        return true;
+        return;
     }
     for (unsigned i = 0; i < lineCount; ++i)
         place(m_backgrounds[i], ComputeLineX(i), ComputeLineY(i),
               GetAdjustToTextSize() ? m_lines[i]->GetTextWidth() : labelWidth, GetLineHeight());
-    return true;
 }
 
 void CLabelWithBackground::OnLinesPlaced()
 {
-    UpdateBackground();
+    UpdateBackgrounds();
 }
 
 void CLabelWithBackground::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -850,7 +852,7 @@ void CLabelWithBackground::OnPropertyChange(const std::shared_ptr<CClassField>& 
     if (IsFieldNamed(field, "Background Texture") || IsFieldNamed(field, "Background offset") ||
         IsFieldNamed(field, "Background alpha multiplier") || IsFieldNamed(field, "Adjust background to text size") ||
         IsFieldNamed(field, "Background per text line"))
-        UpdateBackground();
+        UpdateBackgrounds();
 }
 
 void CLabelWithBackground::ApplyColorToGfx()

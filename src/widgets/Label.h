@@ -232,7 +232,8 @@ public:
 };
 
 // Paragraphs: every paragraph is wrapped separately and "Paragraph Spacing"
-// is added before each paragraph after the first.
+// is added before each paragraph after the first. "Clamp text" keeps the
+// lines that fit the height, as in every label.
 class CText : public CLabel
 {
     TARVO_DECLARE_CLASS(CText, CLabel)
@@ -289,7 +290,14 @@ public:
     size_t GetBackgroundCount() const { return m_backgrounds.size(); }
     std::shared_ptr<IGfxImage2D> GetBackground(size_t index) const;
 
-    bool UpdateBackground();
+    // No background without a texture; else one behind the whole text, or
+    // one behind each line, as wide as the text or the label, grown by the
+    // offset on every side.
+    void UpdateBackgrounds();
+    // Removes backgrounds from the end or adds them until there are count;
+    // each shows the texture, the label's visibility and the label's colour
+    // with the alpha multiplier (as every colour change gives them, so that
+    // one made later does not flash at full alpha).
     bool SetBackgroundCount(size_t count);
 
     void OnLinesPlaced() override;

@@ -415,6 +415,36 @@ TEST_F(MovieDecoderTest, WebmAlphaCompanionGivesAlpha)
     }
 }
 
+// DecodeFrame decodes one block of the colour track, DecodeAlphaFrame one of
+// the companion's: the colour picture alone is opaque until the companion's
+// block gives it its alpha. An entry past the index, or a companion that is
+// not there, decodes nothing.
+TEST_F(MovieDecoderTest, WebmDecodesOneBlockOfEitherTrack)
+{
+    AddFixture("withalpha.webm");
+    AddFixture("withalpha_alpha.webm");
+    auto decoder = Load("withalpha.webm");
+    ASSERT_NE(decoder, nullptr);
+    auto& webm = static_cast<CWebmDecoder&>(*decoder);
+    ASSERT_TRUE(webm.HasAlpha());
+    EXPECT_FALSE(webm.Render(m_texture)) << "nothing decoded yet";
+    ASSERT_TRUE(webm.DecodeFrame(0));
+    ASSERT_TRUE(webm.Render(m_texture));
+    EXPECT_TRUE(ShowsFrame(*m_texture, 64, 48, 0));
+    EXPECT_EQ(m_texture->Texel(30, 20)[3], 255);
+    ASSERT_TRUE(webm.DecodeAlphaFrame(0));
+    ASSERT_TRUE(webm.Render(m_texture));
+    EXPECT_NEAR(m_texture->Texel(30, 20)[3], GetAlphaExpansionTable()[kAlphaLuma[0]], 4);
+    EXPECT_FALSE(webm.DecodeFrame(1000));
+    EXPECT_FALSE(webm.DecodeAlphaFrame(1000));
+
+    AddFixture("altref.webm");
+    auto opaque = Load("altref.webm");
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_FALSE(static_cast<CWebmDecoder&>(*opaque).DecodeAlphaFrame(0)) << "no companion";
+    EXPECT_TRUE(static_cast<CWebmDecoder&>(*opaque).DecodeFrame(0));
+}
+
 TEST_F(MovieDecoderTest, WebmCompanionOfAnotherSizeIsIgnored)
 {
     AddFixture("withalpha.webm");

@@ -149,6 +149,23 @@ TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
     label->Update(0.0f);
     EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
 }
+// A text clamps as every label does, and keeps the paragraph of each line it keeps.
+TEST_F(LabelTest, ClampingATextKeepsTheLinesThatFitTheHeight)
+{
+    auto text = Make<CText>("CText", "clamped");
+    ASSERT_NE(text, nullptr);
+    text->SetFontName("Text24");
+    text->SetWidth(200.0f);
+    text->SetText("a\\nb\\nc\\nd");
+    ASSERT_TRUE(SetPropertyValue(*text, "Clamp text", true));
+    text->Update(0.0f);
+    EXPECT_EQ(text->GetLineCount(), 4u) << "no clamping without vertical alignment";
+    text->SetVerticalAlign(kAlignTop);
+    text->SetHeight(2.5f * LineHeight());
+    text->Update(0.0f);
+    EXPECT_THAT(Lines(*text), ElementsAre("a", "b"));
+    EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1));
+}
 
 // A measure set by content may be any float: one far past any screen, or
 // not a number, still lays the lines out, the far ones far along.
@@ -486,6 +503,26 @@ TEST_F(LabelTest, BackgroundsFollowTheLinesAndTakeTheAlphaMultiplier)
     label->SetBackgroundTexture("");
     EXPECT_EQ(label->GetBackgroundCount(), 0u);
 }
+// UpdateBackgrounds builds the backgrounds from the fields as they stand:
+// one for the whole text, one per line, none without a texture.
+TEST_F(LabelTest, UpdateBackgroundsRebuildsFromTheFieldsAsTheyStand)
+{
+    auto label = Make<CLabelWithBackground>("CLabelWithBackground", "rebuilt");
+    ASSERT_NE(label, nullptr);
+    label->SetFontName("Text24");
+    label->SetWidth(500.0f);
+    label->SetText("a\\nbb");
+    label->Update(0.0f);
+    label->SetBackgroundTexture("bg.png");
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 1u);
+    label->SetBackgroundPerLine(true);
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 2u);
+    label->SetBackgroundTexture("");
+    label->UpdateBackgrounds();
+    EXPECT_EQ(label->GetBackgroundCount(), 0u);
+}
 // Every background takes a draw-order number below every text line's, so
 // the text draws over it: the first one, made after the lines, and those a
 // longer text adds later.
@@ -664,6 +701,27 @@ TEST_F(LabelTest, TheVersionLabelNamesTheCharactersOfItsVersionText)
     EXPECT_TRUE(version->GetTextFontName("Caption", 0, fonts, characters));
     EXPECT_EQ(fonts, std::vector<std::string>{"Text24"});
     EXPECT_EQ(characters, "");
+}
+
+// The fields a label kind adds are plain editable fields: the comment label's
+// look, the background label's texture, offset and alpha multiplier.
+TEST_F(LabelTest, TheFieldsOfTheLabelKindsAreEditable)
+{
+    const std::vector<std::pair<const char*, const char*>> fields = {
+        {"CCommentLabel", "Default Font"},
+        {"CCommentLabel", "Default Color"},
+        {"CLabelWithBackground", "Background offset"},
+        {"CLabelWithBackground", "Background alpha multiplier"},
+        {"CText", "Paragraph Spacing"},
+    };
+    for (const auto& [className, fieldName] : fields)
+    {
+        const std::shared_ptr<CClassTypeInfo> type = CRTTISystem::Get().FindType(className);
+        ASSERT_NE(type, nullptr) << className;
+        const std::shared_ptr<CClassField> field = type->FindField(fieldName, "");
+        ASSERT_NE(field, nullptr) << className << " " << fieldName;
+        EXPECT_EQ(field->GetFlags(), 0u) << className << " " << fieldName;
+    }
 }
 
 TEST_F(LabelTest, TheLabelKindsMakeTheirOwnTexts)

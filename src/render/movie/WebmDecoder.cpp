@@ -250,8 +250,9 @@ bool HasEbmlHeader(CGfxStream& stream)
     parser.Feed(&check, &reader);
     return check.valid;
 }
+} // namespace
 
-void CodecError(vpx_codec_ctx_t& codec, const char* message)
+void CWebmDecoder::CodecError(vpx_codec_ctx_t& codec, const char* message)
 {
     const char* detail = vpx_codec_error_detail(&codec);
     const char* text = vpx_codec_error(&codec);
@@ -260,7 +261,6 @@ void CodecError(vpx_codec_ctx_t& codec, const char* message)
     else
         TARVO_RENDERER_LOG(3, "CWebmDecoder error: %s, %s", message, text ? text : "");
 }
-} // namespace
 
 struct CWebmDecoder::SSide
 {
@@ -575,8 +575,20 @@ bool CWebmDecoder::Rewind()
     return true;
 }
 
-bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry)
+bool CWebmDecoder::DecodeFrame(size_t entry)
 {
+    return DecodeSideFrame(*m_colour, entry);
+}
+
+bool CWebmDecoder::DecodeAlphaFrame(size_t entry)
+{
+    return m_hasAlpha && DecodeSideFrame(*m_alpha, entry);
+}
+
+bool CWebmDecoder::DecodeSideFrame(SSide& side, size_t entry)
+{
+    if (!side.codecReady || entry >= side.index.size())
+        return false;
     const SBlock& block = side.index[entry];
     int64_t total = 0;
     side.reader.Length(&total, nullptr);
@@ -593,7 +605,9 @@ bool CWebmDecoder::DecodeFrame(SSide& side, size_t entry)
         CodecError(side.codec, "Failed to decode frame");
         return false;
     }
-    // A block without a picture (an alternate reference) keeps the one shown.
+    // A block without a picture (an alternate reference) keeps the one shown
+    // and answers true: answering false would end the movie at its first
+    // hidden frame, since callers take a false Update as the end.
     vpx_codec_iter_t iterator = nullptr;
     while (vpx_image_t* image = vpx_codec_get_frame(&side.codec, &iterator))
         side.image = image;
@@ -604,7 +618,7 @@ bool CWebmDecoder::DecodeUpTo(SSide& side, size_t target)
 {
     for (size_t i = static_cast<size_t>(side.last + 1); i <= target; ++i)
     {
-        if (!DecodeFrame(side, i))
+        if (!(&side == m_alpha.get() ? DecodeAlphaFrame(i) : DecodeFrame(i)))
             return false;
         side.last = static_cast<long>(i);
     }

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+struct vpx_codec_ctx;
+
 namespace Tarvo
 {
 class CGfxStream;
@@ -76,6 +78,13 @@ public:
     // Whether a usable companion supplies alpha.
     bool HasAlpha() const { return m_hasAlpha; }
 
+    // Decode the block of one entry of the colour index, or of the
+    // companion's (its picture becomes the one Render uploads); false for an
+    // entry past the index, before a load or without a companion, for a block
+    // that cannot be read or a decode error (logged).
+    bool DecodeFrame(size_t entry);
+    bool DecodeAlphaFrame(size_t entry);
+
     struct SBlock
     {
         double time = 0.0;     // absolute time of the block, in seconds
@@ -92,7 +101,9 @@ private:
     // Decodes the side up to its entry on screen at the time (its last entry
     // past its end); false when a decode fails.
     bool Advance(SSide& side, float time);
-    bool DecodeFrame(SSide& side, size_t entry);
+    bool DecodeSideFrame(SSide& side, size_t entry);
+    // Logs a libvpx error of the codec with the message.
+    static void CodecError(vpx_codec_ctx& codec, const char* message);
 
     std::unique_ptr<SSide> m_colour;
     std::unique_ptr<SSide> m_alpha;
