@@ -8,6 +8,7 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/DropDownList.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 
@@ -15,9 +16,6 @@ namespace Tarvo
 {
 namespace
 {
-constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All "
-                                     "image formats (*.dds *.jpg *.jpeg *.png)";
-
 // The editor's choices of "Primary Type".
 std::shared_ptr<CDropDownList> PlatformTypeList()
 {
@@ -127,12 +125,12 @@ bool CAchievement::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldFileFilter(
         SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Icon Name", &CAchievement::m_iconName)), 4),
                       "Description"),
-        kImageFilter);
+        kImageFileFilter);
     SetFieldFileFilter(SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", "Completed Icon Name",
                                                                                      &CAchievement::m_completedIconName)),
                                                      4),
                                      "Description"),
-                       kImageFilter);
+                       kImageFileFilter);
     SetFieldGroup(type->AddField(CreateClassField("", "Score", &CAchievement::m_score)), "Description");
     SetFieldGroup(type->AddField(CreateClassField("", "Hidden", &CAchievement::m_hidden)), "Description");
     SetFieldGroup(type->AddField(CreateClassField("", "Present On Next Enter Event",

@@ -12,6 +12,7 @@
 #include "resources/WallpaperGenerator.h"
 #include "scene/PropertyGroups.h"
 #include "values/TextUtils.h"
+#include "widgets/WidgetSupport.h"
 
 #include <array>
 
@@ -22,8 +23,6 @@ TARVO_IMPLEMENT_CLASS(CSaveSoundtrackAction, 0)
 
 namespace
 {
-const char* const kPlayerFileImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                 "All image formats (*.dds *.jpg *.jpeg *.png)";
 const char* const kLogoGroup = "Logo file";
 const char* const kOnSaved = "On Saved Actions";
 const char* const kOnFailed = "On Failed Actions";
@@ -122,7 +121,7 @@ bool CopyForPlayer(const CHierarchyObject& action, const std::string& source, co
 
 const std::shared_ptr<CClassField>& ImageFileField(const std::shared_ptr<CClassField>& field)
 {
-    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kPlayerFileImageFilter);
+    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kImageFileFilter);
 }
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/Trigger.h"
 #include "reflection/TriggerImpl.h"
+#include "widgets/WidgetSupport.h"
 
 #include <cmath>
 #include <utility>
@@ -23,9 +24,6 @@ TARVO_IMPLEMENT_CLASS(CGraphCharacter, 0)
 
 namespace
 {
-const char* const kGraphCharacterImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All "
-                                 "image formats (*.dds *.jpg *.jpeg *.png)";
-
 std::weak_ptr<CGraphCharacter>& DefaultGraphCharacter()
 {
     static std::weak_ptr<CGraphCharacter> character;
@@ -61,11 +59,11 @@ bool CGraphCharacter::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type
             ApplyFieldFlags(type->AddField(CreateClassField(
                                 "", EGraphCharacterAnimation::ToString(i) + " Animation", directions[i])),
                             kFieldFileName),
-            kGraphCharacterImageFilter);
+            kImageFileFilter);
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Idle Animation", &CGraphCharacter::m_idleAnimation)),
                         kFieldFileName),
-        kGraphCharacterImageFilter);
+        kImageFileFilter);
     type->AddTrigger(CreateTriggerDef<void(bool)>("OnMoveEnded"));
     return true;
 }

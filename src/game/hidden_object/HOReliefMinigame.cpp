@@ -11,6 +11,7 @@
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -19,8 +20,6 @@ namespace Tarvo
 {
 namespace
 {
-const char* const kReliefImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All "
-                                       "image formats (*.dds *.jpg *.jpeg *.png)";
 const char* const kReliefSoundFilter = "Sounds (*.snd *.wav);; Sound script (*.snd);; WAV (*.wav)";
 const color kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
@@ -53,7 +52,7 @@ TARVO_IMPLEMENT_CLASS(CHOReliefMinigame, 0)
 bool CHOReliefMinigameConfig::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOReliefMinigameConfig;
-    AddFileField(type, "Select Image", &C::m_selectImage, kReliefImageFilter);
+    AddFileField(type, "Select Image", &C::m_selectImage, kImageFileFilter);
     type->AddField(CreateClassField("", "Additive Select Image", &C::m_additiveSelectImage));
     type->AddField(CreateClassField("", "Piece Move Speed", &C::m_pieceMoveSpeed));
     type->AddField(CreateClassField("", "Max Move Time", &C::m_maxMoveTime));
@@ -72,7 +71,7 @@ CHOReliefMinigameConfig::~CHOReliefMinigameConfig() = default;
 bool CHOReliefMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     using C = CHOReliefMinigame;
-    AddFileField(type, "Relief Image", &C::m_reliefImage, kReliefImageFilter);
+    AddFileField(type, "Relief Image", &C::m_reliefImage, kImageFileFilter);
     type->AddField(CreateClassField("", "Horizontal Pieces", &C::m_columns));
     type->AddField(CreateClassField("", "Vertical Pieces", &C::m_rows));
     type->AddField(CreateClassField("", "Space", &C::m_space));

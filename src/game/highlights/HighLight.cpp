@@ -98,10 +98,10 @@ bool CHighLight::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Background texture", &C::m_backgroundTexture)),
                         kFieldFileName),
-        Highlights::kImageFilter);
+        kImageFileFilter);
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Spot texture", &C::m_spotTexture)), kFieldFileName),
-        Highlights::kImageFilter);
+        kImageFileFilter);
     type->AddField(CreateClassField("", "Fade time", &C::m_fadeTime));
     type->AddField(CreateClassField("", "Follow the cursor", &C::m_followCursor));
     type->AddField(CreateClassField("", "Move HL to HUD", &C::m_moveToHUD));

@@ -80,7 +80,7 @@ bool CHighLightEx::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     using C = CHighLightEx;
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Spot texture", &C::m_spotTexture)), kFieldFileName),
-        Highlights::kImageFilter);
+        kImageFileFilter);
     type->AddField(CreateClassField("", "Show time", &C::m_showTime));
     type->AddField(CreateClassField("", "Max alpha", &C::m_maxAlpha));
     type->AddField(CreateClassField("", "Hide on click", &C::m_hideOnClick));

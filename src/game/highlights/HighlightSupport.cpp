@@ -3,12 +3,10 @@
 #include "game/services/InventoryService.h"
 #include "io/IHierarchy.h"
 #include "scene/HierarchyObject.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo::Highlights
 {
-const char* const kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                 "All image formats (*.dds *.jpg *.jpeg *.png)";
-
 bool InEditorHierarchy(const CHierarchyObject& object)
 {
     const std::shared_ptr<IHierarchy> hierarchy = object.GetHierarchy();

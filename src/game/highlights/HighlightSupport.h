@@ -13,8 +13,6 @@ class CHierarchyObject;
 
 namespace Highlights
 {
-extern const char* const kImageFilter;
-
 // A fade over this many seconds divides by it: not positive or not finite
 // completes the fade in its step.
 inline bool IsUsableFadeTime(float seconds)

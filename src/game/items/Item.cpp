@@ -27,9 +27,6 @@ TARVO_IMPLEMENT_CLASS(CItem, 0)
 
 namespace
 {
-constexpr const char* kItemImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                     "All image formats (*.dds *.jpg *.jpeg *.png)";
-
 // ASCII letters compare without regard to case; other bytes as they are.
 bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 {
@@ -55,7 +52,7 @@ void AddImageField(const std::shared_ptr<CClassTypeInfo>& type, const char* name
     SetFieldFileFilter(SetFieldGroup(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)),
                                                      kFieldFileName),
                                      "Graphics"),
-                       kItemImageFilter);
+                       kImageFileFilter);
 }
 
 // The editor names of "Type".

@@ -12,6 +12,7 @@
 #include "reflection/ClassTypeInfo.h"
 #include "scene/PropertyGroups.h"
 #include "widgets/Label.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
@@ -26,9 +27,6 @@ TARVO_IMPLEMENT_CLASS(CSwapStaticAction, 0)
 
 namespace ItemActionsFile
 {
-constexpr const char* kPickTextureFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-    "All image formats (*.dds *.jpg *.jpeg *.png)";
 
 template <class T> std::shared_ptr<T> Resolve(const reference_ptr<T>& reference)
 {
@@ -52,7 +50,7 @@ bool CAddItemAction::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Custom Pick Tetxure", &C::m_customPickTexture)),
                         kFieldFileName),
-        ItemActionsFile::kPickTextureFilter);
+        kImageFileFilter);
     return true;
 }
 

@@ -46,8 +46,7 @@ bool CItemObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Flight item texture", &C::m_flightItemTexture)),
                         kFieldFileName),
-        "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-        "All image formats (*.dds *.jpg *.jpeg *.png)");
+        kImageFileFilter);
     SetFieldStep(SetFieldPrecision(type->AddField(CreateClassField("", "Start rotation", &C::m_startRotation)), 2),
                  0.01f);
     SetFieldDescription(

@@ -14,6 +14,7 @@
 #include "values/Guid.h"
 #include "values/IntRange.h"
 #include "values/ValueText.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
@@ -22,9 +23,6 @@ TARVO_IMPLEMENT_CLASS(CItemV2Instance, 0)
 
 namespace
 {
-constexpr const char* kImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                     "All image formats (*.dds *.jpg *.jpeg *.png)";
-
 CStaticFieldRef s_appearancesField;
 
 reference_ptr<CItemV2Instance>& DraggedItem()
@@ -48,7 +46,7 @@ uint32_t Word(const uint8_t* bytes)
 
 std::shared_ptr<CClassField> AddImageFileField(const std::shared_ptr<CClassField>& field)
 {
-    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kImageFilter);
+    return SetFieldFileFilter(ApplyFieldFlags(field, kFieldFileName), kImageFileFilter);
 }
 
 bool CItemV2Def::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)

@@ -5,13 +5,12 @@
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
 #include "reflection/ClassTypeInfo.h"
+#include "widgets/WidgetSupport.h"
 
 namespace Tarvo
 {
 namespace
 {
-const char* const kStateImageFilter = "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;"
-                                      "All image formats (*.dds *.jpg *.jpeg *.png)";
 } // namespace
 
 TARVO_IMPLEMENT_CLASS(CActiveElementState, 0)
@@ -22,7 +21,7 @@ bool CActiveElementState::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     type->AddField(CreateClassField("", "State Name", &C::m_stateName));
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "State Image", &C::m_stateImage)),
                                        kFieldFileName),
-                       kStateImageFilter);
+                       kImageFileFilter);
     ApplyFieldFlags(type->AddField(CreateClassField("", "m_Width", &C::m_width)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "m_Height", &C::m_height)), kFieldReadOnly);
     ApplyFieldFlags(type->AddField(CreateClassField("", "SizeOk", &C::m_sizeOk)), kFieldReadOnly);

@@ -39,7 +39,7 @@ bool CGameMap::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
     for (auto [name, member] : {std::pair{"Action Available Texture", &C::m_actionAvailableTexture},
                                 std::pair{"You Are Here Texture", &C::m_youAreHereTexture}})
         SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
-                           kImageFilter);
+                           kImageFileFilter);
     SetFieldListProvider(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Map Cursor Type", &C::m_mapCursorType)), kFieldEnumerated),
         &ListMapCursorKinds);

@@ -22,7 +22,7 @@ bool CGameMapLocation::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
                                 std::pair{"Grey Texture", &C::m_greyTexture},
                                 std::pair{"Locked Texture", &C::m_lockedTexture}})
         SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", name, member)), kFieldFileName),
-                           kImageFilter);
+                           kImageFileFilter);
     ApplyFieldFlags(type->AddField(CreateClassField("", "Context String", &C::m_contextString)), kFieldDisplayText);
     type->AddField(CreateClassField("", "Action Available Offset", &C::m_actionAvailableOffset));
     type->AddField(CreateClassField("", "You Are Here Offset", &C::m_youAreHereOffset));

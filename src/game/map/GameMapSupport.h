@@ -29,14 +29,12 @@
 #include "scene/HierarchyRoot.h"
 #include "scene/ObjectCollection.h"
 #include "scene/PropertyGroups.h"
+#include "widgets/WidgetSupport.h"
 
 #include <deque>
 
 namespace Tarvo::MapSupport
 {
-inline const char* const kImageFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 inline constexpr int32_t kExpertDifficulty = 3;
 
 // The process-wide map-hint flag; false while a spot searches its scene.

@@ -81,8 +81,7 @@ bool CSGPopupSwitcher::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
         type->AddField(CreateClassField("", "Popup Texture Name", &CSGPopupSwitcher::m_popupTexture));
     SetFieldDescription(field, "Name of the image file to be used as a texture for this popUp.");
     ApplyFieldFlags(field, kFieldFileName);
-    SetFieldFileFilter(field, "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All "
-                              "image formats (*.dds *.jpg *.jpeg *.png)");
+    SetFieldFileFilter(field, kImageFileFilter);
     return true;
 }
 

@@ -37,9 +37,6 @@ TARVO_IMPLEMENT_CLASS(CPhysicsCableObject, 0)
 
 namespace
 {
-constexpr const char* kCablesCordFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 constexpr int kCablesDragKind = 1;
 constexpr int kCablesGrabKind = 2;
 // A grab whose report carries this phase ended as cancelled.
@@ -54,7 +51,7 @@ bool CPhysicsCableObject::RegisterFields(const std::shared_ptr<CClassTypeInfo>& 
     using C = CPhysicsCableObject;
     const std::shared_ptr<CClassField> texture = type->AddField(CreateClassField("", "Texture", &C::m_texture));
     ApplyFieldFlags(texture, kFieldFileName);
-    SetFieldFileFilter(texture, kCablesCordFilter);
+    SetFieldFileFilter(texture, kImageFileFilter);
     type->AddField(CreateClassField("", "Segments Count", &C::m_segments));
     type->AddField(CreateClassField("", "Correct Iterations", &C::m_iterations));
     type->AddField(CreateClassField("", "Correct Levels", &C::m_levels));

@@ -28,8 +28,7 @@ bool CMMTexture::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
 {
     SetFieldFileFilter(ApplyFieldFlags(type->AddField(CreateClassField("", "Texture", &CMMTexture::m_texture)),
                                        kFieldFileName),
-                       "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image "
-                       "formats (*.dds *.jpg *.jpeg *.png)");
+                       kImageFileFilter);
     return true;
 }
 

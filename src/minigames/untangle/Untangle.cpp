@@ -24,9 +24,6 @@ namespace
 constexpr const char* kKnotDragStart = "KnotDragStart";
 constexpr const char* kKnotDragUpdate = "KnotDragUpdate";
 constexpr const char* kKnotDragEnd = "KnotDragEnd";
-constexpr const char* kUntangleImageFilter =
-    "PNG (*.png);; JPG (*.jpg *.jpeg);; DDS (*.dds);; KELM image (*.kelmimage);;All image formats (*.dds *.jpg "
-    "*.jpeg *.png)";
 } // namespace
 
 // ---- CUntangledKnot
@@ -73,11 +70,11 @@ bool CUntangledThread::RegisterFields(const std::shared_ptr<CClassTypeInfo>& typ
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "Collision texture", &C::m_collisionTexture)),
                         kFieldFileName),
-        kUntangleImageFilter);
+        kImageFileFilter);
     SetFieldFileFilter(
         ApplyFieldFlags(type->AddField(CreateClassField("", "No collision texture", &C::m_noCollisionTexture)),
                         kFieldFileName),
-        kUntangleImageFilter);
+        kImageFileFilter);
     return true;
 }
 
