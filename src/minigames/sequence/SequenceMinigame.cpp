@@ -251,7 +251,7 @@ void CSequenceMinigame::PlayReversed(const SEventCallInfo& info)
 void CSequenceMinigame::PlayNext(const SEventCallInfo& info)
 {
     const auto scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
-    if (!scenario)
+    if (!m_showing || !IsActive() || !scenario)
         return;
     scenario->RemoveTrigger(kScenarioEnd);
     if (m_showIndex < m_scenarios.size() && m_scenarios[m_showIndex].lock() == scenario)

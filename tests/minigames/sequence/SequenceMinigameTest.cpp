@@ -244,6 +244,23 @@ TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStill
         EXPECT_EQ(Finishes(name), 1) << name;
     }
 }
+// Put aside while the show plays the first bell back: the show goes no
+// further (the next bell rang for a board that was not playing).
+TEST_F(SequenceMinigameTest, AShowPutAsideGoesNoFurther)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(0.3f); // the first bell rings back
+    ASSERT_EQ(Ringing("Bells"), "0");
+    Game("Bells")->StopGame();
+    std::string rang;
+    for (int tenth = 0; tenth < 8; ++tenth)
+    {
+        Seconds(0.1f);
+        rang += Ringing("Bells");
+    }
+    EXPECT_EQ(rang.find_first_not_of('0'), std::string::npos) << "no further bell rings: " << rang;
+}
+
 TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
 {
     Click("Screen.Bells Plaque");
