@@ -223,10 +223,10 @@ void CSequenceMinigame::ShowSequence()
     }
     if (m_elements.empty() || m_scenarios.empty())
         return;
+    TARVO_LOG_WARNING(0, "  >> show sequence");
     const std::shared_ptr<CScenario> first = m_scenarios.front().lock();
     if (!first)
         return;
-    TARVO_LOG_WARNING(0, "  >> show sequence");
     UnhookScenarios();
     SetSequenceInput(false);
     m_showing = true;

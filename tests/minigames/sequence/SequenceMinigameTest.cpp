@@ -244,6 +244,29 @@ TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStill
         EXPECT_EQ(Finishes(name), 1) << name;
     }
 }
+// Every list names B2 (no scenario) first: a show asked for by content says
+// so in the log and shows nothing; the bells keep taking clicks.
+TEST_F(SequenceMinigameTest, AShowWhoseFirstBellHasNoScenarioIsLoggedAndShowsNothing)
+{
+    Shutdown();
+    EditFixture(
+        [](std::string& text)
+        {
+            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
+                                         "4900:312:0:0:0:0:0:0:4:120:0|4900:312:0:0:0:0:0:0:4:100:0"),
+                      1);
+        });
+    Boot("sequence.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Mute Plaque");
+    const LogCapture log{LogCapture::WithPrefix{}};
+    Game("Mute")->ShowSequence();
+    EXPECT_EQ(log.Count("]:W:0:   >> show sequence"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_FALSE(Game("Mute")->IsShowing());
+    Ring("Mute", 2);
+    EXPECT_EQ(Count("tag", "Mute good"), 1);
+}
+
 // Put aside while the show plays the first bell back: the show goes no
 // further (the next bell rang for a board that was not playing).
 TEST_F(SequenceMinigameTest, AShowPutAsideGoesNoFurther)
