@@ -20,12 +20,6 @@
 
 namespace Tarvo
 {
-namespace
-{
-// A drawn sequence whose objects do not all carry a scenario.
-constexpr const char* kMissingScenarios = "missing scenarios";
-} // namespace
-
 TARVO_IMPLEMENT_CLASS(CSequenceList, 0)
 TARVO_IMPLEMENT_CLASS(CSequenceMinigame, 0)
 
@@ -111,6 +105,7 @@ bool CSequenceMinigame::IsAnyScenarioPlaying() const
 
 bool CSequenceMinigame::BindSelected(std::string& problem)
 {
+    m_allHaveScenarios = false;
     m_elements.clear();
     m_scenarios.clear();
     const std::shared_ptr<CSequenceList> list = m_selected.lock();
@@ -133,12 +128,11 @@ bool CSequenceMinigame::BindSelected(std::string& problem)
         m_elements.push_back(object);
         m_scenarios.push_back(scenario);
     }
+    m_allHaveScenarios = allHaveScenarios;
     if (m_elements.empty())
         problem = "has a sequence list '" + list->GetName() + "' without objects";
     else if (list->GetUsedCount() < 1)
         problem = "has a sequence list '" + list->GetName() + "' whose \"Used Count\" is below 1";
-    else if (!allHaveScenarios)
-        problem = kMissingScenarios;
     else
         return true;
     return false;
@@ -165,11 +159,14 @@ void CSequenceMinigame::StartGame()
     m_playable = BindSelected(problem);
     if (!m_playable)
     {
-        if (problem == kMissingScenarios)
-            TARVO_LOG_ERROR(0, "%s: Not all sequence objects have scenarios !", GetFullName().c_str());
-        else
-            TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
-                            problem.c_str());
+        TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
+                        problem.c_str());
+        return;
+    }
+    // Still played by clicks, only nothing is shown.
+    if (!m_allHaveScenarios)
+    {
+        TARVO_LOG_ERROR(0, "%s: Not all sequence objects have scenarios !", GetFullName().c_str());
         return;
     }
     if (m_showDelay == 0.0f)
@@ -186,8 +183,13 @@ void CSequenceMinigame::OnLoad()
         std::string problem;
         m_playable = BindSelected(problem);
         // The player sees the tune again before the attempt goes on at its
-        // kept step: no bell takes a click until the show has played.
-        if (m_playable && IsActive() && !IsFinished())
+        // kept step: no bell takes a click until the show has played. The
+        // show's end also gives the objects their input back: a save made
+        // during a show keeps their "No Input" set, and nothing else would
+        // clear it, so the puzzle took no click for good.
+        if (m_playable && !m_allHaveScenarios && IsActive() && !IsFinished())
+            SetSequenceInput(true); // no show to wait for
+        else if (m_playable && IsActive() && !IsFinished())
         {
             SetSequenceInput(false);
             m_showPending = true;

@@ -244,6 +244,22 @@ TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStill
         EXPECT_EQ(Finishes(name), 1) << name;
     }
 }
+// "Mute"'s tune names B2, which has no scenario: the start says so and shows
+// nothing, but the tune is still played by clicks (it could only be skipped).
+TEST_F(SequenceMinigameTest, ATuneWithABellWithoutScenarioIsPlayedWithoutAShow)
+{
+    Click("Screen.Mute Plaque");
+    const auto game = Game("Mute");
+    Frames(2);
+    EXPECT_FALSE(game->IsShowing());
+    EXPECT_EQ(Ringing("Mute"), "");
+    for (int bell = 0; bell < 3; ++bell)
+        Ring("Mute", bell);
+    EXPECT_EQ(Count("tag", "Mute good"), 3);
+    Seconds(0.4f);
+    EXPECT_EQ(Finishes("Mute"), 1);
+}
+
 // Every list names B2 (no scenario) first: a show asked for by content says
 // so in the log and shows nothing; the bells keep taking clicks.
 TEST_F(SequenceMinigameTest, AShowWhoseFirstBellHasNoScenarioIsLoggedAndShowsNothing)
