@@ -364,7 +364,7 @@ void CCirclesMinigameElement::Rotate(int steps)
         owner->SyncSharedPieces(this);
 }
 
-void CCirclesMinigameElement::SnapRotation()
+void CCirclesMinigameElement::SnapRotationTarget()
 {
     if (m_pieceCount == 0)
         return;
@@ -584,7 +584,7 @@ void CCirclesMinigameElement::DragEnd(SDragGestureEventInfo* info)
 {
     if (!info || !AcceptsDrag())
         return;
-    SnapRotation();
+    SnapRotationTarget();
     m_dragging = false;
 }
 

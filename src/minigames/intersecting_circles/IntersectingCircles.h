@@ -114,7 +114,7 @@ public:
     // Moves the pieces by whole slots at once (positive: clockwise), then syncs the shared places.
     void Rotate(int steps);
     // The rotation target to whole steps (a fraction of one half or more rounds up).
-    void SnapRotation();
+    void SnapRotationTarget();
     // Drops any turn outstanding and places the pieces at rest.
     void StopTurning();
     // A turn of a ring let go that still glides ends at once: its remaining
