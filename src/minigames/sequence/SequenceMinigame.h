@@ -105,8 +105,9 @@ public:
 
 private:
     // Rebuilds the element and scenario lists and the click connections from
-    // the selected list; false when the content cannot make a puzzle (the
-    // reason in problem).
+    // the selected list (emptied first: appended to, a second start or a
+    // later show's rebinding listed every object twice); false when the
+    // content cannot make a puzzle (the reason in problem).
     bool BindSelected(std::string& problem);
     void SetSequenceInput(bool on);
     void UnhookScenarios();
