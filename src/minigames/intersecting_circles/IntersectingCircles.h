@@ -29,7 +29,9 @@
 // Types", so a game saved mid-play or finished comes back with the rings as
 // they were.
 //
-// The ring holds its minigame weakly; the minigame holds its rings weakly.
+// The ring holds its minigame weakly (a strong link from a ring, often the
+// minigame's own child, made a cycle that outlived the scene); the minigame
+// holds its rings weakly.
 //
 // Main thread only.
 #include "minigames/core/BaseMinigame.h"
