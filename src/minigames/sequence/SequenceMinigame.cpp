@@ -183,10 +183,10 @@ void CSequenceMinigame::OnLoad()
         std::string problem;
         m_playable = BindSelected(problem);
         // The player sees the tune again before the attempt goes on at its
-        // kept step: no bell takes a click until the show has played. The
-        // show's end also gives the objects their input back: a save made
-        // during a show keeps their "No Input" set, and nothing else would
-        // clear it, so the puzzle took no click for good.
+        // kept step: no bell takes a click until the show has played. A save
+        // made during a show cut the tune short (with no show after a reset
+        // its rest was never seen) and kept the objects' "No Input" set,
+        // which nothing else clears: the show's end gives their input back.
         if (m_playable && !m_allHaveScenarios && IsActive() && !IsFinished())
             SetSequenceInput(true); // no show to wait for
         else if (m_playable && IsActive() && !IsFinished())
