@@ -20,12 +20,6 @@
 
 namespace Tarvo
 {
-namespace
-{
-// A drawn sequence whose objects do not all carry a scenario.
-constexpr const char* kMissingScenarios = "missing scenarios";
-} // namespace
-
 TARVO_IMPLEMENT_CLASS(CSequenceList, 0)
 TARVO_IMPLEMENT_CLASS(CSequenceMinigame, 0)
 
@@ -111,6 +105,7 @@ bool CSequenceMinigame::IsAnyScenarioPlaying() const
 
 bool CSequenceMinigame::BindSelected(std::string& problem)
 {
+    m_allHaveScenarios = false;
     m_elements.clear();
     m_scenarios.clear();
     const std::shared_ptr<CSequenceList> list = m_selected.lock();
@@ -133,12 +128,11 @@ bool CSequenceMinigame::BindSelected(std::string& problem)
         m_elements.push_back(object);
         m_scenarios.push_back(scenario);
     }
+    m_allHaveScenarios = allHaveScenarios;
     if (m_elements.empty())
         problem = "has a sequence list '" + list->GetName() + "' without objects";
     else if (list->GetUsedCount() < 1)
         problem = "has a sequence list '" + list->GetName() + "' whose \"Used Count\" is below 1";
-    else if (!allHaveScenarios)
-        problem = kMissingScenarios;
     else
         return true;
     return false;
@@ -165,11 +159,14 @@ void CSequenceMinigame::StartGame()
     m_playable = BindSelected(problem);
     if (!m_playable)
     {
-        if (problem == kMissingScenarios)
-            TARVO_LOG_ERROR(0, "%s: Not all sequence objects have scenarios !", GetFullName().c_str());
-        else
-            TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
-                            problem.c_str());
+        TARVO_LOG_ERROR(0, "Sequence minigame '%s' %s; it is never solved by play", GetFullName().c_str(),
+                        problem.c_str());
+        return;
+    }
+    // Still played by clicks, only nothing is shown.
+    if (!m_allHaveScenarios)
+    {
+        TARVO_LOG_ERROR(0, "%s: Not all sequence objects have scenarios !", GetFullName().c_str());
         return;
     }
     if (m_showDelay == 0.0f)
@@ -186,8 +183,13 @@ void CSequenceMinigame::OnLoad()
         std::string problem;
         m_playable = BindSelected(problem);
         // The player sees the tune again before the attempt goes on at its
-        // kept step: no bell takes a click until the show has played.
-        if (m_playable && IsActive() && !IsFinished())
+        // kept step: no bell takes a click until the show has played. A save
+        // made during a show cut the tune short (with no show after a reset
+        // its rest was never seen) and kept the objects' "No Input" set,
+        // which nothing else clears: the show's end gives their input back.
+        if (m_playable && !m_allHaveScenarios && IsActive() && !IsFinished())
+            SetSequenceInput(true); // no show to wait for
+        else if (m_playable && IsActive() && !IsFinished())
         {
             SetSequenceInput(false);
             m_showPending = true;
@@ -223,10 +225,10 @@ void CSequenceMinigame::ShowSequence()
     }
     if (m_elements.empty() || m_scenarios.empty())
         return;
+    TARVO_LOG_WARNING(0, "  >> show sequence");
     const std::shared_ptr<CScenario> first = m_scenarios.front().lock();
     if (!first)
         return;
-    TARVO_LOG_WARNING(0, "  >> show sequence");
     UnhookScenarios();
     SetSequenceInput(false);
     m_showing = true;
@@ -251,7 +253,7 @@ void CSequenceMinigame::PlayReversed(const SEventCallInfo& info)
 void CSequenceMinigame::PlayNext(const SEventCallInfo& info)
 {
     const auto scenario = std::dynamic_pointer_cast<CScenario>(info.sender);
-    if (!scenario)
+    if (!m_showing || !IsActive() || !scenario)
         return;
     scenario->RemoveTrigger(kScenarioEnd);
     if (m_showIndex < m_scenarios.size() && m_scenarios[m_showIndex].lock() == scenario)

@@ -13,8 +13,9 @@
 // Sequence After Reset" is off); "Used Count" good clicks solve it.
 //
 // Malformed content (no sequence list, a list without objects, "Used Count"
-// below 1, an object without scenario) logs an error naming the minigame at
-// the start; such a minigame never finishes by itself, a skip still works.
+// below 1) logs an error naming the minigame at the start; such a minigame
+// never finishes by itself, a skip still works. A list whose objects do not
+// all have a scenario logs so and is played without a show.
 // The attempt ("Sequence Step", "Selected Sequence") survives a save (whose
 // fast forward only lets the playing scenarios end; the automatic
 // play-through's puts a begun attempt back); after a load the tune is shown
@@ -104,8 +105,9 @@ public:
 
 private:
     // Rebuilds the element and scenario lists and the click connections from
-    // the selected list; false when the content cannot make a puzzle (the
-    // reason in problem).
+    // the selected list (emptied first: appended to, a second start or a
+    // later show's rebinding listed every object twice); false when the
+    // content cannot make a puzzle (the reason in problem).
     bool BindSelected(std::string& problem);
     void SetSequenceInput(bool on);
     void UnhookScenarios();
@@ -134,6 +136,8 @@ private:
     bool m_allCorrect = true;
     // The content makes a puzzle: only then can it be solved by play.
     bool m_playable = false;
+    // Every object of the drawn list has a scenario: only then is it shown.
+    bool m_allHaveScenarios = false;
     float m_countdown = 0.0f;
     std::vector<std::weak_ptr<CWidget>> m_elements;
     std::vector<std::weak_ptr<CScenario>> m_scenarios;

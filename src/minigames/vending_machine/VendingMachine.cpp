@@ -84,7 +84,9 @@ void CVendingMachineShelf::ReceiveCustomValue(const std::string& value)
         step = 1;
     else
     {
-        // A typing slip in content moves no shelf at all.
+        // A typing slip in content moves no shelf at all: taken as a move of
+        // no direction, it stepped the neighbours as a "left" would and so
+        // let the code change without the shelf itself moving.
         TARVO_LOG_WARNING(1, "Vending-machine shelf '%s' takes \"left\" or \"right\", not \"%s\"",
                           GetFullName().c_str(), value.c_str());
         return;

@@ -244,6 +244,62 @@ TEST_F(SequenceMinigameTest, MalformedContentSaysSoNeverFinishesByItselfAndStill
         EXPECT_EQ(Finishes(name), 1) << name;
     }
 }
+// "Mute"'s tune names B2, which has no scenario: the start says so and shows
+// nothing, but the tune is still played by clicks (it could only be skipped).
+TEST_F(SequenceMinigameTest, ATuneWithABellWithoutScenarioIsPlayedWithoutAShow)
+{
+    Click("Screen.Mute Plaque");
+    const auto game = Game("Mute");
+    Frames(2);
+    EXPECT_FALSE(game->IsShowing());
+    EXPECT_EQ(Ringing("Mute"), "");
+    for (int bell = 0; bell < 3; ++bell)
+        Ring("Mute", bell);
+    EXPECT_EQ(Count("tag", "Mute good"), 3);
+    Seconds(0.4f);
+    EXPECT_EQ(Finishes("Mute"), 1);
+}
+
+// Every list names B2 (no scenario) first: a show asked for by content says
+// so in the log and shows nothing; the bells keep taking clicks.
+TEST_F(SequenceMinigameTest, AShowWhoseFirstBellHasNoScenarioIsLoggedAndShowsNothing)
+{
+    Shutdown();
+    EditFixture(
+        [](std::string& text)
+        {
+            EXPECT_GE(SetFixtureProperty(text, "CSequenceList", "Sequence",
+                                         "4900:312:0:0:0:0:0:0:4:120:0|4900:312:0:0:0:0:0:0:4:100:0"),
+                      1);
+        });
+    Boot("sequence.kelmmap", 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Click("Screen.Mute Plaque");
+    const LogCapture log{LogCapture::WithPrefix{}};
+    Game("Mute")->ShowSequence();
+    EXPECT_EQ(log.Count("]:W:0:   >> show sequence"), 1u) << testing::PrintToString(log.Lines());
+    EXPECT_FALSE(Game("Mute")->IsShowing());
+    Ring("Mute", 2);
+    EXPECT_EQ(Count("tag", "Mute good"), 1);
+}
+
+// Put aside while the show plays the first bell back: the show goes no
+// further (the next bell rang for a board that was not playing).
+TEST_F(SequenceMinigameTest, AShowPutAsideGoesNoFurther)
+{
+    Click("Screen.Bells Plaque");
+    Seconds(0.3f); // the first bell rings back
+    ASSERT_EQ(Ringing("Bells"), "0");
+    Game("Bells")->StopGame();
+    std::string rang;
+    for (int tenth = 0; tenth < 8; ++tenth)
+    {
+        Seconds(0.1f);
+        rang += Ringing("Bells");
+    }
+    EXPECT_EQ(rang.find_first_not_of('0'), std::string::npos) << "no further bell rings: " << rang;
+}
+
 TEST_F(SequenceMinigameTest, ABellDestroyedInPlayIsPassedOverAndNeverMatches)
 {
     Click("Screen.Bells Plaque");

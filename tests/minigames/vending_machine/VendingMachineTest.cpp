@@ -191,6 +191,25 @@ TEST_F(VendingMachineTest, AnUnknownCommandMovesNothing)
     EXPECT_EQ(log.Count("Shelf1"), 1u) << testing::PrintToString(log.Lines());
 }
 
+// The code must match whole: "204" on the shelves does not open a machine
+// whose "Sequence" is "20", nor one whose "Sequence" is "2040".
+TEST_F(VendingMachineTest, OnlyTheWholeCodeFinishes)
+{
+    for (const char* code : {"20", "2040"})
+    {
+        Shutdown();
+        Boot("vending_machine.kelmmap", 1);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(SetPropertyValue(*Find<CVendingMachineMinigame>(kMachine), "Sequence", std::string(code)));
+        Click("Screen.Plaque");
+        LogCapture log;
+        PressButton(*this, "Right0");
+        PressButton(*this, "Right1");
+        EXPECT_EQ(log.Count("Sequence = 204"), 1u) << code;
+        EXPECT_EQ(Finishes(), 0) << code;
+    }
+}
+
 TEST_F(VendingMachineTest, AFinishedMachineTakesNoMoreMoves)
 {
     PressButton(*this, "Right0");
