@@ -93,27 +93,27 @@ const std::vector<vec2>& CCirclesMinigameElement::GetPiecePositions(bool force)
         return m_positions;
     m_positions.clear();
     for (uint32_t i = 0; i < m_pieceCount; ++i)
-        m_positions.push_back(GetPositionAtAngle(float(i) * IntersectingCirclesFile::kTwoPi / float(m_pieceCount)));
+        m_positions.push_back(PointOnCircle(float(i) * IntersectingCirclesFile::kTwoPi / float(m_pieceCount)));
     return m_positions;
 }
 
-vec2 CCirclesMinigameElement::GetPiecePosition(int slot, bool ideal)
+vec2 CCirclesMinigameElement::GetSlotPosition(int slot, bool ideal)
 {
     if (m_pieceCount == 0)
         return vec2(0.0f, 0.0f);
     const int n = int(m_pieceCount);
     const int index = ((slot % n) + n) % n;
     if (ideal)
-        return GetPositionAtAngle(float(index) * IntersectingCirclesFile::kTwoPi / float(n));
+        return PointOnCircle(float(index) * IntersectingCirclesFile::kTwoPi / float(n));
     return GetPiecePositions(false)[size_t(index)];
 }
 
-vec2 CCirclesMinigameElement::InterpolatePosition(const vec2& a, const vec2& b, float t) const
+vec2 CCirclesMinigameElement::Lerp(const vec2& a, const vec2& b, float t) const
 {
     return vec2(a.x * (1.0f - t) + b.x * t, a.y * (1.0f - t) + b.y * t);
 }
 
-vec2 CCirclesMinigameElement::GetPositionAtAngle(float angle) const
+vec2 CCirclesMinigameElement::PointOnCircle(float angle) const
 {
     const float radius = GetCircleRadius();
     return vec2(Sin(angle) * radius, -Cos(angle) * radius);
@@ -124,14 +124,14 @@ std::shared_ptr<IGfxImage2D> CCirclesMinigameElement::GetPieceImage(int slot) co
     return slot >= 0 && size_t(slot) < m_images.size() ? m_images[size_t(slot)] : nullptr;
 }
 
-bool CCirclesMinigameElement::IsPieceExcluded(int slot) const
+bool CCirclesMinigameElement::IsExcluded(int slot) const
 {
     return std::find(m_excluded.begin(), m_excluded.end(), slot) != m_excluded.end();
 }
 
-void CCirclesMinigameElement::AddExcludedPiece(int slot)
+void CCirclesMinigameElement::AddExcluded(int slot)
 {
-    if (IsPieceExcluded(slot))
+    if (IsExcluded(slot))
         return;
     m_excluded.push_back(slot);
     if (const std::shared_ptr<CClassField> field = GetClassTypeInfo()->FindField("Excluded Pieces", ""))
@@ -234,7 +234,7 @@ void CCirclesMinigameElement::FinishTurning()
     PlacePieces(0.0f);
 }
 
-void CCirclesMinigameElement::ClaimSharedPieces()
+void CCirclesMinigameElement::OnPiecesShown()
 {
     for (size_t slot = 0; slot < m_shown.size(); ++slot)
         ShowPiece(slot, true);
@@ -247,18 +247,18 @@ bool CCirclesMinigameElement::IsSolved() const
     // Every stored slot not listed as excluded holds the ring's own type; an
     // exclusion naming no stored slot changes nothing.
     for (size_t slot = 0; slot < m_types.size(); ++slot)
-        if (m_types[slot] != m_pieceType && !IsPieceExcluded(int(slot)))
+        if (m_types[slot] != m_pieceType && !IsExcluded(int(slot)))
             return false;
     return true;
 }
 
-void CCirclesMinigameElement::Solve()
+void CCirclesMinigameElement::FillWithOwnType()
 {
     for (size_t slot = 0; slot < m_types.size(); ++slot)
         SetPieceType(int(slot), m_pieceType);
 }
 
-void CCirclesMinigameElement::ApplyStartingPieceTypes()
+void CCirclesMinigameElement::ApplyStartingTypes()
 {
     const size_t count = std::min(m_types.size(), m_startingTypes.size());
     for (size_t slot = 0; slot < count; ++slot)
@@ -364,7 +364,7 @@ void CCirclesMinigameElement::Rotate(int steps)
         owner->SyncSharedPieces(this);
 }
 
-void CCirclesMinigameElement::SnapRotationTarget()
+void CCirclesMinigameElement::SnapRotation()
 {
     if (m_pieceCount == 0)
         return;
@@ -388,7 +388,7 @@ void CCirclesMinigameElement::PlacePieces(float offset)
     {
         if (!m_images[l])
             continue;
-        const vec2 centre = GetPositionAtAngle(offset + step * float(l)) + GetPivot();
+        const vec2 centre = PointOnCircle(offset + step * float(l)) + GetPivot();
         matrix4 place;
         place.SetTranslation(vec3(centre.x, centre.y, 0.0f));
         m_images[l]->SetTransform(shape * place);
@@ -476,8 +476,8 @@ void CCirclesMinigameElement::DrawWireframe()
     const int n = int(m_pieceCount);
     for (int v = 0; v < n; ++v)
     {
-        const vec2 at = GetPiecePosition(v, true);
-        renderer->AddDebugLine(global(at), global(GetPiecePosition((v + 1) % n, true)), green);
+        const vec2 at = GetSlotPosition(v, true);
+        renderer->AddDebugLine(global(at), global(GetSlotPosition((v + 1) % n, true)), green);
         for (int k = 0; k < 10; ++k)
         {
             const float a = float(k) * IntersectingCirclesFile::kTwoPi / 10.0f;
@@ -562,7 +562,7 @@ void CCirclesMinigameElement::DragStart(SDragGestureEventInfo* info)
         return;
     m_lastDragPoint = ToPivotFrame(info->position);
     m_dragging = true;
-    ClaimSharedPieces();
+    OnPiecesShown();
 }
 
 void CCirclesMinigameElement::DragUpdate(SDragGestureEventInfo* info)
@@ -584,7 +584,7 @@ void CCirclesMinigameElement::DragEnd(SDragGestureEventInfo* info)
 {
     if (!info || !AcceptsDrag())
         return;
-    SnapRotationTarget();
+    SnapRotation();
     m_dragging = false;
 }
 
@@ -658,7 +658,7 @@ int CIntersectingCirclesMinigame::IndexOf(const CCirclesMinigameElement* ring) c
     return -1;
 }
 
-bool CIntersectingCirclesMinigame::CirclesIntersect(const std::shared_ptr<CCirclesMinigameElement>& a,
+bool CIntersectingCirclesMinigame::AreCirclesClose(const std::shared_ptr<CCirclesMinigameElement>& a,
                                                     const std::shared_ptr<CCirclesMinigameElement>& b) const
 {
     if (!a || !b)
@@ -707,7 +707,7 @@ std::vector<SCirclesConnection> CIntersectingCirclesMinigame::GetConnections(con
     for (size_t k = 0; k < m_rings.size(); ++k)
     {
         const std::shared_ptr<CCirclesMinigameElement> other = GetRing(k);
-        if (!other || other == x || !CirclesIntersect(x, other))
+        if (!other || other == x || !AreCirclesClose(x, other))
             continue;
         for (SCirclesConnection connection : FindSharedPositions(x, other))
         {
@@ -726,7 +726,7 @@ std::vector<SCirclesConnection> CIntersectingCirclesMinigame::GetAllConnections(
         {
             const std::shared_ptr<CCirclesMinigameElement> a = GetRing(i);
             const std::shared_ptr<CCirclesMinigameElement> b = GetRing(j);
-            if (i == j || !a || !b || !CirclesIntersect(a, b))
+            if (i == j || !a || !b || !AreCirclesClose(a, b))
                 continue;
             for (SCirclesConnection connection : FindSharedPositions(a, b))
             {
@@ -763,12 +763,12 @@ void CIntersectingCirclesMinigame::AssignExcludedPieces()
     {
         const std::shared_ptr<CCirclesMinigameElement> a = GetRing(size_t(connection.firstRing));
         const std::shared_ptr<CCirclesMinigameElement> b = GetRing(size_t(connection.secondRing));
-        if (!a || !b || a->IsPieceExcluded(connection.firstPiece) || b->IsPieceExcluded(connection.secondPiece))
+        if (!a || !b || a->IsExcluded(connection.firstPiece) || b->IsExcluded(connection.secondPiece))
             continue;
         if (connection.firstRing < connection.secondRing)
-            a->AddExcludedPiece(connection.firstPiece);
+            a->AddExcluded(connection.firstPiece);
         else
-            b->AddExcludedPiece(connection.secondPiece);
+            b->AddExcluded(connection.secondPiece);
     }
 }
 
@@ -777,7 +777,7 @@ void CIntersectingCirclesMinigame::ConnectElements()
     const std::shared_ptr<CIntersectingCirclesMinigame> self = Self();
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
     {
-        ring->SetMinigame(self);
+        ring->SetOwner(self);
         ring->PruneExcludedPieces();
     }
 }
@@ -794,7 +794,7 @@ void CIntersectingCirclesMinigame::InitializeCircles()
     const std::vector<std::shared_ptr<CCirclesMinigameElement>> rings = GetRings();
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : rings)
     {
-        ring->SetMinigame(self);
+        ring->SetOwner(self);
         ring->SetPieceRadius(m_pieceRadius);
         ring->CreatePieces();
     }
@@ -804,7 +804,7 @@ void CIntersectingCirclesMinigame::InitializeCircles()
         const std::shared_ptr<CCirclesMinigameElement> b = GetRing(size_t(connection.secondRing));
         if (!a || !b)
             continue;
-        if (a->IsPieceExcluded(connection.firstPiece))
+        if (a->IsExcluded(connection.firstPiece))
             a->SetPieceType(connection.firstPiece, b->GetPieceType(connection.secondPiece));
         else
             b->SetPieceType(connection.secondPiece, a->GetPieceType(connection.firstPiece));
@@ -826,14 +826,14 @@ void CIntersectingCirclesMinigame::RandomizeCircles()
             chosen->Rotate(int(slots % IntersectingCirclesFile::kScrambleSlots));
     }
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
-        ring->ClaimSharedPieces();
+        ring->OnPiecesShown();
 }
 
-void CIntersectingCirclesMinigame::SolveAllCircles()
+void CIntersectingCirclesMinigame::FillSolvedState()
 {
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
     {
-        ring->Solve();
+        ring->FillWithOwnType();
         SyncSharedPieces(ring.get());
     }
 }
@@ -876,7 +876,7 @@ void CIntersectingCirclesMinigame::OnPropertyChange(const std::shared_ptr<CClass
     const std::shared_ptr<CIntersectingCirclesMinigame> self = Self();
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
     {
-        ring->SetMinigame(self);
+        ring->SetOwner(self);
         ring->SetPieceRadius(m_pieceRadius);
     }
 }
@@ -897,7 +897,7 @@ void CIntersectingCirclesMinigame::FinishGame()
     // finish would move the solved pieces out of their places.
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
         ring->StopTurning();
-    SolveAllCircles();
+    FillSolvedState();
     CBaseMinigame::FinishGame();
 }
 
@@ -912,7 +912,7 @@ void CIntersectingCirclesMinigame::ResetGame()
     if (!IsMinigameActive())
         return;
     for (const std::shared_ptr<CCirclesMinigameElement>& ring : GetRings())
-        ring->ApplyStartingPieceTypes();
+        ring->ApplyStartingTypes();
 }
 
 void RegisterIntersectingCirclesClasses()

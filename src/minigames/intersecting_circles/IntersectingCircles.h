@@ -78,22 +78,22 @@ public:
     // The N slot positions; rebuilt when their count differs from N or when forced.
     virtual const std::vector<vec2>& GetPiecePositions(bool force);
     // The slot (taken modulo N): computed from the radius when ideal, else from the cache.
-    virtual vec2 GetPiecePosition(int slot, bool ideal);
-    virtual vec2 InterpolatePosition(const vec2& a, const vec2& b, float t) const;
+    virtual vec2 GetSlotPosition(int slot, bool ideal);
+    virtual vec2 Lerp(const vec2& a, const vec2& b, float t) const;
     // (sin a R, -cos a R): angle 0 straight up, growing clockwise on screen.
-    virtual vec2 GetPositionAtAngle(float angle) const;
+    virtual vec2 PointOnCircle(float angle) const;
 
     // ---- Pieces
     // Every piece image shown; the other rings hide their copies of the shared places.
-    virtual void ClaimSharedPieces();
+    virtual void OnPiecesShown();
     virtual bool IsSolved() const;
     // Every slot takes "PieceType".
-    virtual void Solve();
+    virtual void FillWithOwnType();
     // The first min(slots, entries) slots take "Starting Piece Types", each
     // with the picture and colour of its type.
-    virtual void ApplyStartingPieceTypes();
-    bool IsPieceExcluded(int slot) const;
-    void AddExcludedPiece(int slot);
+    virtual void ApplyStartingTypes();
+    bool IsExcluded(int slot) const;
+    void AddExcluded(int slot);
     // Replaces "Excluded Pieces" (reported as a change of that field).
     void SetExcludedPieces(const std::vector<int>& slots);
     // 0 for a slot outside the stored types.
@@ -103,7 +103,7 @@ public:
     void HidePiece(int slot);
     void SetPieceRadius(float radius);
     float GetPieceRadius() const { return m_pieceRadius; }
-    void SetMinigame(const std::shared_ptr<CIntersectingCirclesMinigame>& owner) { m_owner = owner; }
+    void SetOwner(const std::shared_ptr<CIntersectingCirclesMinigame>& owner) { m_owner = owner; }
     std::shared_ptr<CIntersectingCirclesMinigame> GetMinigame() const { return m_owner.lock(); }
     // A ring holds at most kMaxRingPieces pieces: a "Number of pieces" past
     // it is refused with an error and the ring holds none (false then).
@@ -116,7 +116,7 @@ public:
     // Moves the pieces by whole slots at once (positive: clockwise), then syncs the shared places.
     void Rotate(int steps);
     // The rotation target to whole steps (a fraction of one half or more rounds up).
-    void SnapRotationTarget();
+    void SnapRotation();
     // Drops any turn outstanding and places the pieces at rest.
     void StopTurning();
     // A turn of a ring let go that still glides ends at once: its remaining
@@ -194,7 +194,7 @@ public:
     ~CIntersectingCirclesMinigame() override;
 
     // Neither missing, and their parent-relative positions at most R1 + R2 + 2r apart.
-    virtual bool CirclesIntersect(const std::shared_ptr<CCirclesMinigameElement>& a,
+    virtual bool AreCirclesClose(const std::shared_ptr<CCirclesMinigameElement>& a,
                                   const std::shared_ptr<CCirclesMinigameElement>& b) const;
     virtual std::vector<SCirclesConnection> FindSharedPositions(const std::shared_ptr<CCirclesMinigameElement>& a,
                                                                 const std::shared_ptr<CCirclesMinigameElement>& b);
@@ -215,7 +215,7 @@ public:
     virtual void InitializeCircles();
     virtual void RandomizeCircles();
     // Every ring filled with its own type, the shared places following.
-    virtual void SolveAllCircles();
+    virtual void FillSolvedState();
     // Finishes when every ring is solved.
     virtual void CheckSolved();
 

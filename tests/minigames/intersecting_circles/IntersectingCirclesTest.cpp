@@ -405,9 +405,9 @@ TEST_F(IntersectingCirclesTest, RingsAreCloseUpToBothRadiiAndTwoPieces)
     for (const auto& [x, close] : {std::pair{640.0f, true}, std::pair{641.0f, false}, std::pair{500.0f, true}})
     {
         b->SetPosition(vec2(x, 300.0f));
-        EXPECT_EQ(Circles()->CirclesIntersect(a, b), close) << x;
+        EXPECT_EQ(Circles()->AreCirclesClose(a, b), close) << x;
     }
-    EXPECT_FALSE(Circles()->CirclesIntersect(a, nullptr));
+    EXPECT_FALSE(Circles()->AreCirclesClose(a, nullptr));
     EXPECT_EQ(Circles()->GetPieceTexture(1), "circle_piece_1.png");
     EXPECT_EQ(Circles()->GetPieceTexture(2), "");
     EXPECT_EQ(Circles()->GetPieceTexture(-1), "");
@@ -550,8 +550,8 @@ TEST_F(IntersectingCirclesTest, SixSlotsByDefaultSlotZeroOnTopAndSlotOneSixtyDeg
     EXPECT_NEAR(slots[0].y, -100.0f, 1e-4f);
     EXPECT_NEAR(slots[1].x, 86.60254f, 1e-3f);
     EXPECT_NEAR(slots[1].y, -50.0f, 1e-3f);
-    EXPECT_NEAR(ring->GetPiecePosition(7, true).x, slots[1].x, 1e-4f);
-    EXPECT_NEAR(ring->GetPiecePosition(7, true).y, slots[1].y, 1e-4f);
+    EXPECT_NEAR(ring->GetSlotPosition(7, true).x, slots[1].x, 1e-4f);
+    EXPECT_NEAR(ring->GetSlotPosition(7, true).y, slots[1].y, 1e-4f);
 }
 
 // The circles fixture loaded into a hierarchy of its own, in play or in the
