@@ -120,8 +120,9 @@ bool CPlayAnimationAction::DoFakeFireAction()
         return false;
     if (const auto scenario = std::dynamic_pointer_cast<CScenario>(target))
     {
-        // A dry run leaves the scene as it was: the direction the firing
-        // would set only chooses the play event ("OnPlay" or
+        // A dry run leaves the scene as it was: a hint search must not turn
+        // or stretch a scenario the player never set going. The direction
+        // the firing would set only chooses the play event ("OnPlay" or
         // "OnPlayBackward"), and the length changes no event at all.
         const bool forward = scenario->IsForwardDirection();
         if (m_objectFlags & kSetDirectionFlag)

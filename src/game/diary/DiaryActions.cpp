@@ -34,6 +34,8 @@ CUnlockDiaryEntryAction::~CUnlockDiaryEntryAction() = default;
 bool CUnlockDiaryEntryAction::DoFireAction()
 {
     const std::shared_ptr<CDiaryPageContent> content = std::dynamic_pointer_cast<CDiaryPageContent>(m_target.lock());
+    // A content no longer attached to a live scene (destroyed while something
+    // still holds it) counts as gone: unlocking it would mark a dead page.
     if (!content || !content->IsInitialized())
         return false;
     content->Unlock();

@@ -363,6 +363,47 @@ TEST_F(DiaryGeneratorTest, AnEntryTheFirstAreaRefusesTakesTheNextAreaOfThePage)
     EXPECT_TRUE(title->GetVisibleFlag());
 }
 
+// The unlock action reports the objective's texts in the fonts of the
+// styles its generator sets, in the generator's order and only for those
+// set; an objective outside every generator is refused by both objective
+// actions on every firing and reports no texts.
+TEST_F(DiaryGeneratorTest, TheUnlockActionReportsTheFontsOfTheSetStylesOnly)
+{
+    auto unlock = Make<CUnlockDiaryObjectiveAction>("FontsQ", "CUnlockDiaryObjectiveAction");
+    Refer(*unlock, "Target", At<CDiaryObjective>("Diary.T2.G2.Q"));
+    std::vector<std::pair<std::string, std::string>> pairs;
+    unlock->GatherFontTexts(pairs);
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(pairs, (Pairs{{"Text24", "TQ"}, {"Text24", "DQ"}}));
+
+    auto full = Make<CUnlockDiaryObjectiveAction>("Fonts2", "CUnlockDiaryObjectiveAction");
+    Refer(*full, "Target", O(2));
+    pairs.assign({{"earlier", "kept"}});
+    full->GatherFontTexts(pairs);
+    const std::string added = At<CLabel>("Diary.Added")->GetFontName();
+    EXPECT_EQ(pairs, (Pairs{{"earlier", "kept"},
+                            {"Text24", "T2"},
+                            {"Text24", "T2"},
+                            {added, "T2"},
+                            {"Text24", "D2"},
+                            {"Text24", "D2"}}));
+
+    const auto stray = Make<CDiaryObjective>("Stray", "CDiaryObjective");
+    auto unlockStray = Make<CUnlockDiaryObjectiveAction>("UnlockStray", "CUnlockDiaryObjectiveAction");
+    auto completeStray = Make<CCompleteDiaryObjectiveAction>("CompleteStray", "CCompleteDiaryObjectiveAction");
+    Refer(*unlockStray, "Target", stray);
+    Refer(*completeStray, "Target", stray);
+    for (int firing = 0; firing < 2; ++firing)
+    {
+        EXPECT_FALSE(unlockStray->DoFireAction());
+        EXPECT_FALSE(completeStray->DoFireAction());
+    }
+    pairs.clear();
+    unlockStray->GatherFontTexts(pairs);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_EQ(stray->GetState(), kObjectiveInactive);
+}
+
 // Too big for every area: the warning, no entry, no labels left, state 0.
 TEST_F(DiaryGeneratorTest, AnObjectiveTooBigForEveryAreaIsRefusedAndLeavesNoLabels)
 {

@@ -654,6 +654,58 @@ TEST_F(DiaryTest, TheDiaryActionsRefuseUnresolvedTargets)
     EXPECT_FALSE(Button()->AcceptsInput());
 }
 
+// The page-turn action at either end of its tab turns nothing and still
+// answers true; between them it turns the way "Show next page" says.
+TEST_F(DiaryTest, ThePageTurnActionAtEitherEndTurnsNothingAndAnswersTrue)
+{
+    for (const int i : {1, 2, 3})
+        Content(i)->Unlock();
+    ASSERT_EQ(J()->GetCurrentPage(), 2);
+    auto turn = Make<CActionLogic>("Turn", "CChangeDiaryPageAction");
+    ASSERT_NE(turn, nullptr);
+    Refer(*turn, "Diary tab", J());
+    SetText(*turn, "Show next page", "1");
+    EXPECT_TRUE(turn->DoFireAction());
+    EXPECT_EQ(J()->GetCurrentPage(), 2) << "already at the last page";
+
+    SetText(*turn, "Show next page", "0");
+    for (const int expected : {1, 0, 0})
+    {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(turn->DoFireAction());
+        EXPECT_EQ(J()->GetCurrentPage(), expected);
+        Frames(17); // the page-flip scenario's 0.25 s and a frame
+    }
+}
+
+// With two diaries in the scene the activate action warns once, takes the
+// first one found and keeps it for later firings without a new search; once
+// that diary is gone it searches again, and the other diary, without a
+// button, gives it nothing to switch.
+TEST_F(DiaryTest, TheActivateActionKeepsTheFirstOfTwoDiariesWhileItLives)
+{
+    const char* const twice = "CActivateDiaryButtonAction found more than one diary! Selecting first found...";
+    const auto second = Make<CDiary>("Second", "CDiary", m_scene->GetRoot());
+    ASSERT_NE(second, nullptr);
+    auto activate = Make<CActivateDiaryButtonAction>("Activate", "CActivateDiaryButtonAction");
+    ASSERT_NE(activate, nullptr);
+    LogCapture log;
+    SetText(*activate, "Activate", "0");
+    EXPECT_TRUE(activate->DoFireAction());
+    EXPECT_FALSE(Button()->AcceptsInput()) << "the first diary's button";
+    EXPECT_EQ(log.Count(twice), 1u);
+    SetText(*activate, "Activate", "1");
+    EXPECT_TRUE(activate->DoFireAction());
+    EXPECT_TRUE(Button()->AcceptsInput());
+    EXPECT_EQ(log.Count(twice), 1u) << "the kept diary needs no new search";
+
+    m_scene->DestroyObject(Diary());
+    ASSERT_EQ(m_scene->FindObjectByPath("Diary"), nullptr);
+    EXPECT_FALSE(activate->DoFireAction());
+    EXPECT_EQ(log.Count(twice), 1u) << "one diary left";
+    EXPECT_FALSE(log.Contains("CActivateDiaryButtonAction could not find diary!"));
+}
+
 // Loaded for editing, the diary keeps its stored visibility and stays
 // uninitialised; still, being the diary loaded last, it is the one
 // registered. A diary's "Diary button" edited to a button makes that button

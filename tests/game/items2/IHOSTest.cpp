@@ -57,6 +57,14 @@ struct CLayoutAttacher : CIHOSInventory
         (inventory.*(&CLayoutAttacher::SetSlotsLayout))(layout);
     }
 };
+// The same for the plain inventory, which never attaches one itself.
+struct CPlainLayoutAttacher : CItemV2Inventory
+{
+    static void Attach(CItemV2Inventory& inventory, const std::shared_ptr<CItemInvSlotsLayout>& layout)
+    {
+        (inventory.*(&CPlainLayoutAttacher::SetSlotsLayout))(layout);
+    }
+};
 TARVO_IMPLEMENT_CLASS(CRefreshNotingLayout, 0)
 bool CRefreshNotingLayout::RegisterFields(const std::shared_ptr<CClassTypeInfo>&)
 {
@@ -940,6 +948,76 @@ TEST_F(IHOSTest, ThePlainLayoutLinksMakesNoSlotsAndHandsItsLiveSlotsOverOnCleari
     layout->ClearSlots();
     EXPECT_EQ(layout->GetInventory(), nullptr);
     EXPECT_TRUE(m_project->queued.empty());
+}
+
+// The plain inventory takes no item and always takes part. Its items are
+// those of its attached layout's slots, in the slots' order after what the
+// caller already holds: empty slots and slots that are gone add nothing, and
+// without a layout or without an item it answers false and adds nothing.
+TEST_F(IHOSTest, ThePlainInventoryListsTheItemsOfItsLayoutsSlotsAndTakesNone)
+{
+    const auto inventory = Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    const auto layout = Make<CItemInvSlotsLayout>("Layout", "CItemInvSlotsLayout", inventory);
+    const auto a = Make<CItemV2Instance>("A", "CItemV2Instance");
+    const auto b = Make<CItemV2Instance>("B", "CItemV2Instance");
+    ASSERT_TRUE(inventory && layout && a && b);
+    EXPECT_TRUE(inventory->IsActive());
+    EXPECT_FALSE(inventory->CanAcceptItem(a));
+    EXPECT_FALSE(inventory->AddItem(a, true));
+
+    const auto earlier = Make<CItemV2Instance>("Earlier", "CItemV2Instance");
+    std::vector<std::shared_ptr<CItemV2Instance>> items{earlier};
+    EXPECT_FALSE(inventory->GetItems(items)) << "no layout";
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<CItemV2Instance>>{earlier}));
+
+    CPlainLayoutAttacher::Attach(*inventory, layout);
+    std::vector<std::shared_ptr<CItemV2Owner>> slots;
+    for (const char* name : {"S0", "S1", "S2", "S3", "S4"})
+    {
+        slots.push_back(Make<CItemV2Owner>(name, "CItemV2InvSlot", inventory));
+        ASSERT_NE(slots.back(), nullptr);
+        layout->GetSlots().emplace_back(slots.back()->GetGUID());
+    }
+    EXPECT_FALSE(inventory->GetItems(items)) << "every slot empty";
+    EXPECT_EQ(items.size(), 1u);
+
+    Refer(*slots[1], "Item Instance", a);
+    Refer(*slots[3], "Item Instance", b);
+    const auto lost = Make<CItemV2Instance>("Lost", "CItemV2Instance");
+    Refer(*slots[4], "Item Instance", lost);
+    m_scene->DestroyObject(slots[4]);
+    EXPECT_TRUE(inventory->GetItems(items));
+    EXPECT_EQ(items, (std::vector<std::shared_ptr<CItemV2Instance>>{earlier, a, b}));
+}
+
+// Without a "Slot Template" the first request makes the green default one
+// under the inventory, far outside the screen, and keeps it; a template set
+// in content is handed out as it is.
+TEST_F(IHOSTest, TheSlotTemplateIsMadeOnceUnlessContentSetsOne)
+{
+    const auto inventory = Make<CItemV2Inventory>("Plain", "CItemV2Inventory");
+    ASSERT_NE(inventory, nullptr);
+    const std::shared_ptr<CWidget> made = inventory->GetSlotTemplate();
+    const auto panel = std::dynamic_pointer_cast<CPanel>(made);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetName(), "_Slot_Template");
+    EXPECT_EQ(panel->GetParent(), inventory);
+    EXPECT_FLOAT_EQ(panel->GetWidth(), 100.0f);
+    EXPECT_FLOAT_EQ(panel->GetHeight(), 100.0f);
+    EXPECT_TRUE(panel->GetPosition().Equals(vec2(-1000.0f, -1000.0f), 1e-4f));
+    EXPECT_TRUE(panel->GetNoInput());
+    EXPECT_EQ(panel->GetTextureName(), "_whiteTex.png");
+    const color green = panel->GetColor();
+    EXPECT_EQ(std::vector<float>({green.r, green.g, green.b, green.a}), std::vector<float>({0.0f, 1.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(inventory->GetSlotTemplate(), made);
+    EXPECT_EQ(inventory->GetChildCount(), 1);
+
+    const auto other = Make<CItemV2Inventory>("Other", "CItemV2Inventory");
+    const auto own = Make<CWidget>("Own", "CWidget");
+    ASSERT_TRUE(other && own);
+    Refer(*other, "Slot Template", own);
+    EXPECT_EQ(other->GetSlotTemplate(), own);
+    EXPECT_EQ(other->GetChildCount(), 0);
 }
 
 // After a finish the next search's row takes the slot names from the first:
