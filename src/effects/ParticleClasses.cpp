@@ -288,7 +288,8 @@ void CParticleSystem::RemChild(int index)
 {
     const bool existed = index >= 0 && index < GetChildCount();
     CHierarchyRoot::RemChild(index);
-    // A tree being torn down is not an edit: the instance keeps its records.
+    // A tree being torn down is not an edit: the instance keeps its records
+    // (else releasing a loaded tree would erase the emitters that play).
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy || hierarchy->IsFinalizing())
         return;
@@ -339,6 +340,9 @@ void CParticleSystem::OnLoad()
 {
     CHierarchyRoot::OnLoad();
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    // The instance being filled first: a file in a folder names its tree
+    // without the folder, so a look-up by name alone would bind the tree to a
+    // new, empty instance and the effect would play nothing.
     std::shared_ptr<CEffectInstance2D> instance = manager ? manager->GetLoadingInstance() : nullptr;
     if (!instance && manager)
         instance = manager->GetEffectInstance(GetName(), false);
