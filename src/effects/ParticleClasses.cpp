@@ -805,8 +805,8 @@ void CEffectInstance2D::BuildEditorHierarchy()
     const uint32_t count = GetEmitterCount();
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
     std::shared_ptr<CEffectInstance2D> shared = manager ? manager->GetEffectInstance(m_name, false) : nullptr;
-    const auto root = std::dynamic_pointer_cast<CParticleSystem>(
-        hierarchy->CreateObject(m_name, "CParticleSystem", nullptr));
+    const auto root =
+        std::dynamic_pointer_cast<CParticleSystem>(hierarchy->CreateObject(m_name, "CParticleSystem", nullptr));
     if (!root || shared.get() != this)
     {
         if (root && shared.get() != this)
