@@ -545,7 +545,7 @@ void CEffectInstance2D::MoveEmitter(uint32_t from, uint32_t to)
 std::shared_ptr<IHierarchy> CEffectInstance2D::GetEditorHierarchy()
 {
     if (!m_editorHierarchy)
-        m_editorHierarchy = BuildEffectEditorHierarchy(*this);
+        BuildEditorHierarchy();
     return m_editorHierarchy;
 }
 

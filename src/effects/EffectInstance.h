@@ -249,7 +249,7 @@ public:
     SEffectDescriptor& GetEffectDescriptor() { return m_effect; }
     const SEffectDescriptor& GetEffectDescriptor() const { return m_effect; }
 
-    // The editable tree of this instance, built on first call (see ParticleClasses.h).
+    // The editable tree of this instance, built on first call (BuildEditorHierarchy).
     std::shared_ptr<IHierarchy> GetEditorHierarchy();
 
     // ---- Run states
@@ -269,6 +269,10 @@ public:
     bool Advance(SEffectRunState& state, const matrix4& transform, float dt) const;
 
 private:
+    // Makes the editable tree (a root bound to this instance, one emitter and
+    // its particle object per descriptor) and keeps it as the editor
+    // hierarchy; defined with the particle classes (ParticleClasses.cpp).
+    void BuildEditorHierarchy();
     void Step(SEffectRunState& state, const vec2& localMove, const matrix4& transform, float dt) const;
     void EmitParticles(const SEmitterDescriptor& e, SEmitterRunState& r, int32_t n, const vec2& localMove,
                        const matrix4& transform, const IParticleGenMap* genMap, const vec2& genMapSize) const;

@@ -288,7 +288,8 @@ void CParticleSystem::RemChild(int index)
 {
     const bool existed = index >= 0 && index < GetChildCount();
     CHierarchyRoot::RemChild(index);
-    // A tree being torn down is not an edit: the instance keeps its records.
+    // A tree being torn down is not an edit: the instance keeps its records
+    // (else releasing a loaded tree would erase the emitters that play).
     const std::shared_ptr<IHierarchy> hierarchy = GetHierarchy();
     if (!hierarchy || hierarchy->IsFinalizing())
         return;
@@ -339,6 +340,9 @@ void CParticleSystem::OnLoad()
 {
     CHierarchyRoot::OnLoad();
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    // The instance being filled first: a file in a folder names its tree
+    // without the folder, so a look-up by name alone would bind the tree to a
+    // new, empty instance and the effect would play nothing.
     std::shared_ptr<CEffectInstance2D> instance = manager ? manager->GetLoadingInstance() : nullptr;
     if (!instance && manager)
         instance = manager->GetEffectInstance(GetName(), false);
@@ -791,23 +795,24 @@ void CParticle2D::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 
 // ---- The editable tree of an instance
 
-std::shared_ptr<IHierarchy> BuildEffectEditorHierarchy(CEffectInstance2D& instance)
+void CEffectInstance2D::BuildEditorHierarchy()
 {
     const std::shared_ptr<CHierarchy> hierarchy = CreateHierarchy(true);
     if (!hierarchy)
-        return nullptr;
-    hierarchy->SetName(instance.GetName());
-    const uint32_t count = instance.GetEmitterCount();
+        return;
+    m_editorHierarchy = hierarchy;
+    hierarchy->SetName(m_name);
+    const uint32_t count = GetEmitterCount();
     const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
-    std::shared_ptr<CEffectInstance2D> shared = manager ? manager->GetEffectInstance(instance.GetName(), false) : nullptr;
-    const auto root = std::dynamic_pointer_cast<CParticleSystem>(
-        hierarchy->CreateObject(instance.GetName(), "CParticleSystem", nullptr));
-    if (!root || shared.get() != &instance)
+    std::shared_ptr<CEffectInstance2D> shared = manager ? manager->GetEffectInstance(m_name, false) : nullptr;
+    const auto root =
+        std::dynamic_pointer_cast<CParticleSystem>(hierarchy->CreateObject(m_name, "CParticleSystem", nullptr));
+    if (!root || shared.get() != this)
     {
-        if (root && shared.get() != &instance)
+        if (root && shared.get() != this)
             LogError(__FILE__, __LINE__, "Tarvo::CEffectInstance2D::BuildEditorHierarchy", 1,
-                     "Failed to get effect instance: %s", instance.GetName().c_str());
-        return hierarchy;
+                     "Failed to get effect instance: %s", m_name.c_str());
+        return;
     }
     root->BindInstance(shared);
     for (uint32_t i = 0; i < count; ++i)
@@ -823,7 +828,7 @@ std::shared_ptr<IHierarchy> BuildEffectEditorHierarchy(CEffectInstance2D& instan
         (void)particle;
     }
     // Every emitter appended a default record; keep only the original ones.
-    instance.TruncateEmitters(count);
+    TruncateEmitters(count);
     for (int i = 0; i < root->GetChildCount(); ++i)
         if (const auto emitter = std::dynamic_pointer_cast<CEmitter2D>(root->GetChild(i)))
         {
@@ -832,6 +837,5 @@ std::shared_ptr<IHierarchy> BuildEffectEditorHierarchy(CEffectInstance2D& instan
                 if (const auto particle = std::dynamic_pointer_cast<CParticle2D>(emitter->GetChild(j)))
                     particle->RefreshFromDescriptor();
         }
-    return hierarchy;
 }
 } // namespace Tarvo

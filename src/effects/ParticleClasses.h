@@ -197,7 +197,4 @@ private:
     // Only the particle fields of the record are used.
     SEmitterDescriptor m_values;
 };
-
-// Builds the editable tree of an instance (used by CEffectInstance2D::GetEditorHierarchy).
-std::shared_ptr<IHierarchy> BuildEffectEditorHierarchy(CEffectInstance2D& instance);
 } // namespace Tarvo

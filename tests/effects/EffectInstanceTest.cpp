@@ -979,6 +979,89 @@ TEST_F(EffectPlayTest, TimeMultiplierOffsetStartAndFastForward)
     EXPECT_FALSE(effect->IsBusy());
 }
 
+// Entering a location plays an "Autostart" effect; with "Autostart Once"
+// (set on every new effect) only the first entry does.
+TEST_F(EffectPlayTest, AutostartPlaysOnEnteringAndAutostartOnceOnlyTheFirstTime)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    WriteFile("auto.tarvoeffect", CompiledEffect({e}));
+    for (const bool once : {true, false})
+    {
+        SCOPED_TRACE(once ? "once" : "every time");
+        CEffectWatcher::Journal().clear();
+        const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("auto.tarvoeffect");
+        ASSERT_NE(effect, nullptr);
+        EXPECT_TRUE(effect->FindProperty("Autostart Once", "")->GetValueAsBool());
+        ASSERT_TRUE(effect->FindProperty("Autostart", "")->SetValue(true));
+        if (!once)
+        {
+            ASSERT_TRUE(effect->FindProperty("Autostart Once", "")->SetValue(false));
+        }
+        effect->EnterLocation();
+        EXPECT_TRUE(effect->IsPlaying());
+        EXPECT_EQ(effect->FindProperty("Autostart", "")->GetValueAsBool(), !once);
+        effect->Stop();
+        effect->EnterLocation();
+        EXPECT_EQ(effect->IsPlaying(), !once);
+        const std::vector<std::string> expected = once ? std::vector<std::string>{"OnPlay", "OnStop"}
+                                                       : std::vector<std::string>{"OnPlay", "OnStop", "OnPlay"};
+        EXPECT_EQ(CEffectWatcher::Journal(), expected);
+        m_hierarchy->DestroyObject(effect->GetGUID());
+    }
+}
+
+// "On Top" draws at priority 15, otherwise 7; a playing effect that comes
+// back from a save starts its run (pre-run with "Offset Start") without
+// "OnPlay".
+TEST_F(EffectPlayTest, PlayAndALoadedPlayingEffectSetTheDrawPriorityAndStartTheRun)
+{
+    SEmitterBytes e;
+    e.texture = "spark.png";
+    WriteFile("top.tarvoeffect", CompiledEffect({e}, 0, false, 0.5f));
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("top.tarvoeffect");
+    ASSERT_NE(effect, nullptr);
+    ASSERT_TRUE(effect->FindProperty("On Top", "")->SetValue(true));
+    effect->Play();
+    EXPECT_EQ(effect->GetDrawPriority(), 15);
+    effect->Stop();
+    ASSERT_TRUE(effect->FindProperty("On Top", "")->SetValue(false));
+    effect->Play();
+    EXPECT_EQ(effect->GetDrawPriority(), 7);
+    effect->Stop();
+
+    CEffectWatcher::Journal().clear();
+    ASSERT_TRUE(effect->FindProperty("On Top", "")->SetValue(true));
+    ASSERT_TRUE(effect->FindProperty("Offset Start", "")->SetValue(true));
+    ASSERT_TRUE(effect->FindProperty("Playing", "")->SetValue(true));
+    effect->OnLoad();
+    EXPECT_TRUE(effect->IsPlaying());
+    EXPECT_TRUE(effect->GetRunState().active);
+    EXPECT_FLOAT_EQ(effect->GetRunState().time, 0.5f);
+    EXPECT_EQ(effect->GetDrawPriority(), 15);
+    EXPECT_TRUE(CEffectWatcher::Journal().empty());
+}
+
+// A new effect is 50 by 50. A pivot moves the effect by that much and goes
+// back to (0, 0); its width and height change nothing else.
+TEST_F(EffectPlayTest, APivotMovesTheEffectAndTheBoxChangesNothingElse)
+{
+    const std::shared_ptr<CParticleEffect2D> effect = MakeEffect("");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_EQ(effect->GetWidth(), 50.0f);
+    EXPECT_EQ(effect->GetHeight(), 50.0f);
+    effect->SetPosition(vec2(10, 20));
+    ASSERT_TRUE(effect->FindProperty("Pivot", "Transformation")->SetValue(vec2(5, -3)));
+    EXPECT_EQ(effect->GetPivot(), vec2(0, 0));
+    EXPECT_EQ(effect->GetPosition(), vec2(15, 17));
+    ASSERT_TRUE(effect->FindProperty("Width", "")->SetValue(80.0f));
+    ASSERT_TRUE(effect->FindProperty("Height", "")->SetValue(30.0f));
+    EXPECT_EQ(effect->GetWidth(), 80.0f);
+    EXPECT_EQ(effect->GetHeight(), 30.0f);
+    EXPECT_EQ(effect->GetPivot(), vec2(0, 0));
+    EXPECT_EQ(effect->GetPosition(), vec2(15, 17));
+}
+
 // ---- Editor helpers
 
 TEST_F(EffectPlayTest, TheHelperHitTestUsesTheBoxCentredOnTheOrigin)

@@ -224,6 +224,31 @@ TEST_F(EffectManagerTest, MissingEffectsGiveAnEmptyInstance)
     EXPECT_EQ(none->GetEmitterCount(), 0u);
 }
 
+// A tree read by an editor binds to the instance of its root's name and
+// appends one record per child after those the instance holds: the two
+// emitters fill records 0 and 1 (the third child is no emitter and leaves
+// record 2 as it was), the appended ones stay at their defaults.
+TEST_F(EffectManagerTest, ATreeReadByNameAppendsARecordPerChildAfterThoseHeld)
+{
+    SaveEffect("held.kelm_effect", {"Smoke", "Sparks"});
+    const std::shared_ptr<CEffectManager> manager = CEffectManager::GetInstance();
+    const std::shared_ptr<CEffectInstance2D> instance = manager->GetEffectInstance("held", false);
+    ASSERT_NE(instance, nullptr);
+    for (int i = 0; i < 3; ++i)
+        instance->GetEmitter(instance->AddEmitter()).texture = "old" + std::to_string(i) + ".png";
+    const std::shared_ptr<IHierarchy> tree = ParticleEffectFiles::Load("held.kelm_effect", false, false);
+    ASSERT_NE(tree, nullptr);
+    const auto root = std::dynamic_pointer_cast<CParticleSystem>(tree->GetRoot());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->GetBoundInstance(), instance);
+    ASSERT_EQ(instance->GetEmitterCount(), 6u);
+    const std::vector<std::string> textures = {"Smoke.png", "Sparks.png", "old2.png", "", "", ""};
+    for (uint32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(instance->GetEmitter(i).texture, textures[i]) << i;
+    tree->Finalize();
+    EXPECT_EQ(instance->GetEmitterCount(), 6u) << "releasing the tree keeps the records";
+}
+
 // ---- Descriptor objects bound to an instance
 
 namespace
