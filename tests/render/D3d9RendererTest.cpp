@@ -172,6 +172,35 @@ TEST_F(D3d9RendererTest, AStageColourPastTheIntRangeReachesTheDeviceHeldAtItsEnd
     EXPECT_EQ(value, 0x7EFF0000u) << "alpha 382 & 255, red the int range's end, green 0, blue its other end";
 }
 
+// The alpha reference is value x 255 truncated, held within the device's
+// 0..255; a value content gives past the int range (or not a number) reaches
+// the device as that range's end (0) instead of a float with no int.
+TEST_F(D3d9RendererTest, TheAlphaReferenceReachesTheDeviceTruncatedWithinItsRange)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const struct
+    {
+        float value;
+        DWORD sent;
+    } cases[] = {{0.5f, 127u}, {1.0f, 255u},  {0.999f, 254u}, {2.0f, 255u},
+                 {-0.5f, 0u},  {1e30f, 255u}, {-1e30f, 0u},   {std::numeric_limits<float>::quiet_NaN(), 0u},
+                 {0.25f, 63u}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        m_renderer->SetAlphaRefVal(c.value);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->Render(PrimitiveType::TriangleList);
+        EXPECT_TRUE(m_renderer->EndScene());
+        DWORD value = 12345u;
+        ASSERT_EQ(Device()->GetRenderState(D3DRS_ALPHAREF, &value), D3D_OK);
+        EXPECT_EQ(value, c.sent);
+    }
+}
+
 TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
