@@ -16,6 +16,7 @@
 #include "scene/LoadReport.h"
 #include "scene/ObjectCollection.h"
 
+#include <cctype>
 #include <cstdint>
 #include <mutex>
 
@@ -48,11 +49,14 @@ std::vector<std::string> SplitByChar(const std::string& text, char separator)
     }
 }
 
-// Leading decimal digits (with an optional sign) as a number; 0 when the text
-// does not start with one. Large values stop growing instead of overflowing.
+// Leading decimal digits (after blanks, with an optional sign) as a number; 0
+// when the text does not start with one. Large values stop growing instead of
+// overflowing.
 int64_t LeadingNumber(const std::string& text)
 {
     size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
