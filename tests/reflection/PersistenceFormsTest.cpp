@@ -404,6 +404,18 @@ TEST_F(PersistenceForms, CustomDataBlockAndPieceSizes)
         EXPECT_EQ(loaded->loadedCustom, c.custom);
     }
 
+    // A length past the record's end is damage, not custom data: nothing of
+    // what follows reaches the class.
+    {
+        const std::vector<uint8_t> cut{20, 0, 0, 0, 1, 2, 3};
+        const auto loaded = MakePersistObject(KELM_GUID());
+        LogCapture log;
+        uint32_t read = 0;
+        EXPECT_FALSE(loaded->ReadCustomDataBlock(ReaderOf(cut), nullptr, uint32_t(cut.size()), read));
+        EXPECT_FALSE(loaded->customLoaded);
+        EXPECT_EQ(log.Count("Custom data of 20 bytes does not fit in the 3 bytes left"), 1u);
+    }
+
     // The chunk form: the same object with ten bytes is 14 bytes longer.
     const auto chunkRecord = [](const std::vector<uint8_t>& custom)
     {
