@@ -344,7 +344,9 @@ void CHierarchy::DoAddChild(const std::shared_ptr<CHierarchyObject>& parent,
             if (m_root && m_root != child)
             {
                 LogWarning(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoAddChild", 1, "Changing root in hierarchy");
-                // The replaced root's tree leaves the scene for good.
+                // The replaced root's tree leaves the scene for good: kept in
+                // the registry it would live on outside every walk, its
+                // objects still found by their GUIDs as this document's.
                 const std::shared_ptr<CHierarchyObject> old = m_root;
                 DoDestroyObject(old, true);
             }
