@@ -764,6 +764,17 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     EXPECT_EQ(bar->GetValue(), 0.0f);
     SetPropertyValue(*bar, "Bar Source", std::string());
     EXPECT_FALSE(bar->GetBarImage()->IsVisible());
+    SetPropertyValue(*bar, "Bar Source", std::string("other_bar.png"));
+    EXPECT_TRUE(bar->GetBarImage()->IsVisible());
+    EXPECT_EQ(bar->GetBarImage()->GetTextureName(), "other_bar.png");
+
+    // Background first, then the bar, the foreground on top.
+    bar->ApplyDrawOrder(true);
+    const uint32_t background = bar->GetBackgroundImage()->GetDrawOrder();
+    const uint32_t cut = bar->GetBarImage()->GetDrawOrder();
+    const uint32_t foreground = bar->GetForegroundImage()->GetDrawOrder();
+    EXPECT_LT(background, cut);
+    EXPECT_LT(cut, foreground);
 }
 } // namespace
 
