@@ -201,6 +201,47 @@ TEST_F(D3d9RendererTest, TheAlphaReferenceReachesTheDeviceTruncatedWithinItsRang
     }
 }
 
+// A stage's operations wait while it is disabled and go out when it is
+// enabled; an operation without a translation is kept but sends nothing.
+TEST_F(D3d9RendererTest, StageOperationsReachTheDeviceOnlyForAnEnabledStage)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const auto draw = [&]
+    {
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->Render(PrimitiveType::TriangleList);
+        EXPECT_TRUE(m_renderer->EndScene());
+    };
+    const auto stageState = [&](D3DTEXTURESTAGESTATETYPE type)
+    {
+        DWORD value = 12345u;
+        EXPECT_EQ(Device()->GetTextureStageState(2, type, &value), D3D_OK);
+        return value;
+    };
+    m_renderer->SetColorOp(2, StageOp::SelectArg1);
+    m_renderer->SetAlphaOp(2, StageOp::Add);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_DISABLE));
+
+    m_renderer->EnableStage(2, true);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_SELECTARG1));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_ADD));
+
+    m_renderer->SetColorOp(2, 5);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_SELECTARG1));
+
+    m_renderer->EnableStage(2, false);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_DISABLE));
+}
+
 TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
