@@ -242,6 +242,36 @@ TEST_F(D3d9RendererTest, StageOperationsReachTheDeviceOnlyForAnEnabledStage)
     EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_DISABLE));
 }
 
+// Layer darkening: every draw goes out lit, on black ambient, blending by the
+// inverse of the layer factor and the factor. Depth stays off without a
+// depth buffer whatever is asked.
+TEST_F(D3d9RendererTest, LayerDarkeningDrawsWithTheLayerFactorAndDepthIsOnlyRecorded)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const auto renderState = [&](D3DRENDERSTATETYPE type)
+    {
+        DWORD value = 12345u;
+        EXPECT_EQ(Device()->GetRenderState(type, &value), D3D_OK);
+        return value;
+    };
+    const DWORD depthBefore = renderState(D3DRS_ZENABLE);
+    m_renderer->SetLayerFactor(0.5f);
+    m_renderer->EnableLayerDarkening(true);
+    m_renderer->EnableZBuffer(depthBefore == FALSE);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->Render(PrimitiveType::TriangleList);
+    EXPECT_TRUE(m_renderer->EndScene());
+    EXPECT_EQ(renderState(D3DRS_LIGHTING), DWORD(TRUE));
+    EXPECT_EQ(renderState(D3DRS_AMBIENT), 0xFF000000u);
+    EXPECT_EQ(renderState(D3DRS_BLENDFACTOR), 0x7F7F7F7Fu);
+    EXPECT_EQ(renderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_INVBLENDFACTOR));
+    EXPECT_EQ(renderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_BLENDFACTOR));
+    EXPECT_EQ(renderState(D3DRS_ZENABLE), depthBefore);
+}
+
 TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
