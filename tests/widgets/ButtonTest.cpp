@@ -735,6 +735,15 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     auto bar = MakeLogged<CProgressBar>("CLoggedProgressBar", "bar");
     EXPECT_EQ(bar->GetWidth(), 212.0f);
     EXPECT_EQ(bar->GetHeight(), 33.0f);
+    EXPECT_EQ(bar->GetBackgroundImage()->GetTextureName(), "progress_background.png");
+    EXPECT_EQ(bar->GetBarImage()->GetTextureName(), "progress_bar.png");
+    EXPECT_EQ(bar->GetForegroundImage()->GetTextureName(), "progress_foreground.png");
+    bar->SetValue(1.0f);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 206.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetHeight(), 29.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetTransform().m[3][1], 2.0f);
+    EXPECT_THAT(TakeLog(), ElementsAre("bar actions OnDone"));
     bar->SetWidth(206.0f); // inner width 200
     bar->SetValue(0.25f);
     bar->Update(0.0f);
