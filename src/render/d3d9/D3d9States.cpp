@@ -417,6 +417,8 @@ bool cD3D9BaseRenderer::BindVertexDef(IVertexDef* definition)
     m_boundVertexDef = definition;
     if (definition->Apply(0))
         return true;
+    // Kept as bound after a failed apply, the same layout would answer true
+    // next time without ever reaching the device.
     m_boundVertexDef = nullptr;
     return false;
 }
