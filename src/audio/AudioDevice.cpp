@@ -60,6 +60,8 @@ bool CreateAudioDevice(const std::shared_ptr<IFileSystem>& fileSystem, IKelm* co
         // A machine without a sound output is no fault of the game's.
         TARVO_LOG_WARNING(1, "The audio device of kind %d failed to initialize; the game runs without sound",
                           kind);
+        // No device is left to release, so nothing else would clear the
+        // core pointer: it would outlive the core it names.
         globals.core = nullptr;
         return false;
     }

@@ -1,7 +1,5 @@
 #include "audio/NullDevice.h"
 
-#include <cmath>
-
 namespace Tarvo
 {
 bool CNullSound::Load(const std::string& /*fileName*/)
@@ -31,7 +29,6 @@ std::shared_ptr<IMusicLow> CNullDevice::CreateMusic()
 
 void CNullDevice::SetVolume(float volume)
 {
-    if (std::isfinite(volume))
-        m_volume = volume;
+    m_volume = volume;
 }
 } // namespace Tarvo

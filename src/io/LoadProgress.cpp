@@ -9,20 +9,13 @@ void SLoadProgress::Clear()
 
 float SLoadProgress::GetPercent() const
 {
-    // Single precision throughout: each product is rounded to a float before
-    // it is added, and the running sum after each stage. Separate statements
-    // keep the compiler from fusing a product into its sum.
-    const float file = fileStage * kFileWeight;
-    const float hierarchy = hierarchyStage * kHierarchyWeight;
-    const float spare = spareStage * kSpareWeight;
-    const float finalize = finalizeStage * kFinalizeWeight;
-    const float synchronize = synchronizeStage * kSynchronizeWeight;
-    float sum = file;
-    sum = sum + hierarchy;
-    sum = sum + spare;
-    sum = sum + finalize;
-    sum = sum + synchronize;
-    const float percent = sum * 100.0f;
-    return percent;
+    // Each product is formed in double precision from the float fraction and
+    // the float weight; the running sum is rounded to a float after each stage.
+    float sum = float(double(fileStage) * double(kFileWeight));
+    sum = float(double(sum) + double(hierarchyStage) * double(kHierarchyWeight));
+    sum = float(double(sum) + double(spareStage) * double(kSpareWeight));
+    sum = float(double(sum) + double(finalizeStage) * double(kFinalizeWeight));
+    sum = float(double(sum) + double(synchronizeStage) * double(kSynchronizeWeight));
+    return float(double(sum) * 100.0);
 }
 } // namespace Tarvo

@@ -22,8 +22,8 @@ struct SLoadProgress
 
     void Clear();
     // The weighted percentage, not clamped: each stage's fraction times its
-    // weight, summed in stage order, times 100, all in single precision (each
-    // product and each partial sum rounded to a float).
+    // weight (the product in double precision), summed in stage order with the
+    // running sum rounded to a float after each stage, times 100.
     float GetPercent() const;
 };
 } // namespace Tarvo

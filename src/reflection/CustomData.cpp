@@ -57,6 +57,9 @@ bool CRttiClass::ReadCustomDataBlock(const std::shared_ptr<IStreamReader>& reade
     bytes = 4;
     if (length == 0)
         return true;
+    // A length past the record's end is a damaged record: reading it would
+    // take the next object's bytes, and answering true would report the
+    // damage as a good load.
     if (length > in.Left())
     {
         TARVO_LOG_ERROR(0, "Custom data of %u bytes does not fit in the %u bytes left of %s", length, in.Left(),

@@ -16,6 +16,7 @@
 #include "scene/LoadReport.h"
 #include "scene/ObjectCollection.h"
 
+#include <cctype>
 #include <cstdint>
 #include <mutex>
 
@@ -48,11 +49,14 @@ std::vector<std::string> SplitByChar(const std::string& text, char separator)
     }
 }
 
-// Leading decimal digits (with an optional sign) as a number; 0 when the text
-// does not start with one. Large values stop growing instead of overflowing.
+// Leading decimal digits (after blanks, with an optional sign) as a number; 0
+// when the text does not start with one. Large values stop growing instead of
+// overflowing.
 int64_t LeadingNumber(const std::string& text)
 {
     size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+        ++i;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         negative = text[i++] == '-';
@@ -340,7 +344,9 @@ void CHierarchy::DoAddChild(const std::shared_ptr<CHierarchyObject>& parent,
             if (m_root && m_root != child)
             {
                 LogWarning(kSourceFile, __LINE__, "Tarvo::CHierarchy::DoAddChild", 1, "Changing root in hierarchy");
-                // The replaced root's tree leaves the scene for good.
+                // The replaced root's tree leaves the scene for good: kept in
+                // the registry it would live on outside every walk, its
+                // objects still found by their GUIDs as this document's.
                 const std::shared_ptr<CHierarchyObject> old = m_root;
                 DoDestroyObject(old, true);
             }

@@ -24,9 +24,10 @@ TEST(LoadProgress, WeightedPercentage)
         SLoadProgress progress;
         float expected;
     };
-    // The expected values are exact: every product and every partial sum is
-    // rounded to single precision, stage by stage. The last three rows come
-    // out one step of the float lower when a product is kept wider than a
+    // The expected values are exact: each product is formed in double
+    // precision from the float fraction and the float weight, and the running
+    // sum is rounded to single precision after each stage. The last three rows
+    // come out one step of the float higher when a product is rounded to a
     // float before it is added.
     const Case cases[] = {
         {SLoadProgress(), 0.0f},
@@ -38,15 +39,15 @@ TEST(LoadProgress, WeightedPercentage)
         {Stages(1, 1, 0, 1, 1), 105.000008f},
         {Stages(1, 1, 1, 1, 1), 110.0f},
         {Stages(0, 0.5f, 0, 0, 0), 40.0f},
-        {Stages(1, 0.75f, 0, 0, 0), 70.0000076f},
-        {Stages(1, 0.75f, 0, 0.75f, 0), 73.7500076f},
-        {Stages(0, 0, 0, 0.25f, 0.75f), 8.75000095f},
+        {Stages(1, 0.75f, 0, 0, 0), 70.0f},
+        {Stages(1, 0.75f, 0, 0.75f, 0), 73.75f},
+        {Stages(0, 0, 0, 0.25f, 0.75f), 8.75f},
     };
     for (const Case& c : cases)
     {
         const SLoadProgress& p = c.progress;
-        EXPECT_EQ(p.GetPercent(), c.expected) << p.fileStage << " " << p.hierarchyStage << " " << p.spareStage
-                                              << " " << p.finalizeStage << " " << p.synchronizeStage;
+        EXPECT_EQ(p.GetPercent(), c.expected) << p.fileStage << " " << p.hierarchyStage << " " << p.spareStage << " "
+                                              << p.finalizeStage << " " << p.synchronizeStage;
     }
 }
 

@@ -371,6 +371,87 @@ TEST_F(PersistenceForms, CustomDataPiecesFindTheirTag)
     EXPECT_EQ(reader->GetPosition(), 8u);
 }
 
+// Custom data costs U32 0 (stream form) or one byte 0 (chunk form) when a
+// class writes nothing; ten bytes make a 14-byte block and a 15-byte piece.
+TEST_F(PersistenceForms, CustomDataBlockAndPieceSizes)
+{
+    const std::vector<uint8_t> ten{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    struct Case
+    {
+        std::vector<uint8_t> custom;
+        std::vector<uint8_t> block;
+    };
+    std::vector<uint8_t> tenBlock{10, 0, 0, 0};
+    tenBlock.insert(tenBlock.end(), ten.begin(), ten.end());
+    const Case cases[] = {{{}, {0, 0, 0, 0}}, {ten, tenBlock}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.custom.size());
+        const auto object = MakePersistObject(KELM_GUID());
+        object->custom = c.custom;
+        auto writer = std::make_shared<CMemoryStreamWriter>();
+        uint32_t written = 99;
+        EXPECT_TRUE(object->WriteCustomDataBlock(writer, written));
+        EXPECT_EQ(writer->GetBytes(), c.block);
+        EXPECT_EQ(written, uint32_t(c.block.size()));
+
+        const auto loaded = MakePersistObject(KELM_GUID());
+        const auto reader = ReaderOf(c.block);
+        uint32_t read = 99;
+        EXPECT_TRUE(loaded->ReadCustomDataBlock(reader, nullptr, uint32_t(c.block.size()), read));
+        EXPECT_EQ(read, uint32_t(c.block.size()));
+        EXPECT_EQ(loaded->customLoaded, !c.custom.empty());
+        EXPECT_EQ(loaded->loadedCustom, c.custom);
+    }
+
+    // A length past the record's end is damage, not custom data: nothing of
+    // what follows reaches the class.
+    {
+        const std::vector<uint8_t> cut{20, 0, 0, 0, 1, 2, 3};
+        const auto loaded = MakePersistObject(KELM_GUID());
+        LogCapture log;
+        uint32_t read = 0;
+        EXPECT_FALSE(loaded->ReadCustomDataBlock(ReaderOf(cut), nullptr, uint32_t(cut.size()), read));
+        EXPECT_FALSE(loaded->customLoaded);
+        EXPECT_EQ(log.Count("Custom data of 20 bytes does not fit in the 3 bytes left"), 1u);
+    }
+
+    // The chunk form: the same object with ten bytes is 14 bytes longer.
+    const auto chunkRecord = [](const std::vector<uint8_t>& custom)
+    {
+        const auto object = MakePersistObject(KELM_GUID());
+        object->custom = custom;
+        auto writer = std::make_shared<CMemoryStreamWriter>();
+        CGameSaver saver;
+        EXPECT_TRUE(saver.Begin(writer));
+        EXPECT_TRUE(object->SaveToChunks(saver));
+        EXPECT_TRUE(saver.Finish());
+        return writer->GetBytes();
+    };
+    const std::vector<uint8_t> none = chunkRecord({});
+    std::vector<uint8_t> some = chunkRecord(ten);
+    ASSERT_EQ(some.size(), none.size() + 14);
+    const auto at = std::search(some.begin(), some.end(), ten.begin(), ten.end());
+    ASSERT_NE(at, some.end());
+    const size_t flag = size_t(at - some.begin()) - 5;
+    EXPECT_EQ(some[flag], 1);
+    EXPECT_EQ(std::vector<uint8_t>(some.begin() + long(flag) + 1, at), std::vector<uint8_t>({10, 0, 0, 0}));
+    {
+        CGameLoader loader;
+        ASSERT_TRUE(loader.InitLoader(ReaderOf(some)));
+        const auto loaded = MakePersistObject(KELM_GUID());
+        EXPECT_TRUE(loaded->Load(loader, nullptr));
+        EXPECT_EQ(loaded->loadedCustom, ten);
+    }
+    // A flag byte of 2 is no custom data: nothing more is read as such.
+    some[flag] = 2;
+    CGameLoader loader;
+    ASSERT_TRUE(loader.InitLoader(ReaderOf(some)));
+    const auto loaded = MakePersistObject(KELM_GUID());
+    EXPECT_TRUE(loaded->Load(loader, nullptr));
+    EXPECT_FALSE(loaded->customLoaded);
+}
+
 TEST_F(PersistenceForms, ChunkFormSkipsFieldChunksOfAnotherVersionAndUnknownTriggers)
 {
     const auto object = MakePersistObject(KELM_GUID());

@@ -172,6 +172,106 @@ TEST_F(D3d9RendererTest, AStageColourPastTheIntRangeReachesTheDeviceHeldAtItsEnd
     EXPECT_EQ(value, 0x7EFF0000u) << "alpha 382 & 255, red the int range's end, green 0, blue its other end";
 }
 
+// The alpha reference is value x 255 truncated, held within the device's
+// 0..255; a value content gives past the int range (or not a number) reaches
+// the device as that range's end (0) instead of a float with no int.
+TEST_F(D3d9RendererTest, TheAlphaReferenceReachesTheDeviceTruncatedWithinItsRange)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const struct
+    {
+        float value;
+        DWORD sent;
+    } cases[] = {{0.5f, 127u}, {1.0f, 255u},  {0.999f, 254u}, {2.0f, 255u},
+                 {-0.5f, 0u},  {1e30f, 255u}, {-1e30f, 0u},   {std::numeric_limits<float>::quiet_NaN(), 0u},
+                 {0.25f, 63u}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        m_renderer->SetAlphaRefVal(c.value);
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->Render(PrimitiveType::TriangleList);
+        EXPECT_TRUE(m_renderer->EndScene());
+        DWORD value = 12345u;
+        ASSERT_EQ(Device()->GetRenderState(D3DRS_ALPHAREF, &value), D3D_OK);
+        EXPECT_EQ(value, c.sent);
+    }
+}
+
+// A stage's operations wait while it is disabled and go out when it is
+// enabled; an operation without a translation is kept but sends nothing.
+TEST_F(D3d9RendererTest, StageOperationsReachTheDeviceOnlyForAnEnabledStage)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const auto draw = [&]
+    {
+        ASSERT_TRUE(m_renderer->BeginScene());
+        m_renderer->Render(PrimitiveType::TriangleList);
+        EXPECT_TRUE(m_renderer->EndScene());
+    };
+    const auto stageState = [&](D3DTEXTURESTAGESTATETYPE type)
+    {
+        DWORD value = 12345u;
+        EXPECT_EQ(Device()->GetTextureStageState(2, type, &value), D3D_OK);
+        return value;
+    };
+    m_renderer->SetColorOp(2, StageOp::SelectArg1);
+    m_renderer->SetAlphaOp(2, StageOp::Add);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_DISABLE));
+
+    m_renderer->EnableStage(2, true);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_SELECTARG1));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_ADD));
+
+    m_renderer->SetColorOp(2, 5);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_SELECTARG1));
+
+    m_renderer->EnableStage(2, false);
+    draw();
+    EXPECT_EQ(stageState(D3DTSS_COLOROP), DWORD(D3DTOP_DISABLE));
+    EXPECT_EQ(stageState(D3DTSS_ALPHAOP), DWORD(D3DTOP_DISABLE));
+}
+
+// Layer darkening: every draw goes out lit, on black ambient, blending by the
+// inverse of the layer factor and the factor. Depth stays off without a
+// depth buffer whatever is asked.
+TEST_F(D3d9RendererTest, LayerDarkeningDrawsWithTheLayerFactorAndDepthIsOnlyRecorded)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto buffer = m_renderer->CreateVertexBuffer(VertexFormat::PosColor, 3);
+    ASSERT_NE(buffer, nullptr);
+    m_renderer->SetVertexBuffer(buffer);
+    const auto renderState = [&](D3DRENDERSTATETYPE type)
+    {
+        DWORD value = 12345u;
+        EXPECT_EQ(Device()->GetRenderState(type, &value), D3D_OK);
+        return value;
+    };
+    const DWORD depthBefore = renderState(D3DRS_ZENABLE);
+    m_renderer->SetLayerFactor(0.5f);
+    m_renderer->EnableLayerDarkening(true);
+    m_renderer->EnableZBuffer(depthBefore == FALSE);
+    ASSERT_TRUE(m_renderer->BeginScene());
+    m_renderer->Render(PrimitiveType::TriangleList);
+    EXPECT_TRUE(m_renderer->EndScene());
+    EXPECT_EQ(renderState(D3DRS_LIGHTING), DWORD(TRUE));
+    EXPECT_EQ(renderState(D3DRS_AMBIENT), 0xFF000000u);
+    EXPECT_EQ(renderState(D3DRS_BLENDFACTOR), 0x7F7F7F7Fu);
+    EXPECT_EQ(renderState(D3DRS_SRCBLEND), DWORD(D3DBLEND_INVBLENDFACTOR));
+    EXPECT_EQ(renderState(D3DRS_DESTBLEND), DWORD(D3DBLEND_BLENDFACTOR));
+    EXPECT_EQ(renderState(D3DRS_ZENABLE), depthBefore);
+}
+
 TEST_F(D3d9RendererTest, TheHalfPixelOffsetShiftsTheViewSentToTheDevice)
 {
     ASSERT_TRUE(Start()) << D3d9TestWindow::Error();

@@ -84,7 +84,10 @@ TEST_F(Hierarchy, UniqueNameTable)
                  {"n_99999999999999999999", "n_10000000000000"},
                  {"Gate", "Gate_3"}, // Gate_03 and Gate_4x are not numbered the same way
                  {"Gate_2", "Gate_3"},
-                 {"Neg_-3", "Neg_0"}};
+                 {"Neg_-3", "Neg_0"},
+                 // The number may follow blanks, as a decimal reading of the piece allows.
+                 {"Sp_ 4", "Sp_5"},
+                 {"Tab_\t+6", "Tab_7"}};
     for (const Case& c : cases)
         EXPECT_EQ(CHierarchy::MakeUniqueChildName(p, c.name), c.expected) << c.name;
     Make(scene, "", p);

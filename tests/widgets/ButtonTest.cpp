@@ -735,6 +735,15 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     auto bar = MakeLogged<CProgressBar>("CLoggedProgressBar", "bar");
     EXPECT_EQ(bar->GetWidth(), 212.0f);
     EXPECT_EQ(bar->GetHeight(), 33.0f);
+    EXPECT_EQ(bar->GetBackgroundImage()->GetTextureName(), "progress_background.png");
+    EXPECT_EQ(bar->GetBarImage()->GetTextureName(), "progress_bar.png");
+    EXPECT_EQ(bar->GetForegroundImage()->GetTextureName(), "progress_foreground.png");
+    bar->SetValue(1.0f);
+    bar->Update(0.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetWidth(), 206.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetHeight(), 29.0f);
+    EXPECT_EQ(bar->GetBarImage()->GetTransform().m[3][1], 2.0f);
+    EXPECT_THAT(TakeLog(), ElementsAre("bar actions OnDone"));
     bar->SetWidth(206.0f); // inner width 200
     bar->SetValue(0.25f);
     bar->Update(0.0f);
@@ -764,6 +773,17 @@ TEST_F(ButtonTest, AProgressBarClampsItsValueFiresDoneAndCutsItsBar)
     EXPECT_EQ(bar->GetValue(), 0.0f);
     SetPropertyValue(*bar, "Bar Source", std::string());
     EXPECT_FALSE(bar->GetBarImage()->IsVisible());
+    SetPropertyValue(*bar, "Bar Source", std::string("other_bar.png"));
+    EXPECT_TRUE(bar->GetBarImage()->IsVisible());
+    EXPECT_EQ(bar->GetBarImage()->GetTextureName(), "other_bar.png");
+
+    // Background first, then the bar, the foreground on top.
+    bar->ApplyDrawOrder(true);
+    const uint32_t background = bar->GetBackgroundImage()->GetDrawOrder();
+    const uint32_t cut = bar->GetBarImage()->GetDrawOrder();
+    const uint32_t foreground = bar->GetForegroundImage()->GetDrawOrder();
+    EXPECT_LT(background, cut);
+    EXPECT_LT(cut, foreground);
 }
 } // namespace
 

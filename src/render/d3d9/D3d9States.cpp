@@ -265,8 +265,9 @@ void cD3D9BaseRenderer::DoSetAlphaRefVal(float value)
 {
     if (m_device == nullptr)
         return;
-    // The reference is 0..255 on the device.
-    const int reference = std::clamp(int(value * 255.0f), 0, 255);
+    // value x 255 truncated, held within the device's 0..255: a value past the
+    // int range has no int to truncate to, and not a number sends 0.
+    const int reference = FloatToIntWithin(double(value * 255.0f), 0, 255, 0);
     TARVO_DX_CHECK(m_device->SetRenderState(D3DRS_ALPHAREF, DWORD(reference)));
 }
 
@@ -416,6 +417,8 @@ bool cD3D9BaseRenderer::BindVertexDef(IVertexDef* definition)
     m_boundVertexDef = definition;
     if (definition->Apply(0))
         return true;
+    // Kept as bound after a failed apply, the same layout would answer true
+    // next time without ever reaching the device.
     m_boundVertexDef = nullptr;
     return false;
 }
