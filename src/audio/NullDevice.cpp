@@ -1,5 +1,7 @@
 #include "audio/NullDevice.h"
 
+#include <cmath>
+
 namespace Tarvo
 {
 bool CNullSound::Load(const std::string& /*fileName*/)
@@ -29,6 +31,7 @@ std::shared_ptr<IMusicLow> CNullDevice::CreateMusic()
 
 void CNullDevice::SetVolume(float volume)
 {
-    m_volume = volume;
+    if (std::isfinite(volume))
+        m_volume = volume;
 }
 } // namespace Tarvo

@@ -39,7 +39,7 @@ public:
     bool Finalize() override { return true; }
     std::shared_ptr<ISoundLow> CreateSound() override;
     std::shared_ptr<IMusicLow> CreateMusic() override;
-    // Stores the value as given, unclamped.
+    // Stores the value as given; a value that is not finite is refused.
     void SetVolume(float volume) override;
     float GetVolume() override { return m_volume; }
     void FadeOut(float /*seconds*/) override {}

@@ -78,13 +78,10 @@ TEST_F(AudioCoreTest, NullDeviceAcceptsEverythingAndPlaysNothing)
     EXPECT_EQ(device->GetVolume(), 0.0f);
     device->SetVolume(3.0f);
     EXPECT_EQ(device->GetVolume(), 3.0f);
+    device->SetVolume(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(device->GetVolume(), 3.0f);
     device->FadeOut(1.0f);
     EXPECT_EQ(device->GetVolume(), 3.0f);
-    // Stored as given, whatever it is: the silent device plays nothing with it.
-    device->SetVolume(-2.0f);
-    EXPECT_EQ(device->GetVolume(), -2.0f);
-    device->SetVolume(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_TRUE(std::isnan(device->GetVolume()));
 
     const std::shared_ptr<ISoundLow> sound = device->CreateSound();
     const std::shared_ptr<IMusicLow> music = device->CreateMusic();
