@@ -357,6 +357,8 @@ void CBDBlocksRow::DragStart(SDragGestureEventInfo* info)
 void CBDBlocksRow::DragUpdate(SDragGestureEventInfo* info)
 {
     const std::shared_ptr<CBallDropMinigame> minigame = m_minigame.lock();
+    // Only the row whose drag was taken follows the pointer: with the board's
+    // flag alone, a second row touched during a drag moved as well.
     if (!info || !minigame || !m_dragging || !minigame->AllowsDrag())
         return;
     const float dx = info->position.x - m_lastDrag.x;
@@ -376,6 +378,9 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
         return;
     const bool dragging = m_dragging;
     m_dragging = false;
+    // A refused drag ends without touching the board: clearing the flag let
+    // clicks shift rows while another row was still held, and snapping moved
+    // a row in the middle of its shift.
     if (!dragging)
         return;
     minigame->SetDragActive(false);
