@@ -3,6 +3,7 @@
 // "Max Row Shift" 2; each test types its board into "Board description".
 #include "minigames/support/MinigameRig.h"
 
+#include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "reflection/Property.h"
@@ -269,6 +270,37 @@ TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
     DragRow(0, -900.0f);
     EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, -80.0f);
     EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
+}
+
+// SetTextures puts the two names on the row and remakes its images: the
+// first and last cells take the edge image, the blocks between the other.
+TEST_F(BallDropTest, ARowsTexturesGiveItsEndsTheEdgeImage)
+{
+    TypeBoard(*this, "#_##\\n####", false);
+    Row(0)->SetTextures("block.png", "edge.png");
+    std::vector<std::string> textures;
+    for (const std::shared_ptr<IGfxImage2D>& image : Row(0)->GetBlockImages())
+        textures.push_back(image->GetTextureName());
+    EXPECT_EQ(textures, (std::vector<std::string>{"edge.png", "block.png", "edge.png"})) << "no image for the hole";
+    EXPECT_EQ(Row(0)->FindProperty("Block Texture", "")->GetValueAsString(), "block.png");
+    EXPECT_EQ(Row(0)->FindProperty("Edge Block Texture", "")->GetValueAsString(), "edge.png");
+}
+
+// The result test of a settled board: a decoy lying on the bottom row fires
+// the event and the game goes on; the gatherings append what they find.
+TEST_F(BallDropTest, TheResultTestOfASettledBoardFiresTheDecoysEvent)
+{
+    TypeBoard(*this, "@#_\\n#_@", true);
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_FALSE(board->IsBoardBusy());
+    const int before = Count("tag", "decoy down");
+    board->CheckResult();
+    EXPECT_EQ(Count("tag", "decoy down"), before + 1);
+    EXPECT_EQ(Finishes(), 0);
+    board->CollectRows();
+    board->CollectBalls();
+    EXPECT_EQ(board->GetRowCount(), 4u) << "the entries already listed stay";
+    EXPECT_EQ(board->GetBallCount(), 4u);
 }
 
 // Two balls over one hole column fall in one pass and land stacked on the
