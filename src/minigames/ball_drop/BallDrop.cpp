@@ -217,7 +217,7 @@ void CBDBall::OnFlightFinished()
         return;
     m_position = m_targetPosition;
     m_row = m_targetRow;
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -274,7 +274,7 @@ void CBDBlocksRow::ResetShift()
     SetPosition(vec2(0.0f, GetPosition().y));
 }
 
-void CBDBlocksRow::SetBlockTextures(const std::string& block, const std::string& edge)
+void CBDBlocksRow::SetTextures(const std::string& block, const std::string& edge)
 {
     m_blockTexture = block;
     m_edgeTexture = edge;
@@ -331,7 +331,7 @@ void CBDBlocksRow::OnFlightFinished()
     if (!minigame)
         return;
     m_shift = m_targetShift;
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -357,6 +357,8 @@ void CBDBlocksRow::DragStart(SDragGestureEventInfo* info)
 void CBDBlocksRow::DragUpdate(SDragGestureEventInfo* info)
 {
     const std::shared_ptr<CBallDropMinigame> minigame = m_minigame.lock();
+    // Only the row whose drag was taken follows the pointer: with the board's
+    // flag alone, a second row touched during a drag moved as well.
     if (!info || !minigame || !m_dragging || !minigame->AllowsDrag())
         return;
     const float dx = info->position.x - m_lastDrag.x;
@@ -376,6 +378,9 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
         return;
     const bool dragging = m_dragging;
     m_dragging = false;
+    // A refused drag ends without touching the board: clearing the flag let
+    // clicks shift rows while another row was still held, and snapping moved
+    // a row in the middle of its shift.
     if (!dragging)
         return;
     minigame->SetDragActive(false);
@@ -392,7 +397,7 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const float snapped = float(k) * size - limit;
     minigame->MoveBallsInRow(snapped - at.x, m_rowNumber);
     SetPosition(vec2(snapped, at.y));
-    minigame->CheckBottomRow();
+    minigame->CheckResult();
     minigame->DropBalls();
 }
 
@@ -498,7 +503,7 @@ void CBallDropMinigame::GenerateBoard()
         row->SetWidth(float(count) * size);
         row->SetHeight(size);
         row->SetPosition(vec2(0.0f, y));
-        row->SetBlockTextures(m_blockTexture, m_edgeTexture);
+        row->SetTextures(m_blockTexture, m_edgeTexture);
         row->SetRowNumber(int(r));
         row->SetMinigame(self);
         m_rows.push_back(row);
@@ -526,11 +531,13 @@ void CBallDropMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& fie
         ReportMaxRowShift(*this, m_maxRowShift);
 }
 
-void CBallDropMinigame::CollectBoard()
+void CBallDropMinigame::CollectBalls()
 {
-    m_rows.clear();
-    m_balls.clear();
     CollectOfClass<CBDBall>(*this, m_balls);
+}
+
+void CBallDropMinigame::CollectRows()
+{
     CollectOfClass<CBDBlocksRow>(*this, m_rows);
 }
 
@@ -545,7 +552,12 @@ void CBallDropMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
     ReportMaxRowShift(*this, m_maxRowShift);
-    CollectBoard();
+    // Emptied first: the board typed in the editor listed its pieces already,
+    // and a second gathering listed each of them twice.
+    m_rows.clear();
+    m_balls.clear();
+    CollectBalls();
+    CollectRows();
     DropBalls();
 }
 
@@ -656,7 +668,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
     return result;
 }
 
-void CBallDropMinigame::CheckBottomRow()
+void CBallDropMinigame::CheckResult()
 {
     if (m_resetting || IsFinished() || IsBoardBusy())
         return;

@@ -21,6 +21,8 @@ CCheckSolutionMinigame::~CCheckSolutionMinigame() = default;
 
 bool CCheckSolutionMinigame::CheckConnectors()
 {
+    // A list with nothing that exists is no solved puzzle: finishing it would
+    // report a broken board as won.
     bool any = false;
     bool all = true;
     for (reference_ptr<CMinigameObject>& entry : m_connectors)
@@ -65,6 +67,9 @@ void CCheckSolutionMinigame::AutoSolve()
     for (reference_ptr<CMinigameObject>& entry : m_connectors)
         if (const std::shared_ptr<CMinigameObject> piece = entry.lock())
             piece->Solve();
+    // The skip finishes on the next frame whatever the pieces answer: a piece
+    // that cannot solve itself (one that only answers whether it is solved)
+    // left a skipped board unfinished for good.
     m_skipPending = true;
 }
 

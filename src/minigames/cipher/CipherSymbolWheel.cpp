@@ -601,7 +601,9 @@ void CCipherSlideField2::GestureCancelled(const SGestureEventInfo& gesture)
 }
 
 // A drag may follow the press of the same touch, which already holds the
-// wheel: it begins unless a drag runs.
+// wheel: it begins unless a drag runs. The input reports every drag under
+// the drag kind, so the kind is not tested: asking for the press kind left
+// the wheel that no drag could turn.
 void CCipherSlideField2::DragStart(SDragGestureEventInfo* info)
 {
     if (!info)

@@ -212,6 +212,21 @@ TEST_P(CheckSolutionFaultTest, IsLoggedAndOnlyASkipFinishesIt)
 
 INSTANTIATE_TEST_SUITE_P(Lists, CheckSolutionFaultTest, testing::Values("Empty", "Dangling"),
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+// A piece that neither reports solved nor solves itself holds the board
+// back in play; a skip still finishes it on the next frame.
+TEST_F(AdderTest, ASkipFinishesABoardWhosePieceCannotSolveItself)
+{
+    const std::shared_ptr<CCheckSolutionMinigame> minigame = Find<CCheckSolutionMinigame>("Screen.Stubborn");
+    ASSERT_NE(minigame, nullptr);
+    minigame->LaunchGame();
+    Seconds(1.0f);
+    ASSERT_EQ(Count("trigger", "Minigame finished Stubborn"), 0);
+    ASSERT_FALSE(minigame->CheckConnectors());
+    minigame->InvokeSkip();
+    Frames(2);
+    EXPECT_EQ(Count("trigger", "Minigame finished Stubborn"), 1);
+}
+
 } // namespace AdderTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): T1, then T2,

@@ -3,6 +3,7 @@
 // "Max Row Shift" 2; each test types its board into "Board description".
 #include "minigames/support/MinigameRig.h"
 
+#include "gfx/GfxImage2D.h"
 #include "input/GestureEvents.h"
 #include "minigames/ball_drop/BallDrop.h"
 #include "reflection/Property.h"
@@ -269,6 +270,104 @@ TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
     DragRow(0, -900.0f);
     EXPECT_FLOAT_EQ(Row(0)->GetPosition().x, -80.0f);
     EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
+}
+
+// SetTextures puts the two names on the row and remakes its images: the
+// first and last cells take the edge image, the blocks between the other.
+TEST_F(BallDropTest, ARowsTexturesGiveItsEndsTheEdgeImage)
+{
+    TypeBoard(*this, "#_##\\n####", false);
+    Row(0)->SetTextures("block.png", "edge.png");
+    std::vector<std::string> textures;
+    for (const std::shared_ptr<IGfxImage2D>& image : Row(0)->GetBlockImages())
+        textures.push_back(image->GetTextureName());
+    EXPECT_EQ(textures, (std::vector<std::string>{"edge.png", "block.png", "edge.png"})) << "no image for the hole";
+    EXPECT_EQ(Row(0)->FindProperty("Block Texture", "")->GetValueAsString(), "block.png");
+    EXPECT_EQ(Row(0)->FindProperty("Edge Block Texture", "")->GetValueAsString(), "edge.png");
+}
+
+// The result test of a settled board: a decoy lying on the bottom row fires
+// the event and the game goes on; the gatherings append what they find.
+TEST_F(BallDropTest, TheResultTestOfASettledBoardFiresTheDecoysEvent)
+{
+    TypeBoard(*this, "@#_\\n#_@", true);
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_FALSE(board->IsBoardBusy());
+    const int before = Count("tag", "decoy down");
+    board->CheckResult();
+    EXPECT_EQ(Count("tag", "decoy down"), before + 1);
+    EXPECT_EQ(Finishes(), 0);
+    board->CollectRows();
+    board->CollectBalls();
+    EXPECT_EQ(board->GetRowCount(), 4u) << "the entries already listed stay";
+    EXPECT_EQ(board->GetBallCount(), 4u);
+}
+
+// Two balls over one hole column fall in one pass and land stacked on the
+// first block below.
+TEST_F(BallDropTest, BallsOneAboveTheOtherFallTogetherAndLandStacked)
+{
+    TypeBoard(*this, "#@#\\n#@#\\n#_#\\n#_#\\n###", false);
+    // The board was typed after the first entry: let it drop as an entry does.
+    Find<CBallDropMinigame>(kBoard)->DropBalls();
+    Frames(2);
+    EXPECT_TRUE(Ball(0)->IsFlying());
+    EXPECT_TRUE(Ball(1)->IsFlying()) << "both start in the same pass";
+    Seconds(0.6f);
+    EXPECT_EQ(Ball(1)->GetRow(), 3);
+    EXPECT_EQ(Ball(0)->GetRow(), 2);
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(40.0f, 120.0f));
+    EXPECT_EQ(Ball(0)->GetPosition(), vec2(40.0f, 80.0f));
+    EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsBoardBusy()) << "one pass: nothing falls after it";
+    EXPECT_EQ(Finishes(), 0) << "the bottom row is the blocks";
+}
+
+// A text ending with a newline has an empty last row: the bottom row, which
+// no ball can enter, so play never finishes the game.
+TEST_F(BallDropTest, ATrailingNewlineMakesAnEmptyBottomRowNoBallReaches)
+{
+    TypeBoard(*this, "#@#\\n#_#\\n", false);
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    ASSERT_EQ(board->GetRowCount(), 3u);
+    ASSERT_NE(Row(2), nullptr);
+    EXPECT_TRUE(Row(2)->GetCells().empty());
+    board->DropBalls();
+    Seconds(1.0f);
+    EXPECT_EQ(Ball(0)->GetRow(), 1) << "the empty row stops the fall";
+    ClickButton(*this, "ControllButtonL2");
+    Frames(2);
+    EXPECT_FALSE(Row(2)->IsFlying()) << "a row without cells never moves";
+    EXPECT_EQ(Finishes(), 0);
+}
+
+// While one row is held by a drag, another row's drag is refused: its moves
+// carry nothing and its end leaves the held drag in force, so the board
+// stays busy and refuses clicks until the held row is let go.
+TEST_F(BallDropTest, ARefusedDragOfAnotherRowLeavesTheHeldDragInForce)
+{
+    TypeBoard(*this, "@####\\n#@###\\n#####", false);
+    const auto board = Find<CBallDropMinigame>(kBoard);
+    SDragGestureEventInfo held;
+    held.position = Row(0)->GetGlobalPosition();
+    Row(0)->DragStart(&held);
+    ASSERT_TRUE(board->IsDragActive());
+    SDragGestureEventInfo other;
+    other.position = Row(1)->GetGlobalPosition();
+    Row(1)->DragStart(&other);
+    other.position.x += 40.0f;
+    Row(1)->DragUpdate(&other);
+    EXPECT_EQ(Row(1)->GetPosition(), vec2(0.0f, 40.0f)) << "the refused row does not follow the pointer";
+    EXPECT_EQ(Ball(1)->GetPosition(), vec2(40.0f, 40.0f));
+    Row(1)->DragEnd(&other);
+    EXPECT_TRUE(board->IsDragActive()) << "the held row is still held";
+    ClickButton(*this, "ControllButtonL1");
+    Frames(1);
+    EXPECT_FALSE(Row(1)->IsFlying()) << "no click while a row is held";
+    held.position.x += 40.0f;
+    Row(0)->DragUpdate(&held);
+    Row(0)->DragEnd(&held);
+    EXPECT_FALSE(board->IsDragActive());
+    EXPECT_EQ(Row(0)->GetCurrentShift(), 1);
 }
 
 // A row stored far off its shifts, or at no number, snaps at the end of a

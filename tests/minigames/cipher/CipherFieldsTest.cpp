@@ -5,7 +5,10 @@
 // fields.
 #include "minigames/support/MinigameRig.h"
 
+#include "core/Kelm.h"
 #include "gfx/GfxImage2D.h"
+#include "input/Cursor.h"
+#include "input/GestureEvents.h"
 #include "io/MemoryStream.h"
 #include "reflection/ClassField.h"
 #include "reflection/ClassTypeInfo.h"
@@ -16,6 +19,7 @@
 #include "minigames/cipher/CipherSlideRoot.h"
 #include "scene/Hierarchy.h"
 #include "minigames/cipher/CipherSymbolWheel.h"
+#include "minigames/cipher/CipherSymbols.h"
 #include "scene2d/BaseScene2D.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
@@ -374,6 +378,69 @@ TEST_F(CipherTest, AClickOnTheWheelsCentreOnlySaysSo)
     WaitForWheel();
     EXPECT_EQ(log.Count("]:W:1: Center"), 1u) << testing::PrintToString(log.Lines());
     EXPECT_EQ(Wheel()->GetCurrentPosition(), before);
+}
+
+// Buttons other than the left one fire the widget's click but never spin
+// the wheel; the left one on the lower third turns it on.
+TEST_F(CipherTest, OnlyALeftClickOffTheCentreSpinsTheWheel)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    const vec2 lower = wheel->GetGlobalPosition() + vec2(50.0f, 250.0f);
+    for (const int button : {1, 2, 3})
+    {
+        wheel->Click(button, lower);
+        EXPECT_EQ(wheel->GetVelocity(), 0.0f) << "button " << button;
+        EXPECT_FALSE(wheel->IsAutomaticSpin()) << "button " << button;
+    }
+    wheel->Click(0, lower);
+    EXPECT_NE(wheel->GetVelocity(), 0.0f);
+    WaitForWheel();
+    EXPECT_EQ(wheel->GetCurrentPosition(), 4);
+}
+
+// Cursor layer 8 shows "Cursor down" over the symbols before the centre,
+// "Cursor up" over those after it, and nothing over the centre band or once
+// the pointer has left.
+TEST_F(CipherTest, TheZoneCursorFollowsThePointerOverTheWheel)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    ASSERT_TRUE(wheel->FindProperty("Cursor up", "")->SetFromString("wheel_up.png"));
+    ASSERT_TRUE(wheel->FindProperty("Cursor down", "")->SetFromString("wheel_down.png"));
+    const std::shared_ptr<ICursor> cursor = CKelm::Kelm()->GetCursor();
+    ASSERT_NE(cursor, nullptr);
+    const vec2 origin = wheel->GetGlobalPosition();
+    const auto zoneCursor = [&cursor]() { return cursor->GetLayerCursor(kCipherCursorLayer).name; };
+    wheel->MouseEnter(nullptr, origin + vec2(50.0f, 40.0f));
+    EXPECT_EQ(zoneCursor(), "wheel_down.png");
+    wheel->MouseMoveOver(origin + vec2(50.0f, 260.0f));
+    EXPECT_EQ(zoneCursor(), "wheel_up.png");
+    wheel->MouseMoveOver(origin + vec2(50.0f, 160.0f));
+    EXPECT_EQ(cursor->GetLayerCursor(kCipherCursorLayer).layer, -1) << "the centre band shows no zone cursor";
+    wheel->MouseMoveOver(origin + vec2(50.0f, 40.0f));
+    EXPECT_EQ(zoneCursor(), "wheel_down.png");
+    wheel->MouseLeave(nullptr, origin + vec2(-10.0f, 40.0f));
+    EXPECT_EQ(cursor->GetLayerCursor(kCipherCursorLayer).layer, -1) << "leaving removes it";
+}
+
+// A press holds a turning wheel: without drag samples its speed is gone
+// after 0.15 s and it stands; once the press ends it snaps onto a symbol.
+TEST_F(CipherTest, APressStopsATurningWheelAndItsEndSnapsIt)
+{
+    const std::shared_ptr<CCipherSlideField2> wheel = Wheel();
+    wheel->Click(0, wheel->GetGlobalPosition() + vec2(50.0f, 250.0f));
+    Frames(3);
+    ASSERT_NE(wheel->GetVelocity(), 0.0f);
+    SGestureEventInfo press(EGestureType::Press);
+    wheel->GestureBegan(press);
+    Seconds(0.2f);
+    EXPECT_EQ(wheel->GetVelocity(), 0.0f);
+    const float held = wheel->GetStripOffset();
+    Seconds(0.2f);
+    EXPECT_EQ(wheel->GetStripOffset(), held) << "a pressed wheel does not move";
+    wheel->GestureEnded(press);
+    Frames(2);
+    WaitForWheel();
+    EXPECT_FLOAT_EQ(wheel->GetStripOffset(), 100.0f * float(wheel->GetCurrentPosition()));
 }
 
 struct SSolveCase
