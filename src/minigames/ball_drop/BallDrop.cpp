@@ -217,7 +217,7 @@ void CBDBall::OnFlightFinished()
         return;
     m_position = m_targetPosition;
     m_row = m_targetRow;
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -274,7 +274,7 @@ void CBDBlocksRow::ResetShift()
     SetPosition(vec2(0.0f, GetPosition().y));
 }
 
-void CBDBlocksRow::SetTextures(const std::string& block, const std::string& edge)
+void CBDBlocksRow::SetBlockTextures(const std::string& block, const std::string& edge)
 {
     m_blockTexture = block;
     m_edgeTexture = edge;
@@ -331,7 +331,7 @@ void CBDBlocksRow::OnFlightFinished()
     if (!minigame)
         return;
     m_shift = m_targetShift;
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -397,7 +397,7 @@ void CBDBlocksRow::DragEnd(SDragGestureEventInfo* /*info*/)
     const float snapped = float(k) * size - limit;
     minigame->MoveBallsInRow(snapped - at.x, m_rowNumber);
     SetPosition(vec2(snapped, at.y));
-    minigame->CheckResult();
+    minigame->CheckBottomRow();
     minigame->DropBalls();
 }
 
@@ -503,7 +503,7 @@ void CBallDropMinigame::GenerateBoard()
         row->SetWidth(float(count) * size);
         row->SetHeight(size);
         row->SetPosition(vec2(0.0f, y));
-        row->SetTextures(m_blockTexture, m_edgeTexture);
+        row->SetBlockTextures(m_blockTexture, m_edgeTexture);
         row->SetRowNumber(int(r));
         row->SetMinigame(self);
         m_rows.push_back(row);
@@ -531,13 +531,11 @@ void CBallDropMinigame::OnPropertyChange(const std::shared_ptr<CClassField>& fie
         ReportMaxRowShift(*this, m_maxRowShift);
 }
 
-void CBallDropMinigame::CollectBalls()
+void CBallDropMinigame::CollectBoard()
 {
+    m_rows.clear();
+    m_balls.clear();
     CollectOfClass<CBDBall>(*this, m_balls);
-}
-
-void CBallDropMinigame::CollectRows()
-{
     CollectOfClass<CBDBlocksRow>(*this, m_rows);
 }
 
@@ -552,12 +550,7 @@ void CBallDropMinigame::InitializeGame()
 {
     CBaseMinigame::InitializeGame();
     ReportMaxRowShift(*this, m_maxRowShift);
-    // Emptied first: the board typed in the editor listed its pieces already,
-    // and a second gathering listed each of them twice.
-    m_rows.clear();
-    m_balls.clear();
-    CollectBalls();
-    CollectRows();
+    CollectBoard();
     DropBalls();
 }
 
@@ -668,7 +661,7 @@ CBallDropMinigame::SBottomRow CBallDropMinigame::ReadBottomRow() const
     return result;
 }
 
-void CBallDropMinigame::CheckResult()
+void CBallDropMinigame::CheckBottomRow()
 {
     if (m_resetting || IsFinished() || IsBoardBusy())
         return;

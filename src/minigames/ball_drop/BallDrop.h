@@ -57,7 +57,8 @@ public:
     bool IsCellEmpty(int index) const;
     void AnimateShift(bool left);
     void ResetShift();
-    void SetTextures(const std::string& block, const std::string& edge);
+    void SetBlockTextures(const std::string& block, const std::string& edge);
+    const std::vector<std::shared_ptr<IGfxImage2D>>& GetBlockImages() const { return m_blockImages; }
     void SetCells(std::vector<int> cells) { m_cells = std::move(cells); }
     const std::vector<int>& GetCells() const { return m_cells; }
     // The stored "Current Shift", at most kMaxBoardSide cells either way.
@@ -66,7 +67,6 @@ public:
     void SetRowNumber(int number) { m_rowNumber = number; }
     void SetMinigame(const std::shared_ptr<CBallDropMinigame>& minigame);
     size_t GetBlockImageCount() const { return m_blockImages.size(); }
-    const std::vector<std::shared_ptr<IGfxImage2D>>& GetBlockImages() const { return m_blockImages; }
 
     void OnLoad() override;
     void Destroy() override;
@@ -164,17 +164,15 @@ public:
 
     void GenerateBoard();
     void Reset();
-    // Append every ball (row) of the subtree, the minigame first, each before
-    // its children; the entries already listed stay.
-    void CollectBalls();
-    void CollectRows();
+    // Empties both lists and gathers the rows and balls of the subtree.
+    void CollectBoard();
     std::shared_ptr<CBDBlocksRow> GetRowByNumber(int number) const;
     bool IsBoardBusy() const;
     void ShiftRow(const std::shared_ptr<CBDBlocksRow>& row, bool left);
     void MoveBallsInRow(float dx, int rowNumber);
     bool IsCellFree(int rowNumber, int column, bool& ball) const;
     void DropBalls();
-    void CheckResult();
+    void CheckBottomRow();
     size_t GetRowCount() const { return m_rows.size(); }
     size_t GetBallCount() const { return m_balls.size(); }
     float GetBlockSize() const { return m_blockSize; }

@@ -272,12 +272,12 @@ TEST_F(BallDropTest, ADraggedRowSnapsToTheNearestCellWithItsBalls)
     EXPECT_FALSE(Find<CBallDropMinigame>(kBoard)->IsDragActive());
 }
 
-// SetTextures puts the two names on the row and remakes its images: the
-// first and last cells take the edge image, the blocks between the other.
+// SetBlockTextures puts the two names on the row and remakes its images:
+// the first and last cells take the edge image, the blocks between the other.
 TEST_F(BallDropTest, ARowsTexturesGiveItsEndsTheEdgeImage)
 {
     TypeBoard(*this, "#_##\\n####", false);
-    Row(0)->SetTextures("block.png", "edge.png");
+    Row(0)->SetBlockTextures("block.png", "edge.png");
     std::vector<std::string> textures;
     for (const std::shared_ptr<IGfxImage2D>& image : Row(0)->GetBlockImages())
         textures.push_back(image->GetTextureName());
@@ -287,20 +287,16 @@ TEST_F(BallDropTest, ARowsTexturesGiveItsEndsTheEdgeImage)
 }
 
 // The result test of a settled board: a decoy lying on the bottom row fires
-// the event and the game goes on; the gatherings append what they find.
+// the event and the game goes on.
 TEST_F(BallDropTest, TheResultTestOfASettledBoardFiresTheDecoysEvent)
 {
     TypeBoard(*this, "@#_\\n#_@", true);
     const auto board = Find<CBallDropMinigame>(kBoard);
     ASSERT_FALSE(board->IsBoardBusy());
     const int before = Count("tag", "decoy down");
-    board->CheckResult();
+    board->CheckBottomRow();
     EXPECT_EQ(Count("tag", "decoy down"), before + 1);
     EXPECT_EQ(Finishes(), 0);
-    board->CollectRows();
-    board->CollectBalls();
-    EXPECT_EQ(board->GetRowCount(), 4u) << "the entries already listed stay";
-    EXPECT_EQ(board->GetBallCount(), 4u);
 }
 
 // Two balls over one hole column fall in one pass and land stacked on the
