@@ -18,6 +18,7 @@
 #include "kernel/Log.h"
 #include "objects/DebugConsole.h"
 #include "objects/HierarchySwitcher.h"
+#include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 #include "reflection/ClassField.h"
@@ -39,6 +40,7 @@
 #include "values/Rect.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tarvo
 {
@@ -703,20 +705,29 @@ void CHOInventory::CheatFindAllItems()
 
 // ---- Punishment
 
-int CHOInventory::CurrentDifficulty()
+std::optional<int> CHOInventory::CurrentDifficulty()
 {
-    const int level = CurrentProfileDifficulty();
-    return level == 0 || level == 1 || level < 0 ? level : 2;
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    if (!profile)
+        return std::nullopt;
+    return profile->GetDifficulty();
 }
 
-int CHOInventory::PunishLimit(int difficulty) const
+bool CHOInventory::IsExpertDifficulty(std::optional<int> difficulty)
 {
-    return difficulty == 2 ? m_expertCount : m_advancedCount;
+    return difficulty == 2 || difficulty == 3;
 }
 
-float CHOInventory::PunishWindow(int difficulty) const
+int CHOInventory::PunishLimit(std::optional<int> difficulty) const
 {
-    return difficulty == 2 ? m_expertTime : m_advancedTime;
+    return IsExpertDifficulty(difficulty) ? m_expertCount : m_advancedCount;
+}
+
+float CHOInventory::PunishWindow(std::optional<int> difficulty) const
+{
+    return IsExpertDifficulty(difficulty) ? m_expertTime : m_advancedTime;
 }
 
 bool CHOInventory::IsPunishLimitReached()
@@ -731,10 +742,10 @@ void CHOInventory::UpdatePunishment(float timeStep, bool miss)
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->IsInGameMenuActive())
         return;
-    const int difficulty = CurrentDifficulty();
-    if (difficulty < 0)
+    const std::optional<int> difficulty = CurrentDifficulty();
+    if (!difficulty)
         return;
-    if (difficulty == 0)
+    if (*difficulty == 0)
     {
         EndPunishment();
         return;

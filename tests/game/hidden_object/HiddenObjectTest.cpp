@@ -423,7 +423,8 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
 }
 
 // The pair of the player's difficulty counts the misses: "Advanced mode" at
-// 1, "Expert mode" at 2 and 3. A find while misses are being counted sets the
+// 1, "Expert mode" at 2 and 3 only (a stored level beyond them, or below 0,
+// keeps the "Advanced mode" pair and is still punished). A find while misses are being counted sets the
 // count back to 0 without "OnHoPunishEnd"; a "Punishment Time" of 0 punishes
 // and ends the punishment in one update.
 TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
@@ -439,7 +440,7 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
         int difficulty;
         int missesToPunish;
     };
-    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}})
+    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}, SRow{4, 3}, SRow{-2, 3}})
     {
         SCOPED_TRACE(row.difficulty);
         m_player->SetDifficulty(row.difficulty);
@@ -450,6 +451,7 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
             Miss();
             m_inventory->Update(kFrame);
             EXPECT_EQ(punish->firings, miss == row.missesToPunish ? 1 : 0) << "miss " << miss;
+            EXPECT_EQ(m_inventory->IsPunishLimitReached(), miss == row.missesToPunish) << "miss " << miss;
         }
     }
 
