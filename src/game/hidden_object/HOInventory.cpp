@@ -14,6 +14,7 @@
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/DebugConsole.h"
@@ -839,8 +840,9 @@ vec2 CHOInventory::GetLogicalScreenSize() const
 {
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         return vec2(float(project->GetBaseWidth()), float(project->GetBaseHeight()));
-    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-        return scene->GetLogicalScreenSize();
+    if (IKelm* const kelm = CKelm::GetCurrent())
+        if (const std::shared_ptr<IConfig> config = kelm->GetConfig())
+            return vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
     return vec2(1024.0f, 768.0f);
 }
 
@@ -850,7 +852,9 @@ void CHOInventory::GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObje
     if (button != 1)
         return;
     // The positions are the logical screen's, which the input manager picks
-    // with; a click off the screen touches nothing new.
+    // with; a click off the screen touches nothing new. They are not scaled
+    // by the parent scene: a scaled position would be tested against the
+    // wrong rectangle and would put the miss-tap's effects beside the tap.
     const vec2 screen = GetLogicalScreenSize();
     if (rect(0.0f, 0.0f, screen.x, screen.y).Contains(position))
         m_tapped = widget;

@@ -144,7 +144,7 @@ public:
 
     // ---- Settings and state
     // The screen the clicks are reported on: the project's base size, else
-    // the parent scene's logical screen, else 1024 x 768.
+    // the settings' default screen (1280 or 1024 x 768), else 1024 x 768.
     vec2 GetLogicalScreenSize() const;
     bool IsMiniInventory() const { return m_mini; }
     bool IsFrogInventory() const { return m_frog; }

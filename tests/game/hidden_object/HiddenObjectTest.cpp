@@ -767,6 +767,28 @@ TEST_F(HiddenObjectTest, AClickOutsideTheScreenTouchesNothing)
     }
 }
 
+// Outside a project the settings' default screen bounds the clicks: 1280
+// wide when they say widescreen, 1024 otherwise.
+TEST_F(HiddenObjectTest, WithoutAProjectTheSettingsGiveTheScreenOfTheClicks)
+{
+    BuildStudy();
+    ASSERT_EQ(m_inventory->GetProject(), nullptr);
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().config = config;
+    m_i1->StartHoGame();
+    for (const int widescreen : {1, 0})
+    {
+        SCOPED_TRACE(widescreen);
+        config->SetInt("WIDESCREEN", widescreen);
+        CConfig::ResetCachedFlags();
+        m_inventory->EndPunishment();
+        m_inventory->GlobalInputOnObjectClick(m_wall, vec2(1200.0f, 10.0f), 1, 0);
+        m_inventory->Update(kFrame);
+        EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), widescreen ? 1 : 0);
+    }
+    CConfig::ResetCachedFlags();
+}
+
 // A tap on a piece of a board the run hosts in its scene is the board's, no
 // miss, while the board plays; put aside, or done, a tap there is a miss
 // again.
