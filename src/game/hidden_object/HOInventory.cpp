@@ -289,6 +289,13 @@ void CHOInventory::OnLoad()
 {
     CLogicObject::OnLoad();
     CreateMechanics();
+    // A count below 1 would keep every tap over the limit, so that no find
+    // would ever count (PunishLimit takes it as 1).
+    for (const auto& [group, count] :
+         {std::pair{kAdvancedGroup, m_advancedCount}, std::pair{kExpertGroup, m_expertCount}})
+        if (count < 1)
+            TARVO_LOG_ERROR(1, "%s: \"%s.%s\" is %d, below 1; 1 is used", GetFullName().c_str(), group, kClickCount,
+                            count);
     if (!m_openBehaviors.Collect(GetSharedSelf(), s_openBehaviorField.Get()))
         return;
     m_progressing = false;
@@ -723,7 +730,7 @@ bool CHOInventory::IsExpertDifficulty(std::optional<int> difficulty)
 
 int CHOInventory::PunishLimit(std::optional<int> difficulty) const
 {
-    return IsExpertDifficulty(difficulty) ? m_expertCount : m_advancedCount;
+    return std::max(1, IsExpertDifficulty(difficulty) ? m_expertCount : m_advancedCount);
 }
 
 float CHOInventory::PunishWindow(std::optional<int> difficulty) const

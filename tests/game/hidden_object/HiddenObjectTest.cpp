@@ -481,6 +481,53 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
     EXPECT_FALSE(m_inventory->IsPunishLimitReached());
 }
 
+// A punishment count below 1 would hold every tap over the limit, so that no
+// find would ever count: the load says so and the count is taken as 1 (the
+// first miss punishes) while the stored value stays.
+TEST_F(HiddenObjectTest, APunishmentCountBelowOneIsTakenAsOneWithAnError)
+{
+    for (const int count : {0, -3})
+        for (const int difficulty : {1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", difficulty " << difficulty);
+            BuildStudy();
+            for (const char* group : {"Advanced mode", "Expert mode"})
+                Set(*m_inventory, "Click count to punish", group, std::to_string(count));
+            const KELM_GUID wall = m_wall->GetGUID();
+            LogCapture log;
+            SaveAndReloadStudy();
+            m_wall = std::dynamic_pointer_cast<CWidget>(Reflection::FindRegisteredObject(wall));
+            ASSERT_NE(m_wall, nullptr);
+            const std::string name = m_inventory->GetFullName();
+            for (const char* group : {"Advanced mode", "Expert mode"})
+                EXPECT_TRUE(log.Contains(name + ": \"" + group + ".Click count to punish\" is " +
+                                         std::to_string(count) + ", below 1; 1 is used"))
+                    << group;
+            EXPECT_EQ(m_inventory->FindProperty("Click count to punish", "Advanced mode")->GetValueAsString(),
+                      std::to_string(count))
+                << "the stored value stays";
+
+            m_player->SetDifficulty(difficulty);
+            m_i1->StartHoGame();
+            ASSERT_FALSE(m_inventory->GetInventoryItems().empty());
+            EXPECT_FALSE(m_inventory->IsPunishLimitReached());
+            const auto item = m_inventory->GetInventoryItems()[0].lock();
+            ASSERT_NE(item, nullptr);
+            item->PickItem();
+            EXPECT_EQ(m_i1->GetPendingItems() + m_i1->GetFoundItems(), 1) << "the find counts";
+            Miss();
+            m_inventory->Update(kFrame);
+            EXPECT_TRUE(m_inventory->IsPunishLimitReached()) << "the first miss punishes";
+
+            m_i1.reset();
+            m_inventory.reset();
+            m_wall.reset();
+            m_scene->Finalize();
+            m_scene = CreateHierarchy(false);
+            ASSERT_NE(m_scene, nullptr);
+        }
+}
+
 // A random find asked of an inventory that plays no run answers nothing and
 // finds nothing; while the run plays each one finds an item, until the run
 // is won and the inventory plays nothing again.
