@@ -14,10 +14,12 @@
 #include "input/Cursor.h"
 #include "input/Input.h"
 #include "input/WidgetsInput.h"
+#include "io/Config.h"
 #include "io/IHierarchy.h"
 #include "kernel/Log.h"
 #include "objects/DebugConsole.h"
 #include "objects/HierarchySwitcher.h"
+#include "project/ProfileManager.h"
 #include "project/Project.h"
 #include "project/ProjectSettings.h"
 #include "reflection/ClassField.h"
@@ -39,6 +41,7 @@
 #include "values/Rect.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace Tarvo
 {
@@ -286,6 +289,13 @@ void CHOInventory::OnLoad()
 {
     CLogicObject::OnLoad();
     CreateMechanics();
+    // A count below 1 would keep every tap over the limit, so that no find
+    // would ever count (PunishLimit takes it as 1).
+    for (const auto& [group, count] :
+         {std::pair{kAdvancedGroup, m_advancedCount}, std::pair{kExpertGroup, m_expertCount}})
+        if (count < 1)
+            TARVO_LOG_ERROR(1, "%s: \"%s.%s\" is %d, below 1; 1 is used", GetFullName().c_str(), group, kClickCount,
+                            count);
     if (!m_openBehaviors.Collect(GetSharedSelf(), s_openBehaviorField.Get()))
         return;
     m_progressing = false;
@@ -703,20 +713,29 @@ void CHOInventory::CheatFindAllItems()
 
 // ---- Punishment
 
-int CHOInventory::CurrentDifficulty()
+std::optional<int> CHOInventory::CurrentDifficulty()
 {
-    const int level = CurrentProfileDifficulty();
-    return level == 0 || level == 1 || level < 0 ? level : 2;
+    IKelm* const kelm = CKelm::GetCurrent();
+    const std::shared_ptr<IProfileManager> manager = kelm ? kelm->GetProfileManager() : nullptr;
+    const std::shared_ptr<IProfile> profile = manager ? manager->GetCurrentProfile() : nullptr;
+    if (!profile)
+        return std::nullopt;
+    return profile->GetDifficulty();
 }
 
-int CHOInventory::PunishLimit(int difficulty) const
+bool CHOInventory::IsExpertDifficulty(std::optional<int> difficulty)
 {
-    return difficulty == 2 ? m_expertCount : m_advancedCount;
+    return difficulty == 2 || difficulty == 3;
 }
 
-float CHOInventory::PunishWindow(int difficulty) const
+int CHOInventory::PunishLimit(std::optional<int> difficulty) const
 {
-    return difficulty == 2 ? m_expertTime : m_advancedTime;
+    return std::max(1, IsExpertDifficulty(difficulty) ? m_expertCount : m_advancedCount);
+}
+
+float CHOInventory::PunishWindow(std::optional<int> difficulty) const
+{
+    return IsExpertDifficulty(difficulty) ? m_expertTime : m_advancedTime;
 }
 
 bool CHOInventory::IsPunishLimitReached()
@@ -731,10 +750,10 @@ void CHOInventory::UpdatePunishment(float timeStep, bool miss)
     const auto project = std::dynamic_pointer_cast<CProject>(GetProject());
     if (project && project->IsInGameMenuActive())
         return;
-    const int difficulty = CurrentDifficulty();
-    if (difficulty < 0)
+    const std::optional<int> difficulty = CurrentDifficulty();
+    if (!difficulty)
         return;
-    if (difficulty == 0)
+    if (*difficulty == 0)
     {
         EndPunishment();
         return;
@@ -828,8 +847,9 @@ vec2 CHOInventory::GetLogicalScreenSize() const
 {
     if (const auto project = std::dynamic_pointer_cast<CProject>(GetProject()))
         return vec2(float(project->GetBaseWidth()), float(project->GetBaseHeight()));
-    if (const std::shared_ptr<CBaseScene2D> scene = GetParentScene())
-        return scene->GetLogicalScreenSize();
+    if (IKelm* const kelm = CKelm::GetCurrent())
+        if (const std::shared_ptr<IConfig> config = kelm->GetConfig())
+            return vec2(float(config->GetDefaultWidth()), float(config->GetDefaultHeight()));
     return vec2(1024.0f, 768.0f);
 }
 
@@ -839,7 +859,9 @@ void CHOInventory::GlobalInputOnObjectClick(const std::shared_ptr<CHierarchyObje
     if (button != 1)
         return;
     // The positions are the logical screen's, which the input manager picks
-    // with; a click off the screen touches nothing new.
+    // with; a click off the screen touches nothing new. They are not scaled
+    // by the parent scene: a scaled position would be tested against the
+    // wrong rectangle and would put the miss-tap's effects beside the tap.
     const vec2 screen = GetLogicalScreenSize();
     if (rect(0.0f, 0.0f, screen.x, screen.y).Contains(position))
         m_tapped = widget;

@@ -9,7 +9,7 @@
 // item or an active element, or any tap there while punished. At difficulty
 // 0 nothing is punished. Otherwise the limit and the window are the
 // "Advanced mode" pair ("Click count to punish", "Click time to punish"), or
-// the "Expert mode" pair at any other difficulty than 0 and 1; a miss-tap
+// the "Expert mode" pair at difficulty 2 and 3; a miss-tap
 // within the window of the previous one counts on, and reaching the limit
 // punishes for "Punishment Time" seconds from the last miss-tap: cursor layer
 // 2 shows kind 22, "OnHoPunish" runs, an item carried on the pointer goes
@@ -48,6 +48,7 @@
 #include "reflection/Reference.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -143,7 +144,7 @@ public:
 
     // ---- Settings and state
     // The screen the clicks are reported on: the project's base size, else
-    // the parent scene's logical screen, else 1024 x 768.
+    // the settings' default screen (1280 or 1024 x 768), else 1024 x 768.
     vec2 GetLogicalScreenSize() const;
     bool IsMiniInventory() const { return m_mini; }
     bool IsFrogInventory() const { return m_frog; }
@@ -229,11 +230,13 @@ public:
     void GlobalInputOnTap(const std::shared_ptr<CHierarchyObject>& widget, const vec2& position) override;
 
 private:
-    // 0 casual, 1 advanced, 2 expert: the current profile's level, any value
-    // but 0 and 1 counting as expert; -1 without a profile.
-    static int CurrentDifficulty();
-    int PunishLimit(int difficulty) const;
-    float PunishWindow(int difficulty) const;
+    // The current profile's level as stored; none without a profile.
+    static std::optional<int> CurrentDifficulty();
+    // Levels 2 (legacy expert) and 3 take the "Expert mode" pair; every other
+    // level, and no profile, the "Advanced mode" pair.
+    static bool IsExpertDifficulty(std::optional<int> difficulty);
+    int PunishLimit(std::optional<int> difficulty) const;
+    float PunishWindow(std::optional<int> difficulty) const;
     void UpdateTapFeedback(bool miss);
     // "Punishment FX" cloned into the inventory's scene at the last tap, played and
     // destroyed when it stops; the punishment is logged only when it shows.

@@ -423,7 +423,8 @@ TEST_F(HiddenObjectTest, ThreeMissesWithinASecondEachPunishForTwoSeconds)
 }
 
 // The pair of the player's difficulty counts the misses: "Advanced mode" at
-// 1, "Expert mode" at 2 and 3. A find while misses are being counted sets the
+// 1, "Expert mode" at 2 and 3 only (a stored level beyond them, or below 0,
+// keeps the "Advanced mode" pair and is still punished). A find while misses are being counted sets the
 // count back to 0 without "OnHoPunishEnd"; a "Punishment Time" of 0 punishes
 // and ends the punishment in one update.
 TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
@@ -439,7 +440,7 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
         int difficulty;
         int missesToPunish;
     };
-    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}})
+    for (const SRow row : {SRow{1, 3}, SRow{2, 2}, SRow{3, 2}, SRow{4, 3}, SRow{-2, 3}})
     {
         SCOPED_TRACE(row.difficulty);
         m_player->SetDifficulty(row.difficulty);
@@ -450,6 +451,7 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
             Miss();
             m_inventory->Update(kFrame);
             EXPECT_EQ(punish->firings, miss == row.missesToPunish ? 1 : 0) << "miss " << miss;
+            EXPECT_EQ(m_inventory->IsPunishLimitReached(), miss == row.missesToPunish) << "miss " << miss;
         }
     }
 
@@ -477,6 +479,53 @@ TEST_F(HiddenObjectTest, TheDifficultysPairCountsTheMissesAndAFindClearsThem)
     EXPECT_EQ(punish->firings, 1);
     EXPECT_EQ(punishEnd->firings, 1) << "ended in the update that began it";
     EXPECT_FALSE(m_inventory->IsPunishLimitReached());
+}
+
+// A punishment count below 1 would hold every tap over the limit, so that no
+// find would ever count: the load says so and the count is taken as 1 (the
+// first miss punishes) while the stored value stays.
+TEST_F(HiddenObjectTest, APunishmentCountBelowOneIsTakenAsOneWithAnError)
+{
+    for (const int count : {0, -3})
+        for (const int difficulty : {1, 3})
+        {
+            SCOPED_TRACE(testing::Message() << "count " << count << ", difficulty " << difficulty);
+            BuildStudy();
+            for (const char* group : {"Advanced mode", "Expert mode"})
+                Set(*m_inventory, "Click count to punish", group, std::to_string(count));
+            const KELM_GUID wall = m_wall->GetGUID();
+            LogCapture log;
+            SaveAndReloadStudy();
+            m_wall = std::dynamic_pointer_cast<CWidget>(Reflection::FindRegisteredObject(wall));
+            ASSERT_NE(m_wall, nullptr);
+            const std::string name = m_inventory->GetFullName();
+            for (const char* group : {"Advanced mode", "Expert mode"})
+                EXPECT_TRUE(log.Contains(name + ": \"" + group + ".Click count to punish\" is " +
+                                         std::to_string(count) + ", below 1; 1 is used"))
+                    << group;
+            EXPECT_EQ(m_inventory->FindProperty("Click count to punish", "Advanced mode")->GetValueAsString(),
+                      std::to_string(count))
+                << "the stored value stays";
+
+            m_player->SetDifficulty(difficulty);
+            m_i1->StartHoGame();
+            ASSERT_FALSE(m_inventory->GetInventoryItems().empty());
+            EXPECT_FALSE(m_inventory->IsPunishLimitReached());
+            const auto item = m_inventory->GetInventoryItems()[0].lock();
+            ASSERT_NE(item, nullptr);
+            item->PickItem();
+            EXPECT_EQ(m_i1->GetPendingItems() + m_i1->GetFoundItems(), 1) << "the find counts";
+            Miss();
+            m_inventory->Update(kFrame);
+            EXPECT_TRUE(m_inventory->IsPunishLimitReached()) << "the first miss punishes";
+
+            m_i1.reset();
+            m_inventory.reset();
+            m_wall.reset();
+            m_scene->Finalize();
+            m_scene = CreateHierarchy(false);
+            ASSERT_NE(m_scene, nullptr);
+        }
 }
 
 // A random find asked of an inventory that plays no run answers nothing and
@@ -763,6 +812,28 @@ TEST_F(HiddenObjectTest, AClickOutsideTheScreenTouchesNothing)
         m_inventory->Update(kFrame);
         EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), c.misses);
     }
+}
+
+// Outside a project the settings' default screen bounds the clicks: 1280
+// wide when they say widescreen, 1024 otherwise.
+TEST_F(HiddenObjectTest, WithoutAProjectTheSettingsGiveTheScreenOfTheClicks)
+{
+    BuildStudy();
+    ASSERT_EQ(m_inventory->GetProject(), nullptr);
+    const auto config = std::make_shared<CConfig>(std::shared_ptr<IXMLNode>());
+    CKelm::GetServiceSlots().config = config;
+    m_i1->StartHoGame();
+    for (const int widescreen : {1, 0})
+    {
+        SCOPED_TRACE(widescreen);
+        config->SetInt("WIDESCREEN", widescreen);
+        CConfig::ResetCachedFlags();
+        m_inventory->EndPunishment();
+        m_inventory->GlobalInputOnObjectClick(m_wall, vec2(1200.0f, 10.0f), 1, 0);
+        m_inventory->Update(kFrame);
+        EXPECT_EQ(m_inventory->GetSuccessiveMissTaps(), widescreen ? 1 : 0);
+    }
+    CConfig::ResetCachedFlags();
 }
 
 // A tap on a piece of a board the run hosts in its scene is the board's, no

@@ -111,6 +111,31 @@ TEST_F(ZoomSwitcherTest, ASwitcherIsActiveWithALiveUnexpiredTargetAndItsConditio
     EXPECT_FALSE(switcher->IsActive());
 }
 
+// Only a left click and a touch tap open the close-up; a right or a middle
+// click opens nothing.
+TEST_F(ZoomSwitcherTest, OnlyALeftClickOrATouchTapOpensTheCloseUp)
+{
+    const auto switcher = Switcher("CZoomSwitcher");
+    ASSERT_NE(switcher, nullptr);
+    const struct
+    {
+        int button;
+        bool opens;
+    } rows[] = {{ClickLeft, true}, {ClickRight, false}, {ClickMiddle, false}, {ClickTouch, true}};
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.button);
+        switcher->Click(row.button, vec2(10.0f, 10.0f));
+        EXPECT_EQ(m_zoom->IsVisible(), row.opens);
+        if (!m_zoom->IsVisible())
+            continue;
+        m_zooms->AfterShow();
+        m_zoom->Hide();
+        m_zooms->AfterHide();
+        ASSERT_FALSE(m_zoom->IsVisible());
+    }
+}
+
 // A switcher that reports the type of its base, which declares no
 // "Conditions" field: it has no group to gather.
 class CFieldlessZoomSwitcher : public CZoomSwitcher
