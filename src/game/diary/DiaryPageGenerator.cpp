@@ -146,13 +146,12 @@ int CObjective::Save(IStreamWriter& writer)
 
 void CObjective::ApplyStyle(CBaseLabel& label, const std::shared_ptr<CDiaryObjectiveStyle>& style, bool title)
 {
-    if (style)
-        label.SetFontName(style->GetFontName());
-    // The text is set even without a style: an unstyled entry still reads.
+    if (!style)
+        return;
+    label.SetFontName(style->GetFontName());
     if (const std::shared_ptr<CDiaryObjective> objective = m_objective.lock())
         label.SetTranslatedText(title ? objective->GetTitle() : objective->GetDescriptionKey());
-    if (style)
-        label.SetColor(style->GetColor());
+    label.SetColor(style->GetColor());
 }
 
 void CObjective::ApplyTitleStyle(const std::shared_ptr<CDiaryObjectiveStyle>& style)
