@@ -111,8 +111,6 @@ public:
     // ---- Overrides
     void Destroy() override;
     void InitializeGame() override;
-    // A board brought in front with every knob on its mark finishes at once.
-    void StartGame() override;
     void AutoSolve() override;
 
 private:
