@@ -56,6 +56,8 @@ KELM_GUID ReadIdentity(const uint8_t* in, uint32_t scope, const CGuidReplacer* r
         return guid;
     if (replacer != nullptr)
         guid = replacer->Replace(guid);
+    // The hierarchy's scope word, as every loaded reference gets: with 0, a
+    // diary loaded into a scoped hierarchy would find none of its entries.
     guid.scope = scope;
     return guid;
 }
