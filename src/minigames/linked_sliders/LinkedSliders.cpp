@@ -329,6 +329,12 @@ void CLinkedSlidersMinigame::InitializeGame()
     m_loadedFromSave = true;
 }
 
+void CLinkedSlidersMinigame::StartGame()
+{
+    CBaseMinigame::StartGame();
+    CheckSolution();
+}
+
 void CLinkedSlidersMinigame::CheckSolution()
 {
     if (m_sliders.empty())

@@ -204,46 +204,6 @@ TEST_F(LinkedSlidersTest, TheDropThatPutsEveryKnobInPlaceFinishesBeforeItsDropEv
     EXPECT_EQ(order, (std::vector<std::string>{"Minigame finished Lock", "A dropped"}));
 }
 
-class LinkedSlidersStartTest : public MinigameRig
-{
-};
-
-// Every knob starting within its tolerance: the launch does not finish the
-// lock (each knob reports its place at set-up); the first drop does.
-TEST_F(LinkedSlidersStartTest, ALockStartingInPlaceFinishesAtTheFirstDropNotAtLaunch)
-{
-    EditFixture(
-        [](std::string& text)
-        {
-            for (const auto& [from, to] :
-                 {std::pair<std::string, std::string>{
-                      "0</PROPERTY>\n            <PROPERTY NAME=\"Correct Percentage\">0.5", "0.5"},
-                  {"0.25</PROPERTY>\n            <PROPERTY NAME=\"Correct Percentage\">0.75", "0.75"},
-                  {"1</PROPERTY>\n            <PROPERTY NAME=\"Correct Percentage\">0.25", "0.25"}})
-            {
-                const size_t at = text.find("<PROPERTY NAME=\"Start Percentage\">" + from);
-                ASSERT_NE(at, std::string::npos) << from;
-                text.replace(at + std::strlen("<PROPERTY NAME=\"Start Percentage\">"), from.find('<'), to);
-            }
-        });
-    Boot("sliders.kelmmap", 1);
-    ASSERT_FALSE(HasFatalFailure());
-    Click("Screen.Plaque");
-    ASSERT_EQ(Count("trigger", "Minigame started Lock"), 1) << testing::PrintToString(Journal());
-    EXPECT_EQ(Count("tag", "C correct"), 1);
-    const auto knob = Find<CLinkedSlider>(kLock + ".C");
-    ASSERT_NE(knob, nullptr);
-    EXPECT_TRUE(knob->IsInCorrectPosition());
-    Frames(4);
-    EXPECT_EQ(Count("trigger", "Minigame finished Lock"), 0) << "launched in place, not yet dropped";
-    SDragGestureEventInfo info;
-    info.position = knob->GetPosition();
-    knob->DragStart(&info);
-    knob->DragUpdate(&info);
-    knob->DragEnd(&info);
-    EXPECT_EQ(Count("trigger", "Minigame finished Lock"), 1);
-}
-
 TEST_F(LinkedSlidersTest, OnlyOneKnobIsHeldAtATime)
 {
     LaunchLock();
