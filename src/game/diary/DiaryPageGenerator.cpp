@@ -56,6 +56,8 @@ KELM_GUID ReadIdentity(const uint8_t* in, uint32_t scope, const CGuidReplacer* r
         return guid;
     if (replacer != nullptr)
         guid = replacer->Replace(guid);
+    // The hierarchy's scope word, as every loaded reference gets: with 0, a
+    // diary loaded into a scoped hierarchy would find none of its entries.
     guid.scope = scope;
     return guid;
 }
@@ -146,13 +148,12 @@ int CObjective::Save(IStreamWriter& writer)
 
 void CObjective::ApplyStyle(CBaseLabel& label, const std::shared_ptr<CDiaryObjectiveStyle>& style, bool title)
 {
-    if (style)
-        label.SetFontName(style->GetFontName());
-    // The text is set even without a style: an unstyled entry still reads.
+    if (!style)
+        return;
+    label.SetFontName(style->GetFontName());
     if (const std::shared_ptr<CDiaryObjective> objective = m_objective.lock())
         label.SetTranslatedText(title ? objective->GetTitle() : objective->GetDescriptionKey());
-    if (style)
-        label.SetColor(style->GetColor());
+    label.SetColor(style->GetColor());
 }
 
 void CObjective::ApplyTitleStyle(const std::shared_ptr<CDiaryObjectiveStyle>& style)

@@ -142,6 +142,8 @@ void CLinkedSlider::MoveAlongTrack(float distance, bool towardBottom)
     if (length > 0.0f)
     {
         float t = KnobLength(GetPosition() - m_top) / length;
+        // A knob standing at no finite place would spread that to every
+        // later position (and into the save).
         if (!std::isfinite(t))
             t = 0.0f;
         t += (towardBottom ? distance : -distance) / length;
@@ -182,7 +184,9 @@ void CLinkedSlider::DragStart(SDragGestureEventInfo* info)
     m_held = true;
     // The knob keeps its offset from the pointer's touch-down point, so it
     // follows the whole way the pointer travels, also the part the gesture
-    // spends before it is recognized as a drag.
+    // spends before it is recognized as a drag: led to the pick-up point from
+    // the first update on, it would jump under the pointer and then lag the
+    // pointer by the way the gesture took to be recognized.
     vec2 pressed;
     ParentToLocal(pressed, info->position, false);
     m_dragAnchor = GetPosition() - pressed;

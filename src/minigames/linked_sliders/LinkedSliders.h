@@ -111,7 +111,8 @@ public:
     // ---- Overrides
     void Destroy() override;
     void InitializeGame() override;
-    // A board brought in front with every knob on its mark finishes at once.
+    // A board brought in front with every knob on its mark (a save left it
+    // so) finishes at once, rather than standing solved until a drop.
     void StartGame() override;
     void AutoSolve() override;
 
