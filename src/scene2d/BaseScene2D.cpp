@@ -123,7 +123,9 @@ float ReadDeviceFactor(const IDeviceTypeInfo& device, const std::string& key, co
     return ParseDeviceFactor(value);
 }
 
-// Every graphics scene the scene lists, and the scenes those list, once each.
+// Every graphics scene the scene lists, and the scenes those list, once each:
+// a scene nested two deep queues no pass of its own, so with the direct
+// children alone it would never be drawn.
 void CollectChildScenes(const std::shared_ptr<IGfxScene>& scene, std::vector<std::shared_ptr<IGfxScene>>& out)
 {
     std::vector<std::shared_ptr<IGfxScene>> children;

@@ -377,16 +377,19 @@ TEST_F(BaseScene, TopLevelScenesQueueTheirOwnPassesWithTheScenesTheyHold)
 {
     const auto outer = Scene("Outer");
     const auto inner = Scene("Inner", outer);
+    const auto innermost = Scene("Innermost", inner);
     Create<CTestSprite>(hierarchy, "Back", outer);
     Create<CTestSprite>(hierarchy, "Front", inner);
+    Create<CTestSprite>(hierarchy, "Badge", innermost);
     hierarchy->LoadResources();
     hierarchy->Update(0.0f);
-    // The frame draws the outer scene's drawables and the inner one's, once each.
+    // The frame draws the drawables of the outer scene and of both nested
+    // ones (the innermost two deep), once each.
     int64_t drawCount = -1;
     hierarchy->RenderWithStats(nullptr, nullptr, &drawCount);
-    EXPECT_EQ(drawCount, 2);
+    EXPECT_EQ(drawCount, 3);
     hierarchy->RenderWithStats(nullptr, nullptr, &drawCount);
-    EXPECT_EQ(drawCount, 2) << "every frame queues its passes again";
+    EXPECT_EQ(drawCount, 3) << "every frame queues its passes again";
 
     // Without a renderer a scene has no graphics scene and queues nothing.
     CKelm::GetServiceSlots().renderer.reset();

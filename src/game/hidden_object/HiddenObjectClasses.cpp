@@ -181,8 +181,9 @@ public:
     }
 };
 
-// Wraps the answers installed before (the close-ups'): a run being played
-// holds the input, so the scene refuses drag and pinch meanwhile.
+// Wraps the answers installed before (the close-ups'): while the run of the
+// active inventory plays its embedded minigame, the run holds the input and
+// the scene refuses drag and pinch meanwhile.
 class CHiddenObjectGameState final : public IScene2DGameState
 {
 public:
@@ -190,7 +191,9 @@ public:
     bool IsZoomShown() override { return m_below && m_below->IsZoomShown(); }
     bool IsHiddenObjectHoldingInput() override
     {
-        return CHOInventory::GetActiveInventory() != nullptr || (m_below && m_below->IsHiddenObjectHoldingInput());
+        const std::shared_ptr<CHOInventory> inventory = CHOInventory::GetActiveInventory();
+        const std::shared_ptr<CHOInstance> run = inventory ? inventory->GetCurrentHoInstance() : nullptr;
+        return (run && run->IsMinigameRunning()) || (m_below && m_below->IsHiddenObjectHoldingInput());
     }
     bool IsDiaryCatchingInput() override { return m_below && m_below->IsDiaryCatchingInput(); }
     bool DoesGrabPanScene() override { return m_below && m_below->DoesGrabPanScene(); }

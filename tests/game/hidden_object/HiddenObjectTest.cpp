@@ -293,7 +293,8 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     EXPECT_EQ(m_inventory->GetInventoryItems()[3].lock(), m_lamp);
     EXPECT_EQ(LabelTexts(), (std::vector<std::string>{"Vase", "Coin 0/2", "Lamp"}));
     EXPECT_EQ(CHOInventory::GetActiveInventory(), m_inventory);
-    EXPECT_TRUE(GetScene2DGameState().IsHiddenObjectHoldingInput()) << "a run refuses drag and pinch";
+    EXPECT_FALSE(GetScene2DGameState().IsHiddenObjectHoldingInput())
+        << "a run without a playing minigame leaves the scene's drag and pinch to the player";
     EXPECT_FALSE(m_cup->GetInstanceOwner()) << "not dealt";
     m_i1->StartHoGame();
     EXPECT_EQ(start->firings, 1) << "a running instance does not start again";

@@ -17,6 +17,7 @@
 #include "reflection/Property.h"
 #include "reflection/RttiSystem.h"
 #include "scene/Hierarchy.h"
+#include "scene2d/Scene2DGameState.h"
 
 #include <gtest/gtest.h>
 
@@ -380,14 +381,21 @@ TEST_F(HoMinigameTest, TheFirstStartLoadsTheMinigameHierarchyAndLinksItsPuzzle)
     EXPECT_EQ(puzzle->GetHoInstance(), m_run);
 
     EXPECT_FALSE(m_run->IsLinkedMinigameVisible()) << "prepared hidden";
+    // The scenes refuse drag and pinch only while the run's puzzle plays.
+    ASSERT_EQ(CHOInventory::GetActiveInventory(), inventory);
+    ASSERT_EQ(inventory->GetCurrentHoInstance(), m_run);
+    EXPECT_FALSE(GetScene2DGameState().IsHiddenObjectHoldingInput());
     EXPECT_TRUE(m_run->StartLinkedMinigame());
     EXPECT_TRUE(m_run->IsLinkedMinigameActive());
     EXPECT_TRUE(m_run->IsLinkedMinigameVisible());
     EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(GetScene2DGameState().IsHiddenObjectHoldingInput());
     EXPECT_TRUE(m_run->PauseLinkedMinigame());
     EXPECT_FALSE(m_run->IsMinigameRunning());
+    EXPECT_FALSE(GetScene2DGameState().IsHiddenObjectHoldingInput());
     EXPECT_TRUE(m_run->ResumeLinkedMinigame());
     EXPECT_TRUE(m_run->IsMinigameRunning());
+    EXPECT_TRUE(GetScene2DGameState().IsHiddenObjectHoldingInput());
     // Finding every item while the puzzle shows skips the puzzle, which wins
     // it and finishes the run as skipped.
     m_run->FindAllItems();
