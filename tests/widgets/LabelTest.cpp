@@ -138,33 +138,26 @@ TEST_F(LabelTest, ParagraphsOfATextCarryTheirSpacing)
     EXPECT_EQ(LinePosition(*text, 2).y, float(2 * step + 2 * 10)) << "two paragraph spacings before dd";
 }
 
+// A label clamps to the lines that fit its height once it is aligned
+// vertically; a text does the same and keeps the paragraph of each line.
 TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
 {
-    auto label = MakeLabel("a\\nb\\nc\\nd", 200.0f, 2.5f * LineHeight());
-    ASSERT_TRUE(SetPropertyValue(*label, "Clamp text", true));
-    label->Update(0.0f);
-    EXPECT_EQ(label->GetLineCount(), 4u) << "no clamping without vertical alignment";
-    label->SetVerticalAlign(kAlignTop);
-    label->SetHeight(2.5f * LineHeight());
-    label->Update(0.0f);
-    EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
-}
-// A text clamps as every label does, and keeps the paragraph of each line it keeps.
-TEST_F(LabelTest, ClampingATextKeepsTheLinesThatFitTheHeight)
-{
-    auto text = Make<CText>("CText", "clamped");
-    ASSERT_NE(text, nullptr);
-    text->SetFontName("Text24");
-    text->SetWidth(200.0f);
-    text->SetText("a\\nb\\nc\\nd");
-    ASSERT_TRUE(SetPropertyValue(*text, "Clamp text", true));
-    text->Update(0.0f);
-    EXPECT_EQ(text->GetLineCount(), 4u) << "no clamping without vertical alignment";
-    text->SetVerticalAlign(kAlignTop);
-    text->SetHeight(2.5f * LineHeight());
-    text->Update(0.0f);
-    EXPECT_THAT(Lines(*text), ElementsAre("a", "b"));
-    EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1));
+    for (const char* kind : {"CLabel", "CText"})
+    {
+        SCOPED_TRACE(kind);
+        auto label = MakeLabel("a\\nb\\nc\\nd", 200.0f, 2.5f * LineHeight(), kind);
+        ASSERT_TRUE(SetPropertyValue(*label, "Clamp text", true));
+        label->Update(0.0f);
+        EXPECT_EQ(label->GetLineCount(), 4u) << "no clamping without vertical alignment";
+        label->SetVerticalAlign(kAlignTop);
+        label->SetHeight(2.5f * LineHeight());
+        label->Update(0.0f);
+        EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
+        if (const auto text = std::dynamic_pointer_cast<CText>(label))
+        {
+            EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1));
+        }
+    }
 }
 
 // A measure set by content may be any float: one far past any screen, or
