@@ -196,14 +196,14 @@ bool CCatmulRomSpline::FitsKnots() const
     for (size_t j = 0; j < m_knots.size(); ++j)
     {
         const vec2& k = m_knots[j];
-        if (!(std::fabs(k.y - Sample(k.x)) <= kFitTolerance))
+        if (std::fabs(k.y - Sample(k.x)) > kFitTolerance)
             return false;
         if (j + 1 < m_knots.size())
         {
             const vec2& next = m_knots[j + 1];
             const float xm = (k.x + next.x) * 0.5f;
             const float ym = (k.y + next.y) * 0.5f;
-            if (!(std::fabs(ym - Sample(xm)) <= kFitTolerance))
+            if (std::fabs(ym - Sample(xm)) > kFitTolerance)
                 return false;
         }
     }

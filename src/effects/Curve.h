@@ -150,7 +150,8 @@ public:
     static constexpr uint32_t kMaxKnots = 4096;
 
 private:
-    // True when every knot and chord midpoint lies within the tolerance.
+    // True when no knot and no chord midpoint lies further than the tolerance
+    // from the spline.
     bool FitsKnots() const;
     void SortKnots();
     void UpdateBounds();
