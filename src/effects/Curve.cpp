@@ -54,6 +54,8 @@ float CCurve::SampleFast(float x) const
     // A NaN x, or stored bounds the wrong way round, give no place in the table.
     if (!(pos >= 0.0f))
         return m_samples.front();
+    // Rounding may put x just below the upper end at the last entry, which has
+    // no entry after it to blend with.
     if (pos >= float(n - 1))
         return m_samples.back();
     const size_t j = size_t(pos);
