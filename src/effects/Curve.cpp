@@ -54,6 +54,8 @@ float CCurve::SampleFast(float x) const
     // A NaN x, or stored bounds the wrong way round, give no place in the table.
     if (!(pos >= 0.0f))
         return m_samples.front();
+    // Rounding may put x just below the upper end at the last entry, which has
+    // no entry after it to blend with.
     if (pos >= float(n - 1))
         return m_samples.back();
     const size_t j = size_t(pos);
@@ -196,14 +198,14 @@ bool CCatmulRomSpline::FitsKnots() const
     for (size_t j = 0; j < m_knots.size(); ++j)
     {
         const vec2& k = m_knots[j];
-        if (!(std::fabs(k.y - Sample(k.x)) <= kFitTolerance))
+        if (std::fabs(k.y - Sample(k.x)) > kFitTolerance)
             return false;
         if (j + 1 < m_knots.size())
         {
             const vec2& next = m_knots[j + 1];
             const float xm = (k.x + next.x) * 0.5f;
             const float ym = (k.y + next.y) * 0.5f;
-            if (!(std::fabs(ym - Sample(xm)) <= kFitTolerance))
+            if (std::fabs(ym - Sample(xm)) > kFitTolerance)
                 return false;
         }
     }

@@ -70,6 +70,8 @@ public:
     // and rebakes; an index out of range is a warning and changes nothing.
     virtual void DeleteKnot(uint32_t index) = 0;
     // The knot at index; the point (0, 0) (with a warning) for an index out of range.
+    // A copy, not a reference: a reference into the knots would dangle once
+    // another edit moves them.
     virtual vec2 GetKnot(uint32_t index) const = 0;
     virtual uint32_t GetKnotCount() const = 0;
     virtual uint32_t GetSampleCount() const = 0;
@@ -150,7 +152,8 @@ public:
     static constexpr uint32_t kMaxKnots = 4096;
 
 private:
-    // True when every knot and chord midpoint lies within the tolerance.
+    // True when no knot and no chord midpoint lies further than the tolerance
+    // from the spline.
     bool FitsKnots() const;
     void SortKnots();
     void UpdateBounds();

@@ -600,6 +600,17 @@ TEST(CurveEditTest, FitSampleCountEndsAtTenOrAtTheMost)
     EXPECT_EQ(unsorted->GetMaxX(), 1.0f);
 }
 
+TEST(CurveEditTest, FitFailsOnlyOnADistanceAboveTheTolerance)
+{
+    // A knot whose y is NaN is at no distance above the tolerance from the
+    // spline, so it does not push the table to the largest count.
+    CCatmulRomSpline curve("", "c");
+    curve.AddKnot({0, std::numeric_limits<float>::quiet_NaN()});
+    curve.AddKnot({1, 1});
+    curve.FitSampleCount(true);
+    EXPECT_EQ(curve.GetSampleCount(), 10u);
+}
+
 TEST(CurveEditTest, LookupsAndDeletesOfMissingCurvesWarn)
 {
     CCurveManager manager;
