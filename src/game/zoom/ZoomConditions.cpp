@@ -65,7 +65,7 @@ bool CZoomFinishedCondition::CheckCondition()
 bool CZoomShownCondition::CheckCondition()
 {
     const std::shared_ptr<CZoomContent> zoom = m_zoom.lock();
-    return zoom ? zoom->WasShown() : IsReversed();
+    return zoom ? zoom->IsShown() : IsReversed();
 }
 
 bool CZoomCurrentlyOpenCondition::CheckCondition()
