@@ -65,7 +65,7 @@ bool CZoomFinishedCondition::CheckCondition()
 bool CZoomShownCondition::CheckCondition()
 {
     const std::shared_ptr<CZoomContent> zoom = m_zoom.lock();
-    return zoom ? zoom->IsShown() : IsReversed();
+    return zoom ? zoom->WasShown() : IsReversed();
 }
 
 bool CZoomCurrentlyOpenCondition::CheckCondition()

@@ -189,7 +189,7 @@ void CZoomContent::Show(const std::shared_ptr<IHierarchyObject>& sourceObject)
     scene->Show();
     GetGameObjectServices().CancelHint();
     FireActionsOfProperty("OnShow");
-    if (!IsShown())
+    if (!WasShown())
     {
         m_objectFlags |= kShownFlag;
         FireActionsOfProperty("OnFirstShow");

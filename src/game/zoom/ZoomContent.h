@@ -88,7 +88,7 @@ public:
     void SetForceVisible(bool force) override { m_forceVisible = force; }
     bool GetForceVisible() const override { return m_forceVisible; }
     std::shared_ptr<CHierarchyObject> GetHintFrameObject() override { return GetFrameButton(); }
-    bool IsShown() const { return (m_objectFlags & kShownFlag) != 0; }
+    bool WasShown() const { return (m_objectFlags & kShownFlag) != 0; }
     int GetExpiredCounter() const { return m_expiredCounter; }
     bool IsShared() const { return m_shared; }
     // The place the content returns to (empty once it is back).

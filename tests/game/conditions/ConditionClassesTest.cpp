@@ -290,7 +290,7 @@ TEST_F(ZoomConditionsTest, TheFinishedConditionReadsTheCounterAndTheShownOneTheS
         SetText(*zoom, "Expired Counter", counter);
         EXPECT_EQ(Answers(*finished), answers);
     }
-    EXPECT_FALSE(zoom->IsShown());
+    EXPECT_FALSE(zoom->WasShown());
     EXPECT_EQ(Answers(*shown), "FT") << "expired, but never shown";
     SetText(*zoom, "Shown", "1");
     EXPECT_EQ(Answers(*shown), "TF") << "a saved mark";

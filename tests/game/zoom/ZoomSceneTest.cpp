@@ -459,7 +459,7 @@ TEST_F(ZoomSceneTest, ShowingAContentHandsItToItsSceneOnceAndASecondPopUpClosesT
     nodes.scene->AfterShow();
     EXPECT_EQ(nodes.scene->GetCurrentContent(), zoom);
     EXPECT_TRUE(zoom->IsActive());
-    EXPECT_TRUE(zoom->IsShown());
+    EXPECT_TRUE(zoom->WasShown());
     EXPECT_TRUE(log.Contains("Show Position 512:384"));
     // Shown already: nothing more happens.
     const size_t attempts = log.Count("Attempt to show zoom");
@@ -495,7 +495,7 @@ TEST_F(ZoomSceneTest, AContentOutsideAnyZoomSceneFailsToShow)
     zoom->Show(nullptr);
     zoom->Hide();
     EXPECT_EQ(log.Count("Failed to find CZoomScene for object: " + zoom->GetFullName()), 2u);
-    EXPECT_FALSE(zoom->IsShown());
+    EXPECT_FALSE(zoom->WasShown());
 }
 
 TEST_F(ZoomSceneTest, TheExpiryCounterClosesTheContentForGood)
