@@ -175,6 +175,7 @@ void CBasementSafeMinigame::SlideFields(int32_t steps, bool right)
 
 void CBasementSafeMinigame::CheckCode()
 {
+    // A safe without elements has no code: it would report a good one every frame.
     if (m_fields.empty() || IsTurning() || m_index < m_fields.size())
         return;
     m_index = 0;

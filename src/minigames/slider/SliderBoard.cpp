@@ -758,6 +758,7 @@ void CSliderBoard::DragUpdate(SDragGestureEventInfo* info)
     vec2 lowest, highest;
     const int bits = GetMoveRange(block, lowest, highest);
     const CellPtr start = FindCellAtPoint(block->GetBoardPosition());
+    // Cells of no size give no axis to measure against (a division by zero).
     if (!start || m_geometry.cellSize.x <= 0.0f || m_geometry.cellSize.y <= 0.0f)
         return;
     const vec2 position = block->GetBoardPosition();
