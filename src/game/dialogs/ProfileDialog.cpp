@@ -94,7 +94,10 @@ void CProfileDialog::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
 void CProfileDialog::Destroy()
 {
     // The box gives up its place: the newest box still alive answers, an
-    // older one again when the newer goes first.
+    // older one again when the newer goes first. Clearing the instance
+    // whichever box it names would leave a living box unreachable: the
+    // new-profile dialog and the delete question would then drop the
+    // player's new or deleted profile.
     std::erase_if(Boxes(), [this](const std::weak_ptr<CProfileDialog>& box)
                   { return box.expired() || box.lock().get() == this; });
     CDialog::Destroy();
@@ -189,6 +192,8 @@ void CProfileDialog::UpdateProfilesFromManager()
     const int rows = GetVisibleSlotCount();
     // More players than lines (a file put back or copied in by hand): the
     // box lists those it can, and deleting one brings the next into view.
+    // Skipping the refresh instead would list no one, so no saved player
+    // could be chosen or deleted again.
     if (count > rows)
         TARVO_LOG_WARNING(1, "The profile box lists %d of the %d players: it has %d lines", std::max(rows, 0),
                           count, std::max(rows, 0));

@@ -8,6 +8,7 @@
 
 #include "core/Kelm.h"
 #include "effects/ParticleEffect2D.h"
+#include "game/items/InventoryBase.h"
 #include "game/items/ItemFlight.h"
 #include "game/items/ObjectFlightAction.h"
 #include "gfx/GfxRenderer.h"
@@ -752,6 +753,64 @@ TEST_F(ObjectFlight, RelativeMovesAddUpOnTheFinalPosition)
     EXPECT_FALSE(panel->IsMoving());
     EXPECT_EQ(panel->GetPosition(), vec2(25.0f, 7.0f));
     EXPECT_EQ(panel->FindChildByName("____SLOT_FLIGHT_ACTION"), nullptr) << "the action removed itself";
+}
+
+TEST_F(ObjectFlight, APanelOutsideAnySceneCannotMoveAndKeepsItsFinalPosition)
+{
+    const auto panel = std::make_shared<CMovablePanel>();
+    panel->SetPosition(vec2(3.0f, 4.0f));
+    EXPECT_EQ(panel->StartMove(vec2(10.0f, 0.0f), 100.0f, false), nullptr);
+    EXPECT_FALSE(panel->IsMoving());
+    vec2 finalPos(-1.0f, -1.0f);
+    ASSERT_TRUE(panel->FindProperty("m_FinalPos", "")->GetValue(finalPos));
+    EXPECT_EQ(finalPos, vec2()) << "a move that could not start leaves the destination as it was";
+    EXPECT_EQ(panel->GetFinalPosition(), vec2(3.0f, 4.0f));
+}
+
+TEST_F(ObjectFlight, AfterArrivalTheFinalPositionFollowsThePanel)
+{
+    const auto panel =
+        std::dynamic_pointer_cast<CMovablePanel>(scene->CreateObject("Sliding", "CMovablePanel", scene->GetRoot()));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->StartMove(vec2(50.0f, 0.0f), 100.0f, false), nullptr);
+    EXPECT_EQ(panel->GetFinalPosition(), vec2(50.0f, 0.0f));
+    Step(64);
+    ASSERT_FALSE(panel->IsMoving());
+    panel->SetPosition(vec2(-8.0f, 9.0f));
+    EXPECT_EQ(panel->GetFinalPosition(), vec2(-8.0f, 9.0f));
+    EXPECT_EQ(panel->GetFinalGlobalPosition(), panel->GetGlobalPosition());
+}
+
+TEST_F(ObjectFlight, ASlotBelongsToTheNearestInventoryAboveItAtEachMove)
+{
+    const auto root = std::dynamic_pointer_cast<CHierarchyObject>(scene->GetRoot());
+    const auto first = std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("BarA", "CInventoryBase", root));
+    const auto second = std::dynamic_pointer_cast<CInventoryBase>(scene->CreateObject("BarB", "CInventoryBase", root));
+    ASSERT_TRUE(first && second);
+    const auto outer =
+        std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Outer", "CHierarchyObject2D", first));
+    const auto inner =
+        std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Inner", "CHierarchyObject2D", outer));
+    const auto plain =
+        std::dynamic_pointer_cast<CHierarchyObject>(scene->CreateObject("Plain", "CHierarchyObject2D", root));
+    ASSERT_TRUE(inner && plain);
+    const size_t firstBefore = first->GetSlots().size();
+    const size_t secondBefore = second->GetSlots().size();
+    const auto slot = std::dynamic_pointer_cast<CSlotBase>(scene->CreateObject("Loose", "CSlotBase", inner));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->GetOwnerInventory(), first) << "found two levels up";
+    ASSERT_EQ(first->GetSlots().size(), firstBefore + 1);
+    EXPECT_EQ(first->GetSlots().back(), slot);
+
+    slot->SetParent(second);
+    EXPECT_EQ(slot->GetOwnerInventory(), second);
+    EXPECT_EQ(first->GetSlots().size(), firstBefore);
+    ASSERT_EQ(second->GetSlots().size(), secondBefore + 1);
+    EXPECT_EQ(second->GetSlots().back(), slot);
+
+    slot->SetParent(plain);
+    EXPECT_EQ(slot->GetOwnerInventory(), nullptr);
+    EXPECT_EQ(second->GetSlots().size(), secondBefore);
 }
 
 // A flying item is drawn over the trail particle it pulls behind it.
