@@ -582,15 +582,21 @@ void CWidget::FinishFade()
             panel->SetAlphaBlendMode(kBlendNone);
     SetEnabled(fade->wasEnabled);
     if (fade->fadeIn)
-    {
-        FireTrigger("OnFadeInFinished");
-        OnFadeInFinished();
-    }
+        NotifyFadeInFinished();
     else
-    {
-        FireTrigger("OnFadeOutFinished");
-        OnFadeOutFinished();
-    }
+        NotifyFadeOutFinished();
+}
+
+void CWidget::NotifyFadeInFinished()
+{
+    FireTrigger("OnFadeInFinished");
+    OnFadeInFinished();
+}
+
+void CWidget::NotifyFadeOutFinished()
+{
+    FireTrigger("OnFadeOutFinished");
+    OnFadeOutFinished();
 }
 
 void CWidget::StopFade()
@@ -655,6 +661,8 @@ void CWidget::OnLoad()
         screen = source->GetClientSize();
     const float s = WidescreenScale(screen.x, screen.y);
     const vec2 scale = GetScale();
+    // A zero horizontal scale keeps its vertical scale: the proportion would
+    // divide by zero and give the widget an infinite height.
     SetScale(vec2(s, scale.x != 0.0f ? scale.y * s / scale.x : scale.y));
 }
 

@@ -255,6 +255,10 @@ public:
     // from the fade's start return, and no end event fires.
     void DropFade();
     bool IsFading() const;
+    // Called when a fade ends: fire "OnFadeInFinished" / "OnFadeOutFinished",
+    // then call the hook of the same name.
+    void NotifyFadeInFinished();
+    void NotifyFadeOutFinished();
     // Changes the name only (a loaded hit map stays until LoadHitmap).
     void SetHitmapFile(const std::string& fileName) { m_hitmapFile = fileName; }
     const std::string& GetHitmapFile() const { return m_hitmapFile; }

@@ -14,6 +14,10 @@
 #include "input/InputDebugOverlay.h"
 #include "input/LowLevelInput.h"
 #include "io/FileSystemImpl.h"
+#include "reflection/ClassField.h"
+#include "reflection/ClassTypeInfo.h"
+#include "reflection/RttiSystem.h"
+#include "scene/SceneClasses.h"
 #include "render/IRenderer.h"
 #include "support/FileSystem.h"
 #include "support/Files.h"
@@ -592,6 +596,72 @@ TEST_F(CursorTest, AFocusLossPutsTheSystemArrowOnTopUntilTheFocusReturns)
     receiver.OnFocusGained();
     EXPECT_EQ(m_cursor->GetCurrentCursor().layer, 3);
     EXPECT_EQ(m_device->installed, hand);
+}
+
+// What content files and an editor see of a preset: the custom flag, then
+// four fields per cursor type in number order.
+TEST_F(CursorTest, ThePresetVocabularyIsTheCustomFlagThenFourFieldsPerType)
+{
+    RegisterReflectionClasses();
+    RegisterSceneClasses();
+    RegisterInputClasses();
+    ASSERT_TRUE(CRTTISystem::Get()._RegisterStaticTypes());
+    const std::shared_ptr<CClassTypeInfo> type = CCursorPreset::GetStaticTypeInfo();
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->GetName(), "CCursorPreset");
+    const std::vector<std::shared_ptr<CClassField>>& own = type->GetOwnFields();
+    ASSERT_EQ(own.size(), 97u);
+    EXPECT_EQ(own[0]->GetName(), "Custom Preset");
+    EXPECT_EQ(own[0]->GetDescription(), "When this value is set, the preset will be marked as custom.");
+    for (uint32_t cursorType = 0; cursorType < 24; ++cursorType)
+    {
+        const std::string& name = CursorTypeToString(cursorType);
+        SCOPED_TRACE(name);
+        const CClassField* fields[4];
+        for (size_t i = 0; i < 4; ++i)
+            fields[i] = own[1 + 4 * cursorType + i].get();
+        EXPECT_EQ(fields[0]->GetName(), name);
+        EXPECT_EQ(fields[0]->GetFileFilter(), "Cur (*.cur)");
+        EXPECT_NE(fields[0]->GetFlags() & kFieldFileName, 0u);
+        EXPECT_EQ(fields[1]->GetName(), name + " HotSpot");
+        EXPECT_EQ(fields[2]->GetName(), name + " Hint Context Offset");
+        EXPECT_EQ(fields[3]->GetName(), name + " HotSpot Type");
+        EXPECT_EQ(fields[3]->GetIntOption(), 64u);
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_EQ(fields[i]->GetGroup(), "");
+            EXPECT_EQ(fields[i]->GetDescription(), "");
+        }
+    }
+}
+
+// A cursor type name takes the whole entry, an empty file included; any
+// other name keeps what the request gave.
+TEST_F(CursorTest, APresetReplacesTheRequestOfATypeNameOnly)
+{
+    auto preset = std::make_shared<CCursorPreset>();
+    CCursorPreset::SEntry& entry = preset->GetEntry(8);
+    entry.hotSpot = vec2(1, 2);
+    entry.hotSpotType = HotSpotCenter;
+    entry.hintContextOffset = vec2(5, 6);
+    SCursorDescriptor pickUp;
+    pickUp.name = "Pick Up";
+    pickUp.file = "own.cur";
+    pickUp.hotSpot = vec2(3, 4);
+    EXPECT_TRUE(preset->ApplyToDescriptor(pickUp));
+    EXPECT_EQ(pickUp.file, "");
+    EXPECT_EQ(pickUp.hotSpot, vec2(1, 2));
+    EXPECT_EQ(pickUp.hotSpotType, HotSpotCenter);
+    EXPECT_EQ(pickUp.hintContextOffset, vec2(5, 6));
+
+    SCursorDescriptor other;
+    other.name = "pick up";
+    other.file = "own.cur";
+    other.hotSpot = vec2(3, 4);
+    EXPECT_FALSE(preset->ApplyToDescriptor(other));
+    EXPECT_EQ(other.file, "own.cur");
+    EXPECT_EQ(other.hotSpot, vec2(3, 4));
+    EXPECT_EQ(other.hotSpotType, HotSpotCustom);
 }
 
 TEST_F(CursorTest, APresetStaysRegisteredUntilItIsFreed)

@@ -293,6 +293,22 @@ TEST_F(WidgetTest, FadesEndWithTheirEventsAndRestoreTheEnabledState)
     EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished"}));
 }
 
+// The end of a fade fires its event first, then calls the hook of the same
+// name; both ends are reachable as operations of their own.
+TEST_F(WidgetTest, AFadeEndFiresItsEventBeforeItsHook)
+{
+    auto widget = MakeWidget("w", 0, 0, 10, 10);
+    widget->onFadeHook = [](bool fadeIn) { CTestWidget::journal.push_back(fadeIn ? "w:hook in" : "w:hook out"); };
+    widget->NotifyFadeInFinished();
+    widget->NotifyFadeOutFinished();
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeInFinished", "hook in", "OnFadeOutFinished", "hook out"}));
+
+    CTestWidget::journal.clear();
+    widget->FadeOut(0.5f);
+    widget->Update(1.0f);
+    EXPECT_EQ(Of("w"), (Strings{"OnFadeOutFinished", "hook out"}));
+}
+
 // A change of the enabled state during a fade wins over the state saved at
 // the fade's start, whichever way the fade goes and however it ends (by its
 // updates, stopped, or cut short by a fast forward).

@@ -67,6 +67,18 @@ void CTestWidget::MouseWheel(float amount, int modifiers)
     journal.push_back(GetName() + ":wheel " + std::to_string(int(amount)) + " " + std::to_string(modifiers));
 }
 
+void CTestWidget::OnFadeInFinished()
+{
+    if (onFadeHook)
+        onFadeHook(true);
+}
+
+void CTestWidget::OnFadeOutFinished()
+{
+    if (onFadeHook)
+        onFadeHook(false);
+}
+
 void CTestWidget::MouseEnter(const std::shared_ptr<CWidget>& previous, const vec2& position)
 {
     journal.push_back(GetName() + ":enter from " + (previous ? previous->GetName() : std::string("none")));

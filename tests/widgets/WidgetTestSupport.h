@@ -50,7 +50,13 @@ public:
     std::function<void(int)> onKeyDown;
     // Run after a trigger is written and fired, when set.
     std::function<void(const std::string&)> onTrigger;
+    // Run by the fade-end hooks (true: fade-in), when set.
+    std::function<void(bool)> onFadeHook;
     static std::vector<std::string> journal;
+
+protected:
+    void OnFadeInFinished() override;
+    void OnFadeOutFinished() override;
 
 protected:
     bool FireActionsOfProperty(const std::string& property) override;
