@@ -6,6 +6,8 @@
 
 namespace Tarvo
 {
+StackWalker::StackWalker(uint32_t processId, void* processHandle) : Internal::StackWalker(processId, processHandle) {}
+
 StackWalker::StackWalker(uint32_t options, const char* searchPath, uint32_t processId, void* processHandle)
     : Internal::StackWalker(options, searchPath, processId, processHandle)
 {

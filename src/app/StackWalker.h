@@ -9,6 +9,8 @@ namespace Tarvo
 class StackWalker : public Internal::StackWalker
 {
 public:
+    // Every option, no search path.
+    explicit StackWalker(uint32_t processId = 0, void* processHandle = nullptr);
     StackWalker(uint32_t options, const char* searchPath, uint32_t processId, void* processHandle);
 
 protected:

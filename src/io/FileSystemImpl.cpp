@@ -832,6 +832,8 @@ bool CFileSystem::DeletePackage(const std::string& path)
     const bool unloaded = UnloadPackage(path);
     const std::string file = path + "." + kPackageExtension;
     const bool deleted = DeleteFileInDir(std::string(), file);
+    // A package file that stays on disk is not reported as deleted: the
+    // unload alone would call a failed deletion a success.
     if (!deleted)
         TARVO_LOG_ERROR(1, "Package file %s could not be deleted.", file.c_str());
     return unloaded && deleted;

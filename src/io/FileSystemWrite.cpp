@@ -297,6 +297,9 @@ bool CFileSystem::CopyFile(const std::string& source, const std::string& destina
 
 bool CFileSystem::CopyToUserFolder(const std::string& source, const std::string& newName)
 {
+    // Without a new name the copy takes the source's file name: the whole
+    // source text would name folders under the desktop that are not there
+    // (or, with "..", a place outside it).
     const std::string name = newName.empty() ? Util::GetFileName(source) : newName;
     const std::string folder = Platform::GetDesktopPath();
     if (folder.empty() || !IsWritableName(name) || LooksLikePath(name))
