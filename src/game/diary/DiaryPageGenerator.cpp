@@ -148,12 +148,13 @@ int CObjective::Save(IStreamWriter& writer)
 
 void CObjective::ApplyStyle(CBaseLabel& label, const std::shared_ptr<CDiaryObjectiveStyle>& style, bool title)
 {
-    if (!style)
-        return;
-    label.SetFontName(style->GetFontName());
+    if (style)
+        label.SetFontName(style->GetFontName());
+    // The text is set even without a style: an unstyled entry still reads.
     if (const std::shared_ptr<CDiaryObjective> objective = m_objective.lock())
         label.SetTranslatedText(title ? objective->GetTitle() : objective->GetDescriptionKey());
-    label.SetColor(style->GetColor());
+    if (style)
+        label.SetColor(style->GetColor());
 }
 
 void CObjective::ApplyTitleStyle(const std::shared_ptr<CDiaryObjectiveStyle>& style)

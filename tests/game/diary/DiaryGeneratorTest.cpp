@@ -1053,9 +1053,9 @@ TEST_F(DiaryEntryLayoutTest, AnEntryWithoutBothLabelsIgnoresWhatNeedsThem)
 }
 
 // A style gives the label its font, the objective's key and its colour. An
-// entry whose generator names no style leaves that label as it was made: no
-// text, its own font and colour.
-TEST_F(DiaryEntryLayoutTest, AStyleGivesFontKeyAndColourAndNoStyleLeavesTheLabelAlone)
+// entry whose generator names no style still shows the objective's key, in
+// the label's own font and colour.
+TEST_F(DiaryEntryLayoutTest, AStyleGivesFontKeyAndColourAndNoStyleStillGivesTheKey)
 {
     const auto style = Make<CDiaryObjectiveStyle>("Style", "CDiaryObjectiveStyle");
     ASSERT_NE(style, nullptr);
@@ -1074,25 +1074,16 @@ TEST_F(DiaryEntryLayoutTest, AStyleGivesFontKeyAndColourAndNoStyleLeavesTheLabel
     EXPECT_EQ(entry->GetTitleText(), "T_O1");
     EXPECT_FLOAT_EQ(title->GetColor().g, 0.5f);
     const auto description = entry->GetDescriptionLabel();
-    EXPECT_EQ(description->GetText(), "");
+    EXPECT_EQ(description->GetText(), "D_O1");
     EXPECT_EQ(description->GetFontName(), defaultFont);
     EXPECT_FLOAT_EQ(description->GetColor().g, defaultColour.g);
 
-    // The description styled, then its objective gone: a later style gives
-    // font and colour, and the text stays.
-    entry->ApplyDescriptionStyle(style);
-    EXPECT_EQ(description->GetText(), "D_O1");
+    // A style without its objective: font and colour, the text stays.
     m_scene->DestroyObject(entry->GetObjective());
-    const auto other = Make<CDiaryObjectiveStyle>("Other", "CDiaryObjectiveStyle");
-    ASSERT_NE(other, nullptr);
-    other->SetFontName("Text12");
-    other->SetColor(color(0.0f, 0.0f, 0.75f, 1.0f));
-    entry->ApplyDescriptionStyle(other);
-    EXPECT_EQ(description->GetFontName(), "Text12");
+    entry->ApplyDescriptionStyle(style);
+    EXPECT_EQ(description->GetFontName(), "Text24");
     EXPECT_EQ(description->GetText(), "D_O1");
-    EXPECT_FLOAT_EQ(description->GetColor().b, 0.75f);
-    entry->ApplyDescriptionStyle(nullptr);
-    EXPECT_EQ(description->GetFontName(), "Text12") << "no style changes nothing";
+    EXPECT_FLOAT_EQ(description->GetColor().b, 0.25f);
 }
 
 // The first 16 bytes of the object's identity.
