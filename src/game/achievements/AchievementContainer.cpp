@@ -255,6 +255,8 @@ bool CAchievementContainer::Deliver(CAchievement* achievement, uint64_t order, c
             {
                 const std::shared_ptr<CProject_GameContent> content =
                     project ? project->GetCurrentGameContent() : nullptr;
+                // In seconds, as every other game event: in tenths, the time
+                // limits over Collect events would count ten times too long.
                 const float seconds = content ? content->GetPlayedSeconds() : 0.0f;
                 NotifyAchievementEvent(EAchievementEvent::Collect, EAchievementCategory::Achievement,
                                        std::dynamic_pointer_cast<CHierarchyObject>(GetSelf()), seconds);
@@ -441,7 +443,8 @@ bool CAchievementContainer::InActiveScene(const std::shared_ptr<CWidget>& target
 void CAchievementContainer::PresentNextAchievement()
 {
     // One banner at a time: while the clone of a presentation plays, the next
-    // one waits for its end.
+    // one waits for its end (started at once, it would be drawn over the one
+    // still playing, from the same template).
     const std::shared_ptr<CScenario> playing = m_playing.lock();
     if (m_presenting && playing && playing->IsPlaying())
         return;
