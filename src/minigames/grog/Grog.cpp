@@ -281,15 +281,18 @@ void CGrogMinigame::SetActiveSymbol(int index)
         else
             object->ConnectUniqueTriggerTo(CGrogFocusObject::kOnFocusEnter, self, kGrogOnPieceEnter);
     }
-    // The container is shown whole: its alpha multiplies its children's, so
-    // a container at 0 would hide the symbol for good; the masks fade in on
-    // their own when a symbol follows another.
-    if (!next.empty())
-        if (const std::shared_ptr<CWidget> container = GrogContainerOf(*next.front()))
-        {
-            container->SetVisible(true);
-            container->SetAlpha(1.0f);
-        }
+    // The first object's container is shown; each object's container is
+    // set to alpha 0 (its own picture, if any, stays out of sight: it tints
+    // the pieces only when it forces its colour on them). The masks fade in
+    // on their own when a symbol follows another.
+    const std::shared_ptr<CWidget> shown = next.empty() ? nullptr : GrogContainerOf(*next.front());
+    for (const std::shared_ptr<CGrogFocusObject>& object : next)
+    {
+        if (shown)
+            shown->SetVisible(true);
+        if (const std::shared_ptr<CWidget> container = GrogContainerOf(*object))
+            container->SetAlpha(0.0f);
+    }
 }
 
 void CGrogMinigame::ChooseNextSymbol()
@@ -448,14 +451,6 @@ void CGrogMinigame::StartGame()
     if (m_symbolsToGenerate < 1)
         TARVO_LOG_ERROR(0, "%s: \"Symbols to generate\" is %d; one symbol is played instead", GetFullName().c_str(),
                         m_symbolsToGenerate);
-    // Only the symbol in play shows: the others wait hidden for their turn.
-    for (size_t i = 0; i < m_symbols.size(); ++i)
-    {
-        const std::vector<std::shared_ptr<CGrogFocusObject>> objects = SymbolObjects(int(i));
-        if (!objects.empty() && int(i) != m_activeSymbol)
-            if (const std::shared_ptr<CWidget> container = GrogContainerOf(*objects.front()))
-                container->SetVisible(false);
-    }
     ChooseNextSymbol();
     OnMaskLeave();
 }

@@ -38,7 +38,9 @@ vec2 PieceCentre(int order)
     return vec2(125.0f + 50.0f * float(order), 100.0f);
 }
 
-std::string GrogSymbol(const char* name, int guid, int pieces)
+// A symbol's container starts hidden, as content lays it out: the puzzle
+// shows the symbol it puts in play.
+std::string GrogSymbol(const char* name, int guid, int pieces, bool hidden = true)
 {
     std::string children = PuzzleObject("Mask", "CGrogFocusObject", guid + 1,
                                         {{"Transformation.Position", "50:50"}, {"Width", "400"}, {"Height", "100"}});
@@ -49,7 +51,8 @@ std::string GrogSymbol(const char* name, int guid, int pieces)
                                   {"Height", "50"},
                                   {"Type", "1"},
                                   {"Order number", std::to_string(order)}});
-    return PuzzleObject(name, "CPanel", guid, {}, children);
+    return PuzzleObject(name, "CPanel", guid, hidden ? PuzzleProperties{{"Visible", "0"}} : PuzzleProperties{},
+                        children);
 }
 
 struct SGrogSetup
@@ -58,13 +61,14 @@ struct SGrogSetup
     int symbolsToGenerate = 2;
     bool ladle = false;
     bool oneSymbol = false;
+    bool symbolsHidden = true;
 };
 
 std::string GrogBoard(const SGrogSetup& setup)
 {
-    std::string symbols = GrogSymbol("Star", kStarGuid, setup.pieces);
+    std::string symbols = GrogSymbol("Star", kStarGuid, setup.pieces, setup.symbolsHidden);
     if (!setup.oneSymbol)
-        symbols += GrogSymbol("Moon", kMoonGuid, setup.pieces);
+        symbols += GrogSymbol("Moon", kMoonGuid, setup.pieces, setup.symbolsHidden);
     std::string pieces =
         PuzzleObject("Symbols", "CWidget", 100, {}, symbols) +
         PuzzleObject("Highlight", "CScenario", 150, {}, PuzzleObject("Glow", "CTrack", 151, {{"Property", "Tag"}})) +
@@ -177,19 +181,29 @@ TEST_F(GrogTest, EachChildOfTheParentIsASymbolSortedByOrderNumber)
     EXPECT_EQ(Grog()->GetSymbols().front().size(), 5u);
 }
 
-TEST_F(GrogTest, AFreshStartShowsOnlyTheSymbolInPlayWithEveryPieceDark)
+// The start shows the container of the symbol it puts in play, at alpha 0
+// (a container tints no piece unless it forces its colour), and leaves the
+// other symbols' containers as the content set them.
+TEST_F(GrogTest, AFreshStartShowsTheSymbolInPlayWithEveryPieceDark)
 {
-    Start();
-    const std::string active = ActiveName();
-    ASSERT_FALSE(active.empty());
-    const std::string other = active == "Star" ? "Moon" : "Star";
-    EXPECT_TRUE(Find<CWidget>("Puzzle.Lock.Symbols." + active)->IsVisible());
-    EXPECT_FALSE(Find<CWidget>("Puzzle.Lock.Symbols." + other)->IsVisible());
-    EXPECT_FLOAT_EQ(Find<CWidget>("Puzzle.Lock.Symbols." + active)->GetColor().a, 1.0f);
-    EXPECT_EQ(Lit(3), "000");
-    EXPECT_TRUE(Piece(0)->IsVisible());
-    EXPECT_FLOAT_EQ(Piece(0)->GetColor().a, 0.0f);
-    EXPECT_EQ(HighlightTarget(), "P0");
+    for (const bool hidden : {true, false})
+    {
+        SCOPED_TRACE(hidden ? "symbols laid out hidden" : "symbols laid out shown");
+        SGrogSetup setup;
+        setup.symbolsHidden = hidden;
+        Start(setup);
+        const std::string active = ActiveName();
+        ASSERT_FALSE(active.empty());
+        const std::string other = active == "Star" ? "Moon" : "Star";
+        EXPECT_TRUE(Find<CWidget>("Puzzle.Lock.Symbols." + active)->IsVisible());
+        EXPECT_EQ(Find<CWidget>("Puzzle.Lock.Symbols." + other)->IsVisible(), !hidden);
+        EXPECT_FLOAT_EQ(Find<CWidget>("Puzzle.Lock.Symbols." + active)->GetColor().a, 0.0f);
+        EXPECT_EQ(Lit(3), "000");
+        EXPECT_TRUE(Piece(0)->IsVisible());
+        EXPECT_FLOAT_EQ(Piece(0)->GetColor().a, 0.0f);
+        EXPECT_FLOAT_EQ(Focus(active, "Mask")->GetGlobalColor().a, 1.0f);
+        EXPECT_EQ(HighlightTarget(), "P0");
+    }
 }
 
 // Two symbols, "Switch delay" 1 and "Fade time" 1: the phases come strictly
