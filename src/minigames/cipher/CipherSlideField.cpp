@@ -93,7 +93,9 @@ int32_t CCipherSlideField::Wrap(int32_t index) const
 
 void CCipherSlideField::ClampCount()
 {
-    m_count = std::clamp(m_count, 1, kMaxSymbols);
+    // At most twelve, compared as unsigned numbers (a negative count is a
+    // large one); 0 would make the wrap never end and counts as 1.
+    m_count = uint32_t(m_count) > uint32_t(kMaxSymbols) ? kMaxSymbols : std::max(m_count, 1);
     m_initial = Wrap(m_initial);
     m_solution = Wrap(m_solution);
     if (m_solution2 >= 0)
@@ -299,7 +301,9 @@ void CCipherSlideField::FastForward()
 
 void CCipherSlideField::Solve()
 {
-    // A run that is still going ends here, at rest on the solution.
+    // A run that is still going ends here, at rest on the solution, and the
+    // target follows: a field left with a target other than its symbol would
+    // refuse every later slide.
     if (IsSliding())
     {
         SetPosition(m_restPosition);

@@ -217,10 +217,13 @@ struct SCountCase
     int expected;
 };
 
-// Below 1 the wrap would never end; above 12 it would read past the pictures.
+// Above 12 the count would read past the pictures: it is cut to 12, and a
+// negative one, taken as the large unsigned number it is, becomes 12 too;
+// 0 would make the wrap never end and counts as 1.
 TEST_F(CipherTest, TheSymbolCountIsKeptWithinOneToTwelve)
 {
-    for (const SCountCase& c : std::vector<SCountCase>{{0, 1}, {-3, 1}, {20, 12}, {12, 12}, {5, 5}})
+    for (const SCountCase& c :
+         std::vector<SCountCase>{{0, 1}, {-3, 12}, {-2147483647 - 1, 12}, {20, 12}, {12, 12}, {5, 5}})
     {
         ASSERT_TRUE(SetPropertyValue(*Slide(), "Symbol count", c.count));
         EXPECT_EQ(Slide()->GetSymbolCount(), c.expected) << c.count;
