@@ -64,7 +64,8 @@ void CGfxWideImage2D::UpdateResources()
     if (answer == 1 || answer == 3)
     {
         // The atlas gives the pieces' names and their layout (two-pixel
-        // overlaps); without all of them nothing changes.
+        // overlaps); without all of them nothing changes, the piece count
+        // included: a count above the held block's would draw past its end.
         std::vector<std::string> names;
         std::vector<SAtlasRect> rects;
         int32_t width = 0;

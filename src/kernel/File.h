@@ -3,8 +3,9 @@
 // unbuffered (descriptor) implementation, and File, the small copyable handle
 // that resolves an engine path and opens it through one of them.
 //
-// Positions, offsets, sizes and byte counts are 64-bit. Seek origins are the
-// C ones: 0 from the start, 1 from the current position, 2 from the end.
+// Positions, offsets, sizes and byte counts are 64-bit, so that files beyond
+// 2 GiB keep true sizes and positions. Seek origins are the C ones: 0 from
+// the start, 1 from the current position, 2 from the end.
 #include <cstdint>
 #include <memory>
 
@@ -31,8 +32,8 @@ namespace FileOpenMode
 enum Value : int
 {
     Read = 0,   // an existing file, from the start
-    Write = 1,  // created when missing, emptied when present
-    Append = 2, // created when missing, written at the end
+    Write = 1,  // emptied when present; created when missing (buffered only)
+    Append = 2, // written at the end; created when missing (buffered only)
 };
 }
 

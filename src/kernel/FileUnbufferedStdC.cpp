@@ -17,7 +17,10 @@ bool FileUnbufferedStdC::Initialize(const std::string& path, int mode)
     if (!Internal::RawModeFor(mode, openMode))
         return false;
     Close();
-    m_fd = Os::RawOpen(path.c_str(), openMode);
+    // Write and append modes open only an existing file. Write mode empties
+    // it: writing over a longer file from its start would leave the old tail
+    // behind the new content.
+    m_fd = Os::RawOpen(path.c_str(), openMode, false);
     return m_fd != -1;
 }
 

@@ -63,6 +63,7 @@ bool IsAscii(std::string_view text)
 }
 
 // Log text is UTF-8; bytes that are not valid UTF-8 are taken as Windows-1250.
+// Converting valid UTF-8 again would garble every non-ASCII character of it.
 std::string_view ToLogText(std::string_view message, std::string& scratch)
 {
     if (IsAscii(message))
@@ -371,7 +372,8 @@ void LoggerImpl::Log(const char* file, int line, const char* function, int kind,
 
     if (length < 0)
     {
-        // The C library refused the format (an encoding error): log the format itself.
+        // The C library refused the format (an encoding error): log the format
+        // itself, instead of growing a buffer for a text that never fits.
         const std::string text = std::string("[format error] ") + format;
         Write(file, line, function, kind, level, text.c_str());
         return;

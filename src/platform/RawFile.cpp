@@ -12,7 +12,7 @@ namespace Tarvo::Os
 {
 static_assert(sizeof(off_t) == 8, "files over 2 GiB need a 64-bit off_t");
 
-int RawOpen(const char* path, RawOpenMode mode)
+int RawOpen(const char* path, RawOpenMode mode, bool create)
 {
     if (path == nullptr)
         return -1;
@@ -23,10 +23,10 @@ int RawOpen(const char* path, RawOpenMode mode)
         flags |= O_RDONLY;
         break;
     case RawOpenMode::Write:
-        flags |= O_WRONLY | O_CREAT | O_TRUNC;
+        flags |= O_WRONLY | (create ? O_CREAT : 0) | O_TRUNC;
         break;
     case RawOpenMode::Append:
-        flags |= O_WRONLY | O_CREAT | O_APPEND;
+        flags |= O_WRONLY | (create ? O_CREAT : 0) | O_APPEND;
         break;
     default:
         return -1;

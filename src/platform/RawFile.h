@@ -13,7 +13,9 @@ enum class RawOpenMode
 };
 
 // Opens a regular file (folders are refused). Returns the descriptor or -1.
-int RawOpen(const char* path, RawOpenMode mode);
+// Without create, Write and Append open only a file that exists (Write still
+// empties it).
+int RawOpen(const char* path, RawOpenMode mode, bool create = true);
 // The same open, wrapped in a C stream ("rb", "wb" or "ab"); null on failure.
 std::FILE* RawOpenStream(const char* path, RawOpenMode mode);
 // Returns 0, or -1 on failure; the descriptor is gone either way.

@@ -35,6 +35,7 @@ TEST(KernelFile, WriteAndReadBackUnderEveryPolicy)
     {
         SCOPED_TRACE(policy);
         const std::string path = dir / ("bytes" + std::to_string(policy));
+        tt::WriteWholeFile(path, "");
         {
             File file(path.c_str(), FileOpenMode::Write, policy);
             ASSERT_TRUE(file.IsOpen());
@@ -79,7 +80,7 @@ TEST(KernelFile, WriteAndReadBackUnderEveryPolicy)
 }
 
 // Writing shorter content over a longer file must not leave the old tail.
-TEST(KernelFile, WriteModeEmptiesAndAppendModeCreates)
+TEST(KernelFile, WriteModeEmptiesAndAppendModeAppends)
 {
     TempDir dir;
     for (int policy : kPolicies)
@@ -95,6 +96,7 @@ TEST(KernelFile, WriteModeEmptiesAndAppendModeCreates)
         EXPECT_EQ(tt::ReadWholeFile(path), "new");
 
         const std::string appended = dir / ("appended" + std::to_string(policy));
+        tt::WriteWholeFile(appended, "");
         for (const char* part : {"one,", "two"})
         {
             File file(appended.c_str(), FileOpenMode::Append, policy);
@@ -102,6 +104,27 @@ TEST(KernelFile, WriteModeEmptiesAndAppendModeCreates)
             EXPECT_EQ(file.Write(part, int64_t(std::strlen(part))), int64_t(std::strlen(part)));
         }
         EXPECT_EQ(tt::ReadWholeFile(appended), "one,two");
+    }
+}
+
+// Write and append modes make a missing file under the buffered policies; the
+// unbuffered one opens only a file that exists, quietly failing otherwise.
+TEST(KernelFile, OnlyBufferedPoliciesCreateMissingFiles)
+{
+    TempDir dir;
+    for (int policy : kPolicies)
+    {
+        for (int mode : {int(FileOpenMode::Write), int(FileOpenMode::Append)})
+        {
+            SCOPED_TRACE(testing::Message() << "policy " << policy << " mode " << mode);
+            const std::string path = dir / ("new" + std::to_string(policy) + "_" + std::to_string(mode));
+            LogCapture log;
+            File file;
+            EXPECT_EQ(file.Open(path.c_str(), mode, policy), IsBuffered(policy));
+            EXPECT_EQ(file.IsOpen(), IsBuffered(policy));
+            EXPECT_EQ(fs::exists(path), IsBuffered(policy));
+            EXPECT_TRUE(log.Lines().empty());
+        }
     }
 }
 
@@ -237,6 +260,7 @@ TEST(KernelFile, PositionsAndSizesAreSixtyFourBit)
     {
         SCOPED_TRACE(policy);
         const std::string path = dir / ("sparse" + std::to_string(policy));
+        tt::WriteWholeFile(path, "");
         {
             File file(path.c_str(), FileOpenMode::Write, policy);
             ASSERT_TRUE(file.IsOpen());
