@@ -355,8 +355,6 @@ bool CGraphCharacter::TryPlayTransition(const std::string& from, const std::stri
 {
     m_transitionPlaying = false;
     m_transitionStartPending = false;
-    if (from.empty() || to.empty() || from == to)
-        return false;
     const std::string clip = ClipNamePart(from) + "_to_" + ClipNamePart(to) + ClipExtension(from);
     IKelm* const kelm = CKelm::Kelm();
     const std::shared_ptr<IFileSystem> files = kelm != nullptr ? kelm->GetFileSystem() : nullptr;

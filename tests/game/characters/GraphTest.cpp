@@ -778,6 +778,28 @@ TEST_F(GraphTest, AClipBetweenTwoImagesPlaysBeforeTheWalk)
     EXPECT_TRUE(walker->IsStandingAt(Node(kB)));
 }
 
+// A clip is looked for between any two images, also between an image and
+// itself: "walk_to_walk" plays when a walk starts from the walk image.
+TEST_F(GraphTest, AClipBetweenAnImageAndItselfPlaysWhenItExists)
+{
+    TempDir dir;
+    std::ofstream(dir.Path() / "walk_to_walk.kelmimage") << "<animatedimage/>";
+    const auto files = MakeFileSystem(dir.Path().string());
+    ASSERT_NE(files, nullptr);
+    CKelm::GetServiceSlots().fileSystem = files;
+
+    const auto walker = Make<CGraphCharacter>("Walker", "CStandInGraphCharacter", Get<IHierarchyObject>(2));
+    Refer(*walker, "Graph", Graph());
+    SetText(*walker, "Idle Animation", "walk.kelmimage");
+    SetText(*walker, "Right Animation", "walk.kelmimage");
+    ASSERT_TRUE(walker->MoveToNode(Node(kA)));
+    ASSERT_TRUE(walker->MoveToNode(Node(kB)));
+    Step(1);
+    EXPECT_EQ(walker->GetTextureName(), "walk_to_walk.kelmimage");
+    EXPECT_TRUE(walker->IsTransitionPlaying());
+    EXPECT_EQ(walker->GetPosition(), vec2(100, 100)) << "no move while the clip plays";
+}
+
 // A connection of the custom direction walked backwards resolves to an empty
 // image: the image shown stays.
 TEST_F(GraphTest, AnEmptyWalkImageKeepsTheImageShown)
