@@ -1,8 +1,10 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 
+#include "core/FontRegistry.h"
 #include "core/ImageData.h"
 #include "core/Kelm.h"
 #include "io/FileStream.h"
+#include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "resources/ImageDecoders.h"
@@ -734,6 +736,39 @@ std::pair<std::string, int32_t> CFontResourceInfo::GetFontInstance(const FontDes
         }
     }
     return {Util::ToLower(description.sourceFile), description.generationSize};
+}
+
+std::pair<std::string, int32_t> CFontResourceInfo::GetFontInstance() const
+{
+    IKelm* core = CKelm::Kelm();
+    return GetFontInstance(
+        [core](const std::string& name, SFontDescription& description)
+        {
+            SFontDesc found;
+            if (core == nullptr || !core->GetFontDesc(name, found))
+                return false;
+            description.sourceFile = found.source;
+            description.generationSize = found.genSize;
+            return true;
+        });
+}
+
+void CFontResourceInfo::GatherCharacters()
+{
+    IKelm* core = CKelm::Kelm();
+    SFontCharacterSource source;
+    SFontDesc description;
+    if (core != nullptr && core->GetFontDesc(m_name, description))
+    {
+        source.found = true;
+        source.dynamic = description.dynamic;
+        if (description.characters)
+            source.charset.insert(description.characters->begin(), description.characters->end());
+    }
+    if (const std::shared_ptr<ILocaleSystem> locale = core != nullptr ? core->GetLocaleSystem() : nullptr)
+        source.lookupText = [locale](const std::string& key, std::string& text)
+        { return locale->TryGetText(key.c_str(), text); };
+    GatherCharacters(source);
 }
 
 void CFontResourceInfo::GatherCharacters(const SFontCharacterSource& source)
