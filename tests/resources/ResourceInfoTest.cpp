@@ -884,6 +884,24 @@ TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
     EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
 }
 
+// A stored category may hold any int: the descriptor's category (the option
+// plus 1) holds at the int maximum instead of wrapping.
+TEST(TextureFolders, TheLargestStoredAtlasCategoryStaysTheLargest)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    auto door = settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->CreateChild(
+        "Door.png", "CProject_TextureResource");
+    door->SetInt("Atlas category", std::numeric_limits<int32_t>::max());
+    textures.SynchronizeTextureHierarchies(settings);
+    const auto descriptor = textures.GetTextureDescriptor("door.png");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->atlasCategory, std::numeric_limits<int32_t>::max());
+}
+
 TEST(TextureFolders, AuthorsOptionsReachTheDescriptorsAndObjectsFollowTheirState)
 {
     DataFixture data;
