@@ -893,8 +893,10 @@ TEST(TextureFolders, TheLargestStoredAtlasCategoryStaysTheLargest)
     textures.Scan(data.Scan());
     CResourcesSettings settings;
     settings.BuildDefault();
-    auto door = settings.GetRoot()->FindChildByName("textures")->FindChildByName("unused")->CreateChild(
-        "Door.png", "CProject_TextureResource");
+    auto door = settings.GetRoot()
+                    ->FindChildByName("textures")
+                    ->FindChildByName("unused")
+                    ->CreateChild("Door.png", "CProject_TextureResource");
     door->SetInt("Atlas category", std::numeric_limits<int32_t>::max());
     textures.SynchronizeTextureHierarchies(settings);
     const auto descriptor = textures.GetTextureDescriptor("door.png");
