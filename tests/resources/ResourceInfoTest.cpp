@@ -1054,6 +1054,18 @@ TEST(ResourceRecords, MovieTargetFormats)
     fast.minimalBitrate = -2000000000; // the difference itself past the int range
     EXPECT_EQ(movie.GetTargetFormat(fast, "intro.webm").targetBitrate, std::numeric_limits<int32_t>::max());
 
+    // A scale that is no number (a stored settings value) scales by 1.
+    for (const auto& [own, ofSet] : std::vector<std::pair<float, float>>{
+             {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {1.0f, std::numeric_limits<float>::quiet_NaN()}})
+    {
+        movie.SetScale(own);
+        SVideoFormatInfo odd = set;
+        odd.scale = ofSet;
+        const SVideoFormatInfo unscaled = movie.GetTargetFormat(odd, "intro.webm");
+        EXPECT_EQ(unscaled.targetWidth, 1280);
+        EXPECT_EQ(unscaled.targetHeight, 720);
+    }
+
     movie.SetSourceFormat(true);
     LogCapture log;
     const SVideoFormatInfo unreadable = movie.GetTargetFormat(set, "other.ogv");

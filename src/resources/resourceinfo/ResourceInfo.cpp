@@ -565,7 +565,10 @@ SVideoFormatInfo CVideoResourceInfo::GetTargetFormat(const SVideoFormatInfo& set
         TARVO_LOG_ERROR(1, "Can't decode video frame size in: %s", path.c_str());
         return format;
     }
-    const float scale = std::min(std::max(m_scale * setFormat.scale, 0.05f), 3.0f);
+    // A scale that is no number (a stored value) scales by 1: it would pass
+    // the clamp and its sizes could not be converted to ints.
+    const float product = m_scale * setFormat.scale;
+    const float scale = std::isnan(product) ? 1.0f : std::min(std::max(product, 0.05f), 3.0f);
     format.targetWidth = int32_t(float(width) * scale + 0.5f);
     format.targetHeight = int32_t(scale * float(height) + 0.5f);
     const float megapixels = float(format.targetWidth) * float(format.targetHeight) * 0.000001f;
