@@ -17,6 +17,7 @@
 #include "resources/resourceinfo/ResourceInfoInternal.h"
 #include "resources/resourceinfo/ResourceSettingsClasses.h"
 #include "resources/resourceinfo/ResourceReports.h"
+#include "values/IntRange.h"
 #include "values/TextUtils.h"
 
 #include <algorithm>
@@ -681,7 +682,8 @@ private:
 void CopyNodeOptions(const CResourceSettingsObject& node, TextureDescriptor& descriptor)
 {
     descriptor.forceCommonGroup = node.GetBool(ResourceOption::kForceCommonGroup, false);
-    descriptor.atlasCategory = node.GetInt(ResourceOption::kAtlasCategory, 0) + 1;
+    // Held at the int maximum: a stored maximum plus 1 would overflow.
+    descriptor.atlasCategory = AddWithinInt(node.GetInt(ResourceOption::kAtlasCategory, 0), 1);
     descriptor.excludeFromAtlas = node.GetBool(ResourceOption::kExcludeFromAtlas, false);
     descriptor.atlasDownscale = GetAtlasDownscaleFactor(node.GetInt(ResourceOption::kAtlasDownscale, 0));
 }

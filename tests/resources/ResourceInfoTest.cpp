@@ -1,7 +1,9 @@
 // Resource information: records, the resources settings tree and manager, the
 // texture lists, the used-texture list and the reports, over a small data
 // folder made in the test's own temporary folder.
+#include "core/FontRegistry.h"
 #include "io/DurableWrite.h"
+#include "io/LocaleSystem.h"
 #include "io/MemoryStream.h"
 #include "resources/ResourceInformationManager.h"
 #include "resources/TextureInformationManager.h"
@@ -882,6 +884,26 @@ TEST(TextureFolders, FolderStatesAndTheFreshFolderSet)
     EXPECT_EQ(CTextureInformationManager::GetFolderState(nested), kResourceMissing);
 }
 
+// A stored category may hold any int: the descriptor's category (the option
+// plus 1) holds at the int maximum instead of wrapping.
+TEST(TextureFolders, TheLargestStoredAtlasCategoryStaysTheLargest)
+{
+    DataFixture data;
+    CTextureInformationManager textures;
+    textures.Scan(data.Scan());
+    CResourcesSettings settings;
+    settings.BuildDefault();
+    auto door = settings.GetRoot()
+                    ->FindChildByName("textures")
+                    ->FindChildByName("unused")
+                    ->CreateChild("Door.png", "CProject_TextureResource");
+    door->SetInt("Atlas category", std::numeric_limits<int32_t>::max());
+    textures.SynchronizeTextureHierarchies(settings);
+    const auto descriptor = textures.GetTextureDescriptor("door.png");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(descriptor->atlasCategory, std::numeric_limits<int32_t>::max());
+}
+
 TEST(TextureFolders, AuthorsOptionsReachTheDescriptorsAndObjectsFollowTheirState)
 {
     DataFixture data;
@@ -1032,6 +1054,18 @@ TEST(ResourceRecords, MovieTargetFormats)
     fast.minimalBitrate = -2000000000; // the difference itself past the int range
     EXPECT_EQ(movie.GetTargetFormat(fast, "intro.webm").targetBitrate, std::numeric_limits<int32_t>::max());
 
+    // A scale that is no number (a stored settings value) scales by 1.
+    for (const auto& [own, ofSet] : std::vector<std::pair<float, float>>{
+             {std::numeric_limits<float>::quiet_NaN(), 1.0f}, {1.0f, std::numeric_limits<float>::quiet_NaN()}})
+    {
+        movie.SetScale(own);
+        SVideoFormatInfo odd = set;
+        odd.scale = ofSet;
+        const SVideoFormatInfo unscaled = movie.GetTargetFormat(odd, "intro.webm");
+        EXPECT_EQ(unscaled.targetWidth, 1280);
+        EXPECT_EQ(unscaled.targetHeight, 720);
+    }
+
     movie.SetSourceFormat(true);
     LogCapture log;
     const SVideoFormatInfo unreadable = movie.GetTargetFormat(set, "other.ogv");
@@ -1084,6 +1118,94 @@ INSTANTIATE_TEST_SUITE_P(
                     // The encodings are looked up by their bare names, as the data maps them.
                     SMovieReplacementCase{"movies/intro.tarvomovie", {"intro.webm"}, "intro.webm"},
                     SMovieReplacementCase{"movies/intro.ogv", {"intro.webm"}, "intro.webm"}));
+
+namespace
+{
+// A dictionary in memory: a key gives its text, anything else itself.
+class CFontTextsDictionary final : public ILocaleSystem
+{
+public:
+    std::map<std::string, std::string> texts;
+
+    void Reload(const std::vector<std::string>&) override {}
+    void LoadDictionaries(const std::string&) override {}
+    bool TryGetText(const char* key, std::string& out) override
+    {
+        const auto found = texts.find(key);
+        out = found != texts.end() ? found->second : std::string(key);
+        return found != texts.end();
+    }
+    std::string GetText(const char* key) override
+    {
+        std::string text;
+        TryGetText(key, text);
+        return text;
+    }
+    std::string ExpandString(const std::string& text) override { return text; }
+    bool ContainsKey(const std::string& key) override { return texts.count(key) != 0; }
+    void GetUsedCharacters(std::set<uint32_t>&) override {}
+    std::shared_ptr<ILocaleEditor> GetLocaleEditor() override { return nullptr; }
+    void SetFlag(bool) override {}
+    bool GetFlag() override { return false; }
+};
+
+SFontDesc FontDescription(const std::string& source, int genSize, bool dynamic = false)
+{
+    SFontDesc description;
+    description.source = source;
+    description.genSize = genSize;
+    description.dynamic = dynamic;
+    return description;
+}
+} // namespace
+
+// Without sources of its own a font record asks the engine core: its font
+// descriptions for the key and the characters, its locale system for texts.
+TEST_F(ResourcesCoreFixture, AFontRecordReadsTheCoresDescriptionsAndTexts)
+{
+    auto dictionary = std::make_shared<CFontTextsDictionary>();
+    dictionary->texts = {{"GREETING", "\xC3\xA9t\xC3\xA9"}};
+    CKelm::GetServiceSlots().localeSystem = dictionary;
+    IKelm* core = CKelm::Kelm();
+    ASSERT_NE(core, nullptr);
+    ASSERT_TRUE(core->AddFont("title", FontDescription("Fonts/Serif.TTF", 24)));
+    ASSERT_TRUE(core->AddFont("live", FontDescription("live.ttf", 16, true)));
+
+    CFontResourceInfo title;
+    title.SetName("title");
+    EXPECT_EQ(title.GetFontInstance(), (std::pair<std::string, int32_t>{"fonts/serif.ttf", 24}));
+    title.AddText("GREETING"); // a dictionary key: its text
+    title.AddText("xy");       // no key: itself
+    title.GatherCharacters();
+    EXPECT_FALSE(title.IsDynamic());
+    EXPECT_EQ(title.GetCharacterSet(), (std::set<int32_t>{0xE9, 't', 'x', 'y'}));
+
+    CFontResourceInfo live;
+    live.SetName("live");
+    live.AddText("xy");
+    live.GatherCharacters();
+    EXPECT_TRUE(live.IsDynamic());
+    SFontDesc kept; // the character set the core keeps for the description
+    ASSERT_TRUE(core->GetFontDesc("live", kept));
+    ASSERT_NE(kept.characters, nullptr);
+    ASSERT_FALSE(kept.characters->empty());
+    EXPECT_EQ(live.GetCharacterSet(), (std::set<int32_t>(kept.characters->begin(), kept.characters->end())));
+    EXPECT_EQ(live.GetCharacterSet().count('x'), kept.characters->count('x')) << "the texts are not looked at";
+
+    // No description: gathered from the texts, and the key of "Default" or none.
+    CFontResourceInfo lost;
+    lost.SetName("lost");
+    lost.AddText("GREETING");
+    lost.GatherCharacters();
+    EXPECT_FALSE(lost.IsDynamic());
+    EXPECT_EQ(lost.GetCharacterSet(), (std::set<int32_t>{0xE9, 't'}));
+    LogCapture log;
+    EXPECT_EQ(lost.GetFontInstance(), (std::pair<std::string, int32_t>{"font_not_found", 10}));
+    EXPECT_GE(LineIndex(log, "Font descriptor lost not found, using Default"), 0);
+    EXPECT_GE(LineIndex(log, "Font descriptor Default not found!"), 0);
+    ASSERT_TRUE(core->AddFont("Default", FontDescription("Base.ttf", 12)));
+    EXPECT_EQ(lost.GetFontInstance(), (std::pair<std::string, int32_t>{"base.ttf", 12}));
+}
 
 TEST(ResourceRecords, FontInstanceKeys)
 {

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Tarvo::Test
 {
 namespace
@@ -186,6 +188,37 @@ TEST_F(ResourceSettingsClasses, AVideoForcedToItsSourceFormatHasUnitScales)
     {
         Set(video, "Size scale", stored);
         EXPECT_EQ(video->GetSizeScale(), read) << stored;
+    }
+}
+
+// Stored options may hold any value: the category read back never passes the
+// int range, and a scale that is no number still reads within its range.
+TEST_F(ResourceSettingsClasses, StoredExtremesReadBackWithinTheirRanges)
+{
+    auto texture = Make<CProject_TextureResource>("a.png", "CProject_TextureResource", nullptr);
+    ASSERT_NE(texture, nullptr);
+    Set(texture, "Atlas category", "2147483647");
+    EXPECT_EQ(texture->GetAtlasCategory(), 2147483647);
+    Set(texture, "Atlas category", "-5");
+    EXPECT_EQ(texture->GetAtlasCategory(), -4);
+
+    auto video = Make<CProject_VideoResource>("intro.ogv", "CProject_VideoResource", nullptr);
+    ASSERT_NE(video, nullptr);
+    for (const float stored : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                               -std::numeric_limits<float>::infinity()})
+    {
+        SCOPED_TRACE(stored);
+        for (const char* scale : {"Size scale", "Bitrate scale"})
+        {
+            const auto property = video->FindProperty(scale, "");
+            ASSERT_NE(property, nullptr);
+            ASSERT_TRUE(property->SetValue(stored));
+        }
+        for (const float read : {video->GetSizeScale(), video->GetBitrateScale()})
+        {
+            EXPECT_GE(read, 0.05f);
+            EXPECT_LE(read, 3.0f);
+        }
     }
 }
 

@@ -135,7 +135,8 @@ bool CBuildSettings_Build::GetMultivalueGroupsInfos(std::vector<SMultivalueGroup
 {
     // The group's children, as GetResourcesSetAt indexes them (in the usual
     // tree, where the group holds only resources sets, as many as
-    // GetResourcesSetCount counts).
+    // GetResourcesSetCount counts). Indexing the children up to the subtree's
+    // count would pass over the last sets after a child that is no set.
     const std::shared_ptr<CBuildSettings_ResSetGroup> group = GetResourcesSetsGroup();
     const int count = group ? group->GetChildCount() : 0;
     for (int i = 0; i < count; ++i)

@@ -1,8 +1,10 @@
 #include "resources/resourceinfo/ResourceInfo.h"
 
+#include "core/FontRegistry.h"
 #include "core/ImageData.h"
 #include "core/Kelm.h"
 #include "io/FileStream.h"
+#include "io/LocaleSystem.h"
 #include "kernel/Log.h"
 #include "kernel/Utilities.h"
 #include "resources/ImageDecoders.h"
@@ -563,7 +565,10 @@ SVideoFormatInfo CVideoResourceInfo::GetTargetFormat(const SVideoFormatInfo& set
         TARVO_LOG_ERROR(1, "Can't decode video frame size in: %s", path.c_str());
         return format;
     }
-    const float scale = std::min(std::max(m_scale * setFormat.scale, 0.05f), 3.0f);
+    // A scale that is no number (a stored value) scales by 1: it would pass
+    // the clamp and its sizes could not be converted to ints.
+    const float product = m_scale * setFormat.scale;
+    const float scale = std::isnan(product) ? 1.0f : std::min(std::max(product, 0.05f), 3.0f);
     format.targetWidth = int32_t(float(width) * scale + 0.5f);
     format.targetHeight = int32_t(scale * float(height) + 0.5f);
     const float megapixels = float(format.targetWidth) * float(format.targetHeight) * 0.000001f;
@@ -734,6 +739,39 @@ std::pair<std::string, int32_t> CFontResourceInfo::GetFontInstance(const FontDes
         }
     }
     return {Util::ToLower(description.sourceFile), description.generationSize};
+}
+
+std::pair<std::string, int32_t> CFontResourceInfo::GetFontInstance() const
+{
+    IKelm* core = CKelm::Kelm();
+    return GetFontInstance(
+        [core](const std::string& name, SFontDescription& description)
+        {
+            SFontDesc found;
+            if (core == nullptr || !core->GetFontDesc(name, found))
+                return false;
+            description.sourceFile = found.source;
+            description.generationSize = found.genSize;
+            return true;
+        });
+}
+
+void CFontResourceInfo::GatherCharacters()
+{
+    IKelm* core = CKelm::Kelm();
+    SFontCharacterSource source;
+    SFontDesc description;
+    if (core != nullptr && core->GetFontDesc(m_name, description))
+    {
+        source.found = true;
+        source.dynamic = description.dynamic;
+        if (description.characters)
+            source.charset.insert(description.characters->begin(), description.characters->end());
+    }
+    if (const std::shared_ptr<ILocaleSystem> locale = core != nullptr ? core->GetLocaleSystem() : nullptr)
+        source.lookupText = [locale](const std::string& key, std::string& text)
+        { return locale->TryGetText(key.c_str(), text); };
+    GatherCharacters(source);
 }
 
 void CFontResourceInfo::GatherCharacters(const SFontCharacterSource& source)

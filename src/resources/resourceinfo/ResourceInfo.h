@@ -445,8 +445,12 @@ public:
     const std::set<std::string>& GetTexts() const { return m_texts; }
     // Fills the character set: the description's own set for a dynamic font,
     // else every code point of the texts (dictionary texts for keys). Text is
-    // decoded as checked UTF-8: invalid and truncated sequences are skipped.
+    // decoded as checked UTF-8: invalid and truncated sequences are skipped
+    // (an unchecked decode reads past the end of a text cut mid-sequence).
     void GatherCharacters(const SFontCharacterSource& source);
+    // The same with the engine core's description of this font (none: not
+    // dynamic) and its locale system's texts.
+    void GatherCharacters();
     bool IsDynamic() const { return m_dynamic; }
     const std::set<int32_t>& GetCharacterSet() const { return m_charset; }
 
@@ -461,6 +465,8 @@ public:
     // and its generation size; without a description that of "Default"
     // (logged), without that too ("font_not_found", 10) (logged).
     std::pair<std::string, int32_t> GetFontInstance(const FontDescriptionLookup& lookup) const;
+    // The same from the font descriptions registered with the engine core.
+    std::pair<std::string, int32_t> GetFontInstance() const;
 
 private:
     std::set<std::string> m_texts;

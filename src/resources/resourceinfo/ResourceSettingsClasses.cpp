@@ -8,6 +8,7 @@
 #include "reflection/Property.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tarvo
 {
@@ -30,8 +31,12 @@ const SDownscaleCode* FindDownscaleCode(int32_t code)
     return code >= 0 && code < kDownscaleCodeCount ? &kDownscaleCodes[code] : nullptr;
 }
 
+// A stored scale that is no number would pass the clamp unchanged and reach
+// the sizes computed from it: it reads as 1, no scaling.
 float ClampScale(float value)
 {
+    if (std::isnan(value))
+        return 1.0f;
     return std::min(std::max(value, 0.05f), 3.0f);
 }
 

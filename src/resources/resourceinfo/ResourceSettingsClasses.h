@@ -21,6 +21,7 @@
 // has both scales 1, and a scale other than 1 clears the force; a texture
 // downscaled by 2, 4 or 8 is never sharpened (also checked after loading).
 #include "scene/HierarchyRoot.h"
+#include "values/IntRange.h"
 
 #include <cstdint>
 #include <memory>
@@ -110,7 +111,7 @@ class CProject_VideoResource : public CProject_Resource
 
 public:
     bool IsSourceFormatForced() const { return m_forceSourceFormat; }
-    // The scales clamped to 0.05..3.
+    // The scales clamped to 0.05..3 (a stored scale that is no number reads as 1).
     float GetSizeScale() const;
     float GetBitrateScale() const;
     void OnPropertyChange(const std::shared_ptr<CClassField>& field) override;
@@ -130,8 +131,8 @@ public:
     bool IsForcedToCommonGroup() const { return m_forceCommonGroup; }
     int32_t GetAtlasDownscaleCode() const { return m_atlasDownscale; }
     float GetAtlasDownscaleFactor() const;
-    // "Atlas category" plus 1.
-    int32_t GetAtlasCategory() const { return m_atlasCategory + 1; }
+    // "Atlas category" plus 1 (a stored int maximum stays the maximum).
+    int32_t GetAtlasCategory() const { return AddWithinInt(m_atlasCategory, 1); }
     bool GetSharpenIfScaled() const { return m_sharpenIfScaled; }
     // The name of the nearest enclosing CProject_TextureResources (or kind of
     // it); without one, the name of the topmost ancestor; empty without a
