@@ -143,8 +143,9 @@ TEST_F(FontTextsTest, TextsWhoseFontIsMissingAreLeftOutAndNamed)
 }
 
 // The item's name and the run's hint are drawn in fonts of the content
-// variant; their other fields, like every field of an object without a
-// "Font Name", have none.
+// variant (the name's font also draws the digits and slash of its count);
+// their other fields, like every field of an object without a "Font Name",
+// have none.
 TEST_F(FontTextsTest, TheNameAndTheHintAreDrawnInTheFontsOfTheContentVariant)
 {
     struct SRow
@@ -154,14 +155,15 @@ TEST_F(FontTextsTest, TheNameAndTheHintAreDrawnInTheFontsOfTheContentVariant)
         int contentType;
         bool answer;
         std::vector<std::string> fonts;
+        const char* characters;
     };
     const SRow rows[] = {
-        {"Study.Vase", "HO Item name", 0, true, {"HOItemList_SE"}},
-        {"Study.Vase", "HO Item name", 7, true, {"HOItemList"}},
-        {"Study.Vase", "Hint image", 1, false, {}},
-        {"Run", "Hint text on switcher", 1, true, {"BlackBar_CE"}},
-        {"Run", "Hint text on switcher", 2, true, {"BlackBar_Extras"}},
-        {"Run", "Order Number", 0, false, {}},
+        {"Study.Vase", "HO Item name", 0, true, {"HOItemList_SE"}, "0123456789/"},
+        {"Study.Vase", "HO Item name", 7, true, {"HOItemList"}, "0123456789/"},
+        {"Study.Vase", "Hint image", 1, false, {}, ""},
+        {"Run", "Hint text on switcher", 1, true, {"BlackBar_CE"}, ""},
+        {"Run", "Hint text on switcher", 2, true, {"BlackBar_Extras"}, ""},
+        {"Run", "Order Number", 0, false, {}, ""},
     };
     for (const SRow& row : rows)
     {
@@ -171,6 +173,7 @@ TEST_F(FontTextsTest, TheNameAndTheHintAreDrawnInTheFontsOfTheContentVariant)
                   row.answer)
             << row.path << " " << row.field;
         EXPECT_EQ(fonts, row.fonts) << row.path << " " << row.field << " " << row.contentType;
+        EXPECT_EQ(characters, row.characters) << row.path << " " << row.field;
     }
 }
 } // namespace FontTextsTests

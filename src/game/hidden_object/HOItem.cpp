@@ -371,6 +371,8 @@ bool CHOItem::GetTextFontName(const std::string& property, int contentType, std:
     if (property != "HO Item name")
         return CHOItemBase::GetTextFontName(property, contentType, fonts, characters);
     fonts.push_back("HOItemList" + GetContentSuffix(contentType));
+    // The list draws an item's count beside its name ("2/3").
+    characters += "0123456789/";
     return true;
 }
 
