@@ -192,9 +192,9 @@ void CPipesElement::StartRotation()
         return;
     m_clock = 0.0f;
     m_startAngle = GetRotation();
-    // Past the last quarter, or outside them, it comes back to 0 (a stored
-    // largest int had no int after it).
-    m_rotationState = m_rotationState < 0 || m_rotationState >= 3 ? 0 : m_rotationState + 1;
+    // Past the last quarter it comes back to 0 (a stored largest int had no
+    // int after it); below the first it counts on by one.
+    m_rotationState = m_rotationState >= 3 ? 0 : m_rotationState + 1;
     m_targetAngle = float(m_rotationState) * kPipeQuarterTurn + m_initialRotation;
     // A turn always goes forward.
     if (m_targetAngle < m_startAngle)

@@ -380,8 +380,8 @@ INSTANTIATE_TEST_SUITE_P(
                     SFarTile{"FarBoth", {{"C", "1000000000:1000000000"}}}),
     [](const testing::TestParamInfo<SFarTile>& info) { return std::string(info.param.name); });
 
-// A stored quarter count at the ends of the int range turns on to 0, as one
-// past the last quarter or below the first does.
+// A stored quarter count past the last quarter (the largest int included)
+// turns on to 0; one below the first counts on by one (the smallest int too).
 struct SFarStateCase
 {
     int state, next;
@@ -403,8 +403,9 @@ TEST_P(PipesFarStateTest, AQuarterCountAtTheEndsOfTheIntRangeTurnsOnToZero)
 
 INSTANTIATE_TEST_SUITE_P(Ends, PipesFarStateTest,
                          testing::Values(SFarStateCase{1, 2}, SFarStateCase{3, 0}, SFarStateCase{-1, 0},
-                                         SFarStateCase{std::numeric_limits<int>::max(), 0},
-                                         SFarStateCase{std::numeric_limits<int>::min(), 0}));
+                                         SFarStateCase{-2, -1}, SFarStateCase{std::numeric_limits<int>::max(), 0},
+                                         SFarStateCase{std::numeric_limits<int>::min(),
+                                                       std::numeric_limits<int>::min() + 1}));
 
 // Not dealt yet: the first load stores the designed rotation and gives a
 // movable tile a quarter count 0 .. 3 at its angle; a fixed tile keeps its
