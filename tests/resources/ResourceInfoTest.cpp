@@ -1119,6 +1119,30 @@ INSTANTIATE_TEST_SUITE_P(
                     SMovieReplacementCase{"movies/intro.tarvomovie", {"intro.webm"}, "intro.webm"},
                     SMovieReplacementCase{"movies/intro.ogv", {"intro.webm"}, "intro.webm"}));
 
+// An old effect name that the data does not hold is known by its newer
+// file, under its bare name as the data maps it; any other name keeps its own.
+TEST(ResourceRecords, AnOldEffectNameIsKnownUnderItsNewerFile)
+{
+    const struct
+    {
+        std::string name;
+        std::set<std::string> files;
+        std::string replacement;
+    } cases[] = {
+        {"smoke.kelm_effect", {}, "smoke.tarvoeffect"},
+        {"fx/smoke.kelm_effect", {}, "smoke.tarvoeffect"},
+        {"fx/smoke.kelm_effect", {"fx/smoke.kelm_effect"}, ""},
+        {"fx/smoke.tarvoeffect", {}, ""},
+        {"fx/frame.kelmimage", {}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        CImageContainerResourceInfo container;
+        container.SetName(c.name);
+        EXPECT_EQ(container.GetReplacementResource(CNamesView(c.files)), c.replacement) << c.name;
+    }
+}
+
 namespace
 {
 // A dictionary in memory: a key gives its text, anything else itself.

@@ -606,9 +606,8 @@ std::string CImageContainerResourceInfo::GetReplacementResource(const IResourceF
 {
     if (files.FileExists(m_name) || Util::GetFileExtension(m_name) != "kelm_effect")
         return {};
-    const std::string folder = Util::GetDirectory(m_name);
-    const std::string name = Util::GetFileBaseName(m_name) + ".tarvoeffect";
-    return folder.empty() ? name : folder + "/" + name;
+    // The bare name, as the data maps its files.
+    return Util::GetFileBaseName(m_name) + ".tarvoeffect";
 }
 
 void CImageContainerResourceInfo::AddToBuild(IResourceBuildContext& context, const std::string& destination,
