@@ -379,14 +379,15 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     }
     copy->ResetItemAsCollected();
     copy->SetGlobalPosition(item->GetGlobalPosition());
+    // Points of the inventory measured from its upper left corner.
     vec2 end;
-    inventory->GlobalToLocal(end, item->GetPositionInInventory(), false);
+    inventory->GlobalToLocal(end, item->GetPositionInInventory(), true);
     if (fly)
     {
         if (inventory->UsesCurvedItemFlight())
         {
             vec2 start;
-            inventory->GlobalToLocal(start, copy->GetGlobalPosition(), false);
+            inventory->GlobalToLocal(start, copy->GetGlobalPosition(), true);
             const float duration = RunLength(*scenario);
             const vec2 way = end - start;
             const float length = std::sqrt(way.x * way.x + way.y * way.y) * 0.25f;
@@ -408,9 +409,8 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
         if (particlesOnHitmap)
         {
             const float width = item->GetWidth(), height = item->GetHeight();
-            vec2 centre, local;
+            vec2 centre;
             item->LocalToGlobal(centre, vec2(width * 0.5f, height * 0.5f), true);
-            particle->ParentToLocal(local, centre, true);
             particle->SetGlobalPosition(centre);
             particle->SetGlobalRotation(item->GetGlobalRotation());
             particle->SetGenMapName(item->GetHitmapFile());
@@ -425,7 +425,7 @@ bool CHOEffects::PlayItemFoundEffects(const std::shared_ptr<CHOItemBase>& item,
     if (const std::shared_ptr<CScenario> flight = CloneScenario(inventory->GetItemFlightScenario(), parent))
     {
         vec2 start;
-        inventory->GlobalToLocal(start, item->GetGlobalPosition(), false);
+        inventory->GlobalToLocal(start, item->GetGlobalPosition(), true);
         SetTrackEndpoint(flight, start, true);
         SetTrackEndpoint(flight, end, false);
         flight->Play();

@@ -514,6 +514,38 @@ TEST_F(HOLabelTest, ATracksMoveTakesTheEndPointOfTheFlight)
     EXPECT_EQ(go->GetTargetValue(), vec2(40.0f, 50.0f));
     EXPECT_EQ(back->GetTargetValue(), vec2(-3.0f, 9.0f));
 }
+// The find scenario's end point is the label's place in the inventory
+// measured from the inventory's upper left corner, wherever its pivot lies.
+TEST_F(HOLabelTest, AFindFliesToItsLabelMeasuredFromTheInventorysCorner)
+{
+    Build();
+    const auto found = Make<CScenario>("Found", "CScenario");
+    const auto track = std::dynamic_pointer_cast<CTrack>(Make<CHierarchyObject>("Move", "CTrack", found));
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(Make<CHierarchyObject>("Go", "CActionVec2", track), nullptr);
+    Refer(*m_inventory, "Item found scenario", found);
+    SetText(*m_inventory, "Item fly to inventory", "1");
+    m_inventory->SetPivot(vec2(10.0f, 5.0f));
+    m_vase->SetPosition(vec2(700.0f, 300.0f));
+    m_run->StartHoGame();
+    ASSERT_TRUE(m_run->IsRunning());
+    const vec2 label = m_vase->GetPositionInInventory();
+    vec2 corner;
+    m_inventory->LocalToGlobal(corner, vec2(0.0f, 0.0f), true);
+
+    m_vase->PickItem();
+    const auto parent = std::dynamic_pointer_cast<CHierarchyObject>(m_inventory->FindChildByName("FoundItemsParent"));
+    ASSERT_NE(parent, nullptr);
+    ASSERT_FALSE(parent->GetChildren().empty());
+    const auto copy = std::dynamic_pointer_cast<CScenario>(parent->GetChildren().front());
+    ASSERT_NE(copy, nullptr);
+    const std::shared_ptr<CTrack> copiedTrack = copy->GetTrack(0);
+    ASSERT_NE(copiedTrack, nullptr);
+    const auto go = std::dynamic_pointer_cast<CActionVec2>(copiedTrack->GetAction(0));
+    ASSERT_NE(go, nullptr);
+    EXPECT_FLOAT_EQ(go->GetTargetValue().x, label.x - corner.x);
+    EXPECT_FLOAT_EQ(go->GetTargetValue().y, label.y - corner.y);
+}
 // The particles that follow a found item, made on its hit map, are turned as
 // the item is.
 TEST_F(HOLabelTest, HitMapParticlesOfAFindAreTurnedAsTheItem)
