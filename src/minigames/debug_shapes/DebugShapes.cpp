@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "minigames/MinigamesLibrary.h"
 #include "reflection/Schema.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ bool IsIdentityMatrix(const matrix4& m)
 
 std::shared_ptr<CDebugShapes> CDebugShapes::Create(std::shared_ptr<IHierarchyObject> owner)
 {
-    IKelm* const core = CKelm::GetCurrent();
+    IKelm* const core = TarvoMinigamesObjectsLibrary::GetKelm();
     if (!core || !core->HasEditor())
         return nullptr;
     auto shapes = std::make_shared<CDebugShapes>();
@@ -54,7 +55,7 @@ bool CDebugShapes::Init(std::shared_ptr<CDebugShapes> self, std::shared_ptr<IHie
 
 CDebugShapes::Renderer CDebugShapes::GetRenderer()
 {
-    IKelm* const core = CKelm::GetCurrent();
+    IKelm* const core = TarvoMinigamesObjectsLibrary::GetKelm();
     return core ? core->GetRenderer() : nullptr;
 }
 
