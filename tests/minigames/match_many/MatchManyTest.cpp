@@ -102,7 +102,8 @@ protected:
 
     // Rows separated by '|'.
     void LoadBoard(const std::string& picture, int explosionType = 1, int explosionSize = 1,
-                   bool dropTargets = false, const std::string& extra = "")
+                   bool dropTargets = false, const std::string& extra = "",
+                   const std::string& gemTemplates = MinigameGuid(200))
     {
         std::string tiles;
         int row = 0, column = 0, guid = 1000;
@@ -138,7 +139,7 @@ protected:
         if (m_scene)
             m_scene->Finalize();
         Load(PuzzleScene("CMatchManyMinigame",
-                         {{"Gem templates", MinigameGuid(200)},
+                         {{"Gem templates", gemTemplates},
                           {"Garbage", MinigameGuid(300)},
                           {"Obstacles", MinigameGuid(220)},
                           {"HO item template", MinigameGuid(213)}},
@@ -2678,5 +2679,86 @@ TEST_F(MatchManyTest, AWinWithItsScenarioEndsTheRunOnceTheScenarioIsOverAndTheBo
     EXPECT_FALSE(m_board->IsWinPending());
     Step(4);
     EXPECT_EQ(m_ho->skips, 1) << "handed over once";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// Without gem templates the transformation does nothing, the generator
+// included; with fewer than three settled gems none turns but the generator
+// is emptied; a falling gem is never chosen.
+TEST_F(MatchManyTest, TheTransformationNeedsGemTemplatesAndTurnsOnlySettledGems)
+{
+    const std::string generator = PuzzleObject("Generator", "CMMHOItemGenerator", 230);
+    LoadBoard("AB|CA", 1, 1, false, generator, "");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_board->GetGemTemplateCount(), 0u);
+    auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    m_board->PerformTransformation();
+    EXPECT_TRUE(TransformingGems(2, 2).empty());
+    EXPECT_EQ(bar->GetFill(), 1.0f) << "no templates: the generator keeps its fill";
+
+    LoadBoard("AB|CA", 1, 1, false, generator);
+    ASSERT_FALSE(HasFatalFailure());
+    bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    Obj(0, 0)->SetState(CMMObject::kFalling);
+    Obj(1, 0)->SetState(CMMObject::kFalling);
+    m_board->PerformTransformation();
+    EXPECT_TRUE(TransformingGems(2, 2).empty()) << "two settled gems: none turns";
+    EXPECT_EQ(bar->GetFill(), 0.0f);
+
+    LoadBoard("AABB|CCAB");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int column = 0; column < 4; ++column)
+        Obj(column, 0)->SetState(CMMObject::kFalling);
+    Obj(0, 1)->SetState(CMMObject::kFalling);
+    m_board->PerformTransformation();
+    const std::vector<std::shared_ptr<CMMGem>> turning = TransformingGems(4, 2);
+    ASSERT_EQ(turning.size(), 1u) << "three settled gems: one turns";
+    EXPECT_NE(turning.front(), Obj(0, 1));
+}
+
+// A top tile that is a drop target gets nothing without gem templates.
+TEST_F(MatchManyTest, WithoutGemTemplatesAnEmptyDropTargetStaysEmpty)
+{
+    LoadBoard("AB|CA", 1, 1, true, "", "");
+    ASSERT_FALSE(HasFatalFailure());
+    Obj(0, 0)->DestroyNow();
+    ASSERT_EQ(Obj(0, 0), nullptr);
+    EXPECT_EQ(m_board->FillTile(Tile(0, 0)), nullptr);
+    Step(8);
+    EXPECT_EQ(Obj(0, 0), nullptr);
+}
+
+// Barricades around a pick item in the corner take the cells of its block
+// inside the board; "Obstacles" holding no obstacle clears them and places
+// nothing, so they refill.
+TEST_F(MatchManyTest, BarricadesInACornerStayInsideTheBoardAndWithoutAnObstacleOnlyClear)
+{
+    const std::string walls = PuzzleObject("Walls", "CWidget", 220, {{"Visible", "0"}},
+                                           PuzzleObject("Wall", "CMMObstacle", 221, {{"Texture stage 0", "w.png"}}));
+    LoadBoard("PBC|BAA|CAB", 1, 1, false, walls);
+    ASSERT_FALSE(HasFatalFailure());
+    m_board->PlaceBarricades(Tile(0, 0));
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {1, 1}})
+    {
+        ASSERT_NE(Obj(column, row), nullptr) << column << "," << row;
+        EXPECT_EQ(Obj(column, row)->GetClassName(), "CMMObstacle") << column << "," << row;
+    }
+    EXPECT_EQ(Obj(2, 0)->GetClassName(), "CMMGem");
+    EXPECT_EQ(Obj(0, 2)->GetClassName(), "CMMGem");
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem");
+
+    LoadBoard("PBC|BAA|CAB", 1, 1, false, PuzzleObject("Walls", "CWidget", 220));
+    ASSERT_FALSE(HasFatalFailure());
+    m_board->PlaceBarricades(Tile(0, 0));
+    EXPECT_EQ(Obj(1, 0), nullptr);
+    EXPECT_EQ(Obj(0, 1), nullptr);
+    EXPECT_EQ(Obj(1, 1), nullptr);
+    EXPECT_EQ(Obj(2, 2)->GetClassName(), "CMMGem");
 }
 } // namespace MatchManyTests
