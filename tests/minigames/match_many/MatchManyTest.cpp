@@ -2762,3 +2762,34 @@ TEST_F(MatchManyTest, BarricadesInACornerStayInsideTheBoardAndWithoutAnObstacleO
     EXPECT_EQ(Obj(2, 2)->GetClassName(), "CMMGem");
 }
 } // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A win with nothing to play, without "Win scenario" or before any pick
+// item won an item, is done at once and still ends the run, once, in the
+// next update.
+TEST_F(MatchManyTest, AWinWithNothingToPlayIsDoneAtOnceAndStillEndsTheRun)
+{
+    for (const bool picked : {false, true})
+    {
+        m_ho->skips = 0;
+        LoadBoard("AAB|BCB", 1, 1, false, kWinScenario);
+        ASSERT_FALSE(HasFatalFailure());
+        if (picked)
+            m_board->SetPickedHoItem(true); // but no "Win scenario"
+        else
+            ASSERT_TRUE(m_board->FindProperty("Win scenario", "")->SetFromString(MinigameGuid(261)));
+        m_board->WinGame();
+        EXPECT_FALSE(Find<CScenario>("Puzzle.Lock.Cheer")->IsPlaying()) << picked;
+        EXPECT_TRUE(m_board->IsWinDone()) << picked;
+        EXPECT_TRUE(m_board->IsPausedOrWon()) << picked;
+        EXPECT_FALSE(m_board->IsBoardRunning()) << picked;
+        EXPECT_EQ(m_ho->skips, 0) << picked;
+        Step(1);
+        EXPECT_EQ(m_ho->skips, 1) << picked;
+        EXPECT_FALSE(m_board->IsWinPending()) << picked;
+        Step(4);
+        EXPECT_EQ(m_ho->skips, 1) << picked;
+    }
+}
+} // namespace MatchManyTests
