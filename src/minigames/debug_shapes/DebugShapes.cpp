@@ -2,6 +2,7 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "minigames/MinigamesLibrary.h"
 #include "reflection/Schema.h"
 
 #include <algorithm>
@@ -34,7 +35,7 @@ bool IsIdentityMatrix(const matrix4& m)
 
 std::shared_ptr<CDebugShapes> CDebugShapes::Create(std::shared_ptr<IHierarchyObject> owner)
 {
-    IKelm* const core = CKelm::GetCurrent();
+    IKelm* const core = TarvoMinigamesObjectsLibrary::GetKelm();
     if (!core || !core->HasEditor())
         return nullptr;
     auto shapes = std::make_shared<CDebugShapes>();
@@ -54,7 +55,7 @@ bool CDebugShapes::Init(std::shared_ptr<CDebugShapes> self, std::shared_ptr<IHie
 
 CDebugShapes::Renderer CDebugShapes::GetRenderer()
 {
-    IKelm* const core = CKelm::GetCurrent();
+    IKelm* const core = TarvoMinigamesObjectsLibrary::GetKelm();
     return core ? core->GetRenderer() : nullptr;
 }
 
@@ -195,7 +196,7 @@ void CDebugShapes::DrawEllipse(const vec2& centre, const vec2& radii, const colo
 void CDebugShapes::DrawCircle(const vec2& centre, const float& radius, const color& tint)
 {
     Submit(tint, [&](const Renderer& r, const matrix4& m, const vec2& o, const color& c)
-           { _DrawEllipse(r, m, centre + o, vec2(radius, radius), c); });
+           { _DrawCircle(r, m, centre + o, radius, c); });
 }
 
 void CDebugShapes::DrawText(const vec2& position, const std::string& text, const color& tint)
@@ -307,6 +308,12 @@ void CDebugShapes::_DrawEllipse(const Renderer& renderer, const matrix4& world, 
         previous = point;
         angle += kShapeEllipseStep;
     }
+}
+
+void CDebugShapes::_DrawCircle(const Renderer& renderer, const matrix4& world, vec2 centre, float radius,
+                               const color& tint)
+{
+    _DrawEllipse(renderer, world, centre, vec2(radius, radius), tint);
 }
 
 void CDebugShapes::_DrawText(const Renderer& renderer, const matrix4& world, vec2 position, const std::string& text,

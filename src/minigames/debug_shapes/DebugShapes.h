@@ -78,6 +78,8 @@ private:
                                float chamfer, float inset, const color& tint);
     static void _DrawEllipse(const Renderer& renderer, const matrix4& world, vec2 centre, vec2 radii,
                              const color& tint);
+    static void _DrawCircle(const Renderer& renderer, const matrix4& world, vec2 centre, float radius,
+                            const color& tint);
     static void _DrawText(const Renderer& renderer, const matrix4& world, vec2 position, const std::string& text,
                           const color& tint);
 

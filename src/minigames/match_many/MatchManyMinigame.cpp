@@ -366,8 +366,9 @@ void CMatchManyMinigame::Update(float timeStep)
         m_hoItemPending = false;
         CreateHoItemOnTarget();
     }
-    // A win with nothing to play (a board started again after a save has no
-    // picked item to show) is done at once, and ends the run all the same.
+    // A win with nothing to play (no "Win scenario", or no picked item, as on
+    // a board restored from a save) is done at once, and still ends the run:
+    // left to wait, the hidden-object run would never be finished.
     if (m_winPending && !IsMinigameBusy())
     {
         GetHiddenObjectService().SkipCurrentHoInstance();

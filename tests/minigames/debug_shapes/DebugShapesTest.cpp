@@ -6,9 +6,12 @@
 
 #include "core/Kelm.h"
 #include "gfx/GfxRenderer.h"
+#include "minigames/MinigamesLibrary.h"
 #include "minigames/debug_shapes/DebugShapes.h"
 #include "minigames/slider/Slider.h"
 #include "support/QuietEditorListener.h"
+
+#include <cmath>
 
 namespace DebugShapesTests
 {
@@ -143,5 +146,118 @@ TEST_F(DebugShapesTest, TheLocalTransformAppliesBeforeTheOwnersAndPopsBackToTheS
     shapes->DrawLine(vec2(0, 0), vec2(10, 0), color(1, 0, 0, 1));
     const std::vector<SSegment> expected{{100.5f, 50.5f, 110.5f, 50.5f}, {0.5f, 0.5f, 10.5f, 0.5f}};
     EXPECT_EQ(Segments(), expected);
+}
+
+// Chamfer, bevel and ellipse points before snapping, on the corners (10, 20)
+// and (110, 70): the snapped segment is floor() + 0.5 of each coordinate.
+TEST_F(DebugShapesTest, ChamferedBevelledAndEllipseOutlinesRunThroughTheirPoints)
+{
+    const std::shared_ptr<CDebugShapes> shapes = Attached();
+    ASSERT_NE(shapes, nullptr);
+    shapes->SetOutline(false);
+    const auto snapped = [](float x1, float y1, float x2, float y2)
+    {
+        const auto s = [](float v) { return std::floor(v) + 0.5f; };
+        return SSegment{s(x1), s(y1), s(x2), s(y2)};
+    };
+    shapes->DrawChamferedRect(vec2(10, 20), vec2(110, 70), 0.25f, color(1, 0, 0, 1));
+    const std::vector<SSegment> chamfered{snapped(22.5f, 20, 97.5f, 20),   snapped(22.5f, 70, 97.5f, 70),
+                                          snapped(10, 26.25f, 10, 63.75f), snapped(110, 26.25f, 110, 63.75f),
+                                          snapped(10, 26.25f, 22.5f, 20),  snapped(110, 26.25f, 97.5f, 20),
+                                          snapped(10, 63.75f, 22.5f, 70),  snapped(110, 63.75f, 97.5f, 70)};
+    EXPECT_EQ(Segments(), chamfered);
+
+    m_renderer->ClearDebugLines();
+    shapes->DrawChamferedRect(vec2(10, 20), vec2(110, 70), 2.0f, color(1, 0, 0, 1));
+    const std::vector<SSegment> diamond = Segments();
+    ASSERT_EQ(diamond.size(), 9u);
+    EXPECT_EQ(diamond[0], snapped(10, 20, 110, 70)) << "the diagonal first";
+    EXPECT_EQ(diamond[1], snapped(60, 20, 60, 20));
+    EXPECT_EQ(diamond[3], snapped(10, 45, 10, 45));
+
+    m_renderer->ClearDebugLines();
+    shapes->DrawBevelRect(vec2(10, 20), vec2(110, 70), 0.25f, 0.5f, color(1, 0, 0, 1));
+    const std::vector<SSegment> bevel = Segments();
+    ASSERT_EQ(bevel.size(), 20u);
+    EXPECT_EQ(std::vector<SSegment>(bevel.begin(), bevel.begin() + 8), chamfered);
+    EXPECT_EQ(bevel[8], snapped(35, 32.5f, 85, 32.5f)) << "the inner rectangle";
+    EXPECT_EQ(bevel[11], snapped(35, 57.5f, 85, 57.5f));
+    EXPECT_EQ(bevel[12], snapped(35, 32.5f, 10, 26.25f)) << "the first connector";
+    EXPECT_EQ(bevel[19], snapped(85, 57.5f, 97.5f, 70));
+
+    m_renderer->ClearDebugLines();
+    shapes->DrawBevelRect(vec2(10, 20), vec2(110, 70), 0.0f, 0.5f, color(1, 0, 0, 1));
+    EXPECT_EQ(Segments().size(), 4u) << "without a chamfer only the outer rectangle";
+
+    m_renderer->ClearDebugLines();
+    shapes->DrawEllipse(vec2(100, 50), vec2(40, 20), color(1, 0, 0, 1));
+    const std::vector<SSegment> ellipse = Segments();
+    ASSERT_EQ(ellipse.size(), 32u);
+    EXPECT_EQ(ellipse.front(), snapped(140, 50, 139.23f, 53.90f));
+    for (size_t i = 1; i < ellipse.size(); ++i)
+    {
+        EXPECT_EQ(ellipse[i].x1, ellipse[i - 1].x2) << i;
+        EXPECT_EQ(ellipse[i].y1, ellipse[i - 1].y2) << i;
+    }
+}
+
+// A saved transform comes back whole and is no identity: the next shape is
+// placed by it; an empty stack pops to the identity.
+TEST_F(DebugShapesTest, APoppedTransformPlacesTheNextShapeAndAnEmptyStackPopsToTheIdentity)
+{
+    const std::shared_ptr<CDebugShapes> shapes = Attached();
+    ASSERT_NE(shapes, nullptr);
+    shapes->SetOutline(false);
+    matrix4 moved;
+    moved.m[3][0] = 20.0f;
+    moved.m[3][1] = 30.0f;
+    shapes->SetTransform(moved);
+    shapes->PushTransform();
+    shapes->ResetTransform();
+    shapes->PopTransform();
+    EXPECT_EQ(shapes->GetTransform().m[3][0], 20.0f);
+    shapes->DrawLine(vec2(0, 0), vec2(10, 0), color(1, 0, 0, 1));
+    shapes->PopTransform();
+    shapes->DrawLine(vec2(0, 0), vec2(10, 0), color(1, 0, 0, 1));
+    shapes->RotateDegrees(90.0f);
+    shapes->Scale(2.0f, 3.0f);
+    shapes->DrawLine(vec2(0, 0), vec2(10, 0), color(1, 0, 0, 1));
+    const std::vector<SSegment> expected{
+        {20.5f, 30.5f, 30.5f, 30.5f}, {0.5f, 0.5f, 10.5f, 0.5f}, {0.5f, 0.5f, 0.5f, 30.5f}};
+    const std::vector<SSegment> got = Segments();
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[0], expected[0]);
+    EXPECT_EQ(got[1], expected[1]);
+    // Turned a quarter, then stretched: (10, 0) goes to (0, 30) give or take
+    // the rounding of the turn.
+    EXPECT_NEAR(got[2].x2, 0.0f, 1.0f);
+    EXPECT_EQ(got[2].y2, 30.5f);
+}
+
+// A label is handed over once per pass: its outline takes four more labels.
+TEST_F(DebugShapesTest, ALabelIsOutlinedLikeAShape)
+{
+    const std::shared_ptr<CDebugShapes> shapes = Attached();
+    ASSERT_NE(shapes, nullptr);
+    const uint32_t before = m_renderer->GetDebugTextsUsed();
+    shapes->DrawText(vec2(40.2f, 60.7f), "cell", color(1, 1, 1, 1));
+    EXPECT_EQ(m_renderer->GetDebugTextsUsed() - before, 5u);
+    shapes->SetOutline(false);
+    shapes->DrawText(vec2(40.2f, 60.7f), "cell", color(1, 1, 1, 1));
+    EXPECT_EQ(m_renderer->GetDebugTextsUsed() - before, 6u);
+}
+
+// The drawer reaches the core through the minigames library: with no library
+// there is no drawer, even while an editor is attached.
+TEST_F(DebugShapesTest, WithoutTheMinigamesLibraryThereIsNoDrawer)
+{
+    CKelm::GetCurrent()->AddEditorModeListener(m_editor);
+    const std::shared_ptr<TarvoMinigamesObjectsLibrary> library = TarvoMinigamesObjectsLibrary::GetInstance();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(CDebugShapes::Create(Object("Screen.Slider")), nullptr);
+    TarvoMinigamesObjectsLibrary::SetInstance(nullptr);
+    const std::shared_ptr<CDebugShapes> shapes = CDebugShapes::Create(Object("Screen.Slider"));
+    TarvoMinigamesObjectsLibrary::SetInstance(library);
+    EXPECT_EQ(shapes, nullptr);
 }
 } // namespace DebugShapesTests

@@ -102,7 +102,8 @@ protected:
 
     // Rows separated by '|'.
     void LoadBoard(const std::string& picture, int explosionType = 1, int explosionSize = 1,
-                   bool dropTargets = false, const std::string& extra = "")
+                   bool dropTargets = false, const std::string& extra = "",
+                   const std::string& gemTemplates = MinigameGuid(200))
     {
         std::string tiles;
         int row = 0, column = 0, guid = 1000;
@@ -138,7 +139,7 @@ protected:
         if (m_scene)
             m_scene->Finalize();
         Load(PuzzleScene("CMatchManyMinigame",
-                         {{"Gem templates", MinigameGuid(200)},
+                         {{"Gem templates", gemTemplates},
                           {"Garbage", MinigameGuid(300)},
                           {"Obstacles", MinigameGuid(220)},
                           {"HO item template", MinigameGuid(213)}},
@@ -2514,5 +2515,281 @@ TEST_F(MatchManyTest, AnObjectRestoredFromASavePlaysItsIdleScenario)
     m_board->SetPaused(false);
     Step(61);
     EXPECT_TRUE(idle->IsPlaying());
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A cross takes the whole row and the whole column of its item however
+// large the board, not a plus of its size; each object waits 0.001 s per
+// pixel from the item.
+TEST_F(MatchManyTest, ACrossTakesTheWholeRowAndColumnWithARippleOfAMillisecondAPixel)
+{
+    LoadBoard("ABCAB|BCABC|CAXCA|ABCAB|BCABC", 1, 1);
+    ASSERT_FALSE(HasFatalFailure());
+    Obj(2, 2)->Destroy(0.0f);
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 5; ++column)
+        {
+            if (column == 2 && row == 2)
+                continue;
+            const bool hit = column == 2 || row == 2;
+            EXPECT_EQ(Obj(column, row)->GetState() == CMMObject::kDestroyPending, hit) << column << "," << row;
+            if (hit)
+            {
+                const float cells = float(std::abs(column - 2) + std::abs(row - 2));
+                EXPECT_NEAR(Obj(column, row)->GetDestroyDelay(), 0.001f * kSide * cells, 1e-5f) << column << "," << row;
+            }
+        }
+}
+
+// A blast at a point centres on the object of the nearest tile (the first in
+// row order of equally near ones) and hits that object too, at once; a type
+// outside the list hits the centre alone; a board without objects takes none.
+TEST_F(MatchManyTest, ABlastAtAPointCentresOnTheNearestTilesObjectAndHitsIt)
+{
+    struct Case
+    {
+        int type, size;
+        vec2 point;
+        std::vector<std::pair<int, int>> hit;
+    };
+    // Tile (c, r) stands at global (100 + 50 c, 100 + 50 r).
+    const Case cases[] = {
+        {0, 0, vec2(125.0f, 100.0f), {{0, 0}}},                // between (0, 0) and (1, 0): the first
+        {0, 0, vec2(126.0f, 100.0f), {{1, 0}}},                // nearer to (1, 0)
+        {7, 3, vec2(200.0f, 160.0f), {{2, 1}}},                // an unknown type: the centre alone
+        {3, 1, vec2(90.0f, 140.0f), {{0, 1}, {1, 1}, {2, 1}}}, // its row, the centre included
+    };
+    for (const Case& c : cases)
+    {
+        LoadBoard("ABC|BCA|CAB");
+        ASSERT_FALSE(HasFatalFailure());
+        m_board->ExplodeAt(c.type, c.point, c.size);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+            {
+                const bool expected = std::find(c.hit.begin(), c.hit.end(), std::make_pair(column, row)) != c.hit.end();
+                EXPECT_EQ(Obj(column, row)->GetState() == CMMObject::kDestroyPending, expected)
+                    << "type " << c.type << " cell " << column << "," << row;
+            }
+        const std::pair<int, int> centre = c.hit.front();
+        EXPECT_EQ(Obj(centre.first, centre.second)->GetDestroyDelay(), 0.0f) << "type " << c.type;
+    }
+    LoadBoard("A");
+    ASSERT_FALSE(HasFatalFailure());
+    Obj(0, 0)->DestroyNow();
+    ASSERT_EQ(Obj(0, 0), nullptr);
+    m_board->ExplodeAt(1, vec2(100.0f, 100.0f), 1);
+    EXPECT_EQ(Obj(0, 0), nullptr);
+}
+
+// Free generation points are those holding nothing or a pick item.
+TEST_F(MatchManyTest, FreeGenerationPointsAreTheEmptyOnesAndThoseWithAPickItem)
+{
+    LoadBoard("HGGG|BCBC");
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(m_board->CountFreeHoPoints(), 1);
+    Tile(2, 0)->ClearTile();
+    EXPECT_EQ(m_board->CountFreeHoPoints(), 2);
+}
+
+// "HOitem create scenario" first flies to the chosen point: its tracks'
+// objects are moved there, and the pick item is made in the first update in
+// which the scenario no longer plays; the object it replaces leaves the
+// board as any other.
+const std::string kCreateScenario =
+    PuzzleObject("Herald", "CWidget", 250) +
+    PuzzleObject("Announce", "CScenario", 251, {},
+                 PuzzleObject("Move", "CTrack", 252,
+                              {{"Object", MinigameGuid(250)}, {"Property", "Transformation.Visible"}},
+                              PuzzleObject("On", "CKeyBool", 253, {{"Time Offset", "0"}, {"Value", "1"}}) +
+                                  PuzzleObject("Off", "CKeyBool", 254, {{"Time Offset", "0.5"}, {"Value", "0"}})));
+
+TEST_F(MatchManyTest, ANewPickItemWaitsForItsCreateScenarioOnTheChosenPoint)
+{
+    LoadBoard("BGB|CAC", 1, 1, false, kCreateScenario);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_board->FindProperty("HOitem create scenario", "")->SetFromString(MinigameGuid(251)));
+    const auto scenario = Find<CScenario>("Puzzle.Lock.Announce");
+    ASSERT_NE(scenario, nullptr);
+    const std::shared_ptr<CMMObject> replaced = Obj(1, 0);
+    ASSERT_NE(replaced, nullptr);
+    m_board->SpawnHoPickItem();
+    EXPECT_TRUE(scenario->IsPlaying());
+    const auto herald = Find<CHierarchyObject2D>("Puzzle.Lock.Herald");
+    EXPECT_TRUE(herald->GetGlobalPosition().Equals(Tile(1, 0)->GetGlobalPosition(), 0.01f));
+    EXPECT_EQ(Obj(1, 0), replaced) << "nothing is made while the scenario plays";
+    int guard = 0;
+    while (scenario->IsPlaying() && guard++ < 64 * 3)
+        Step(1);
+    ASSERT_FALSE(scenario->IsPlaying());
+    Step(1);
+    const std::shared_ptr<CMMObject> made = Obj(1, 0);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->GetClassName(), "CMMHOPickItem");
+    EXPECT_EQ(made->GetPosition().y, 0.0f) << "it sits on its tile at once";
+}
+
+// The win: with "Win scenario" and a won item the scenario plays over the
+// cleared board and the run is ended as skipped in the first free update
+// after it; a paused board waits.
+const std::string kWinScenario =
+    PuzzleObject("Banner", "CWidget", 260) +
+    PuzzleObject("Cheer", "CScenario", 261, {},
+                 PuzzleObject("Show", "CTrack", 262,
+                              {{"Object", MinigameGuid(260)}, {"Property", "Transformation.Visible"}},
+                              PuzzleObject("On", "CKeyBool", 263, {{"Time Offset", "0"}, {"Value", "1"}}) +
+                                  PuzzleObject("Off", "CKeyBool", 264, {{"Time Offset", "0.5"}, {"Value", "0"}})));
+
+TEST_F(MatchManyTest, AWinWithItsScenarioEndsTheRunOnceTheScenarioIsOverAndTheBoardFree)
+{
+    LoadBoard("AAX|BCB", 1, 1, false, kWinScenario);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(m_board->FindProperty("Win scenario", "")->SetFromString(MinigameGuid(261)));
+    ASSERT_TRUE(m_board->FindProperty("Destroy gems at end", "")->SetFromString("1"));
+    const auto scenario = Find<CScenario>("Puzzle.Lock.Cheer");
+    ASSERT_NE(scenario, nullptr);
+    const auto item = std::dynamic_pointer_cast<CMMExplosiveItem>(Obj(2, 0));
+    ASSERT_NE(item, nullptr);
+    m_board->SetPickedHoItem(true);
+    m_board->WinGame();
+    EXPECT_TRUE(scenario->IsPlaying());
+    EXPECT_TRUE(item->HasExploded()) << "the objects had their destroy requests before the clearing";
+    EXPECT_FALSE(m_board->IsBoardRunning());
+    for (int column = 0; column < 3; ++column)
+        EXPECT_EQ(Obj(column, 0), nullptr) << column;
+    EXPECT_TRUE(m_board->IsWinPending());
+    EXPECT_FALSE(m_board->IsWinDone());
+    EXPECT_FALSE(m_board->IsPausedOrWon());
+    Step(4);
+    EXPECT_EQ(m_ho->skips, 0) << "the scenario still plays";
+    ASSERT_TRUE(m_board->FindProperty("is_paused", "")->SetFromString("1"));
+    int guard = 0;
+    while (scenario->IsPlaying() && guard++ < 64 * 3)
+        Step(1);
+    ASSERT_FALSE(scenario->IsPlaying());
+    Step(2);
+    EXPECT_EQ(m_ho->skips, 0) << "a paused board hands nothing over";
+    EXPECT_TRUE(m_board->IsWinPending());
+    ASSERT_TRUE(m_board->FindProperty("is_paused", "")->SetFromString("0"));
+    Step(1);
+    EXPECT_EQ(m_ho->skips, 1);
+    EXPECT_TRUE(m_board->IsWinDone());
+    EXPECT_FALSE(m_board->IsWinPending());
+    Step(4);
+    EXPECT_EQ(m_ho->skips, 1) << "handed over once";
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// Without gem templates the transformation does nothing, the generator
+// included; with fewer than three settled gems none turns but the generator
+// is emptied; a falling gem is never chosen.
+TEST_F(MatchManyTest, TheTransformationNeedsGemTemplatesAndTurnsOnlySettledGems)
+{
+    const std::string generator = PuzzleObject("Generator", "CMMHOItemGenerator", 230);
+    LoadBoard("AB|CA", 1, 1, false, generator, "");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(m_board->GetGemTemplateCount(), 0u);
+    auto bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    m_board->PerformTransformation();
+    EXPECT_TRUE(TransformingGems(2, 2).empty());
+    EXPECT_EQ(bar->GetFill(), 1.0f) << "no templates: the generator keeps its fill";
+
+    LoadBoard("AB|CA", 1, 1, false, generator);
+    ASSERT_FALSE(HasFatalFailure());
+    bar = Find<CMMHOItemGenerator>("Puzzle.Lock.Generator");
+    ASSERT_NE(bar, nullptr);
+    bar->CountDestroyedObject(Obj(0, 0));
+    Obj(0, 0)->SetState(CMMObject::kFalling);
+    Obj(1, 0)->SetState(CMMObject::kFalling);
+    m_board->PerformTransformation();
+    EXPECT_TRUE(TransformingGems(2, 2).empty()) << "two settled gems: none turns";
+    EXPECT_EQ(bar->GetFill(), 0.0f);
+
+    LoadBoard("AABB|CCAB");
+    ASSERT_FALSE(HasFatalFailure());
+    for (int column = 0; column < 4; ++column)
+        Obj(column, 0)->SetState(CMMObject::kFalling);
+    Obj(0, 1)->SetState(CMMObject::kFalling);
+    m_board->PerformTransformation();
+    const std::vector<std::shared_ptr<CMMGem>> turning = TransformingGems(4, 2);
+    ASSERT_EQ(turning.size(), 1u) << "three settled gems: one turns";
+    EXPECT_NE(turning.front(), Obj(0, 1));
+}
+
+// A top tile that is a drop target gets nothing without gem templates.
+TEST_F(MatchManyTest, WithoutGemTemplatesAnEmptyDropTargetStaysEmpty)
+{
+    LoadBoard("AB|CA", 1, 1, true, "", "");
+    ASSERT_FALSE(HasFatalFailure());
+    Obj(0, 0)->DestroyNow();
+    ASSERT_EQ(Obj(0, 0), nullptr);
+    EXPECT_EQ(m_board->FillTile(Tile(0, 0)), nullptr);
+    Step(8);
+    EXPECT_EQ(Obj(0, 0), nullptr);
+}
+
+// Barricades around a pick item in the corner take the cells of its block
+// inside the board; "Obstacles" holding no obstacle clears them and places
+// nothing, so they refill.
+TEST_F(MatchManyTest, BarricadesInACornerStayInsideTheBoardAndWithoutAnObstacleOnlyClear)
+{
+    const std::string walls = PuzzleObject("Walls", "CWidget", 220, {{"Visible", "0"}},
+                                           PuzzleObject("Wall", "CMMObstacle", 221, {{"Texture stage 0", "w.png"}}));
+    LoadBoard("PBC|BAA|CAB", 1, 1, false, walls);
+    ASSERT_FALSE(HasFatalFailure());
+    m_board->PlaceBarricades(Tile(0, 0));
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{1, 0}, {0, 1}, {1, 1}})
+    {
+        ASSERT_NE(Obj(column, row), nullptr) << column << "," << row;
+        EXPECT_EQ(Obj(column, row)->GetClassName(), "CMMObstacle") << column << "," << row;
+    }
+    EXPECT_EQ(Obj(2, 0)->GetClassName(), "CMMGem");
+    EXPECT_EQ(Obj(0, 2)->GetClassName(), "CMMGem");
+    EXPECT_EQ(Obj(0, 0)->GetClassName(), "CMMHOPickItem");
+
+    LoadBoard("PBC|BAA|CAB", 1, 1, false, PuzzleObject("Walls", "CWidget", 220));
+    ASSERT_FALSE(HasFatalFailure());
+    m_board->PlaceBarricades(Tile(0, 0));
+    EXPECT_EQ(Obj(1, 0), nullptr);
+    EXPECT_EQ(Obj(0, 1), nullptr);
+    EXPECT_EQ(Obj(1, 1), nullptr);
+    EXPECT_EQ(Obj(2, 2)->GetClassName(), "CMMGem");
+}
+} // namespace MatchManyTests
+
+namespace MatchManyTests
+{
+// A win with nothing to play, without "Win scenario" or before any pick
+// item won an item, is done at once and still ends the run, once, in the
+// next update.
+TEST_F(MatchManyTest, AWinWithNothingToPlayIsDoneAtOnceAndStillEndsTheRun)
+{
+    for (const bool picked : {false, true})
+    {
+        m_ho->skips = 0;
+        LoadBoard("AAB|BCB", 1, 1, false, kWinScenario);
+        ASSERT_FALSE(HasFatalFailure());
+        if (picked)
+            m_board->SetPickedHoItem(true); // but no "Win scenario"
+        else
+            ASSERT_TRUE(m_board->FindProperty("Win scenario", "")->SetFromString(MinigameGuid(261)));
+        m_board->WinGame();
+        EXPECT_FALSE(Find<CScenario>("Puzzle.Lock.Cheer")->IsPlaying()) << picked;
+        EXPECT_TRUE(m_board->IsWinDone()) << picked;
+        EXPECT_TRUE(m_board->IsPausedOrWon()) << picked;
+        EXPECT_FALSE(m_board->IsBoardRunning()) << picked;
+        EXPECT_EQ(m_ho->skips, 0) << picked;
+        Step(1);
+        EXPECT_EQ(m_ho->skips, 1) << picked;
+        EXPECT_FALSE(m_board->IsWinPending()) << picked;
+        Step(4);
+        EXPECT_EQ(m_ho->skips, 1) << picked;
+    }
 }
 } // namespace MatchManyTests
