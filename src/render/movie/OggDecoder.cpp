@@ -388,6 +388,8 @@ bool COggDecoder::Unload()
 {
     ResetSide(*m_colour);
     ResetSide(*m_alpha);
+    // The clock starts again, as the WebM decoder's does: a movie loaded again
+    // shows its first frame, not the time it was unloaded at.
     m_time = 0.0f;
     return true;
 }
@@ -479,7 +481,10 @@ bool COggDecoder::Update(float time, bool absolute)
 
 namespace
 {
-// The picture region of a decoded frame, cut to its planes.
+// The picture region of a decoded frame, cut to its planes. Only the picture
+// goes up, not the whole encoded frame: the frame's border beyond the picture
+// would bleed into the picture's edge when the texture is filtered, where the
+// upload's padding repeats the edge instead.
 struct SPicture
 {
     SMoviePlane y, cb, cr;
@@ -513,6 +518,8 @@ bool COggDecoder::Render(const std::shared_ptr<ITexture>& texture)
     th_ycbcr_buffer colour;
     if (th_decode_ycbcr_out(m_colour->video->theora->context, colour) != 0)
     {
+        // Nothing goes up: the planes were not filled, and uploading them
+        // would read memory no frame was written to.
         TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ycbcr_out failed");
         return true;
     }
