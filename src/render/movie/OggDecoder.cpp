@@ -220,10 +220,19 @@ bool COggDecoder::DoCreate(const std::string& path)
 
 bool COggDecoder::OpenSide(SSide& side)
 {
+    side.file.reset();
     if (side.path.empty())
         return false;
-    side.file = OpenGfxStream(side.path, false);
-    return side.file != nullptr;
+    // Opened without a line of the player's own: the file system tells of a
+    // file it cannot give.
+    const std::shared_ptr<CGfxFileSystem> files = CGfxFileSystem::GetInstance();
+    if (!files)
+        return false;
+    auto file = std::make_shared<CGfxStream>(side.path, false, files->GetFileSystem());
+    if (!file->IsValid())
+        return false;
+    side.file = std::move(file);
+    return true;
 }
 
 COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
