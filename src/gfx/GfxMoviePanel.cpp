@@ -45,10 +45,7 @@ std::shared_ptr<IRenderer> DeviceRenderer()
 }
 } // namespace
 
-CGfxMoviePanel::CGfxMoviePanel(std::shared_ptr<CMovieDecoder> decoder) : m_Decoder(std::move(decoder))
-{
-    m_FrameCount = -1;
-}
+CGfxMoviePanel::CGfxMoviePanel(std::shared_ptr<CMovieDecoder> decoder) : m_Decoder(std::move(decoder)) {}
 
 CGfxMoviePanel::~CGfxMoviePanel()
 {
@@ -128,10 +125,13 @@ void CGfxMoviePanel::MakeTexture()
 
 bool CGfxMoviePanel::DoLoadResources()
 {
+    // Sizes a decoder does not give are 0, not those of an earlier load: a
+    // movie that no longer opens would otherwise get a texture of the old size.
     m_Width = m_Height = m_TextureWidth = m_TextureHeight = 0;
     m_FrameCount = 0;
-    if (m_Decoder && m_Decoder->DoLoad())
+    if (m_Decoder)
     {
+        m_Decoder->DoLoad();
         if (!m_Decoder->GetSize(m_Width, m_Height))
             m_Width = m_Height = 0;
         if (!m_Decoder->GetTextureSize(m_TextureWidth, m_TextureHeight))
@@ -218,6 +218,8 @@ bool CGfxMoviePanel::DoUpdate(float seconds)
         m_HasLooped = true;
         m_Decoder->Update(0.0f, false);
         m_CurrentFrame = FrameOfDecoder();
+        // The first frame goes up at once: the texture would otherwise show
+        // the last frame while the element reports frame 0.
         m_FrameDirty = true;
     }
     else

@@ -4,8 +4,9 @@
 // quad over the drawable's unit square.
 //
 // Time: a movie counts frames of 1/100 second (the decoder time x 100,
-// truncated); its frame count is -1 (unknown). Each Update advances the
-// decoder by the time step, or, with an audio clock (SetSyncTimer), to a time
+// truncated); its frame count is 0 until its resources load, then the
+// decoder's (-1, unknown). Each Update advances the decoder by the time
+// step, or, with an audio clock (SetSyncTimer), to a time
 // that follows the clock 0.1 s behind: within 0.1 s of that target the movie
 // keeps its own pace, up to 0.5 s ahead it holds its frame, otherwise it
 // jumps to the target. A clock that reports no real audio is dropped for good.

@@ -9,6 +9,19 @@
 
 namespace Tarvo
 {
+bool SEffectPass::MakeProgram(cRendererCommon& renderer, const SShaderSource& vertex, const SShaderSource& pixel)
+{
+    program.reset();
+    const std::shared_ptr<IRendererRes> vertexShader =
+        renderer.CreateVertexShader(vertex.source, vertex.entry, vertex.profile);
+    const std::shared_ptr<IRendererRes> pixelShader =
+        renderer.CreatePixelShader(pixel.source, pixel.entry, pixel.profile);
+    if (!vertexShader || !pixelShader)
+        return false;
+    program = std::dynamic_pointer_cast<cShader>(renderer.CreateShaderProgram(vertexShader, pixelShader));
+    return program != nullptr;
+}
+
 cEffect::~cEffect()
 {
     cEffect::Release();

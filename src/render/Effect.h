@@ -22,6 +22,7 @@
 
 namespace Tarvo
 {
+class cRendererCommon;
 class cShader;
 
 class IEffect : public IRendererRes
@@ -102,9 +103,23 @@ enum Value : int
 };
 } // namespace EffectState
 
+// The texts a shader is made from: its source, its entry point and its profile.
+struct SShaderSource
+{
+    std::string source;
+    std::string entry;
+    std::string profile;
+};
+
 // One pass of a technique.
 struct SEffectPass
 {
+    // Makes the program the pass binds: a vertex and a pixel shader from their
+    // texts, then the program of the two, all through the renderer. When
+    // either shader or the program cannot be made the pass keeps no program
+    // (nothing is bound) and the answer is false.
+    bool MakeProgram(cRendererCommon& renderer, const SShaderSource& vertex, const SShaderSource& pixel);
+
     struct StateEntry
     {
         int kind = 0;

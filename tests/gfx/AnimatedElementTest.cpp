@@ -35,7 +35,7 @@ public:
     ScriptedDecoder(int frames, float step) : m_frames(frames), m_step(step) {}
 
     bool DoCreate(const std::string& path) override { return !path.empty(); }
-    bool DoLoad() override { return true; }
+    bool DoLoad() override { return loadable; }
     bool Unload() override
     {
         ++unloads;
@@ -95,6 +95,7 @@ public:
     int renders = 0;
     int rewinds = 0;
     int unloads = 0;
+    bool loadable = true;
 
 private:
     int m_frames;
@@ -279,7 +280,6 @@ TEST(MovieElement, TimesCountHundredthsAndStopRewinds)
 {
     auto decoder = std::make_shared<ScriptedDecoder>(50, 0.04f);
     CGfxMoviePanel movie(decoder);
-    EXPECT_EQ(movie.GetFrameCount(), -1);
     EXPECT_EQ(movie.GetFrameAtTime(0.0299f), 2);
     EXPECT_FLOAT_EQ(movie.GetFrameTime(250), 2.5f);
     EXPECT_FALSE(movie.Load(""));
@@ -293,6 +293,22 @@ TEST(MovieElement, TimesCountHundredthsAndStopRewinds)
     EXPECT_TRUE(movie.Stop());
     EXPECT_EQ(decoder->rewinds, rewinds + 1);
     EXPECT_EQ(movie.GetCurrentFrame(), 0);
+}
+
+TEST(MovieElement, FrameCountIsTheDecodersOnceItsResourcesLoad)
+{
+    auto decoder = std::make_shared<ScriptedDecoder>(5, 0.1f);
+    CGfxMoviePanel movie(decoder);
+    EXPECT_EQ(movie.GetFrameCount(), 0) << "nothing is known of the movie before its resources load";
+    ASSERT_TRUE(movie.LoadResources());
+    EXPECT_EQ(movie.GetFrameCount(), -1);
+    EXPECT_EQ(movie.GetWidth(), 64);
+    ASSERT_TRUE(movie.UnloadResources());
+    decoder->loadable = false;
+    ASSERT_TRUE(movie.LoadResources());
+    EXPECT_EQ(movie.GetFrameCount(), -1) << "the decoder is asked whether or not it could open the movie";
+    EXPECT_EQ(movie.GetWidth(), 64);
+    EXPECT_EQ(movie.GetHeight(), 48);
 }
 
 class AnimatedSelectionTest : public FrontEndTest

@@ -168,6 +168,76 @@ TEST_F(EffectTest, PassesSetStatesUploadConstantsAndRestoreOnEnd)
     EXPECT_EQ(effect.GetStorageCapacity(), 0u);
 }
 
+namespace
+{
+// A renderer whose shader creators make what each case allows, and tell what
+// they were given.
+class ShaderMakingRenderer : public InspectableNullRenderer
+{
+public:
+    std::shared_ptr<IRendererRes> CreateVertexShader(const std::string& source, const std::string& entry,
+                                                     const std::string& profile) override
+    {
+        asked.push_back("vs " + source + " " + entry + " " + profile);
+        return makesVertex ? std::make_shared<cVertexShader>() : nullptr;
+    }
+    std::shared_ptr<IRendererRes> CreatePixelShader(const std::string& source, const std::string& entry,
+                                                    const std::string& profile) override
+    {
+        asked.push_back("ps " + source + " " + entry + " " + profile);
+        return makesPixel ? std::make_shared<cPixelShader>() : nullptr;
+    }
+    std::shared_ptr<IRendererRes> CreateShaderProgram(const std::shared_ptr<IRendererRes>& vertexShader,
+                                                      const std::shared_ptr<IRendererRes>& pixelShader) override
+    {
+        asked.push_back(std::string("program") + (vertexShader ? " vs" : "") + (pixelShader ? " ps" : ""));
+        if (!makesProgram)
+            return nullptr;
+        madeProgram = std::make_shared<FakeProgram>(std::map<std::string, uint32_t>{});
+        return madeProgram;
+    }
+    bool makesVertex = true;
+    bool makesPixel = true;
+    bool makesProgram = true;
+    std::vector<std::string> asked;
+    std::shared_ptr<FakeProgram> madeProgram;
+};
+} // namespace
+
+TEST(EffectPassProgram, IsMadeFromBothShadersOrNotAtAll)
+{
+    struct SCase
+    {
+        bool vertex, pixel, program;
+        std::vector<std::string> asked;
+    };
+    const std::vector<std::string> all = {"vs vsrc vmain vs_2_0", "ps psrc pmain ps_2_0", "program vs ps"};
+    const SCase cases[] = {
+        {true, true, true, all},
+        {true, true, false, all},
+        {false, true, true, {all[0], all[1]}},
+        {true, false, true, {all[0], all[1]}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.vertex << c.pixel << c.program);
+        ShaderMakingRenderer renderer;
+        renderer.makesVertex = c.vertex;
+        renderer.makesPixel = c.pixel;
+        renderer.makesProgram = c.program;
+        SEffectPass pass;
+        pass.program = std::make_shared<FakeProgram>(std::map<std::string, uint32_t>{});
+        const bool made = pass.MakeProgram(renderer, {"vsrc", "vmain", "vs_2_0"}, {"psrc", "pmain", "ps_2_0"});
+        const bool expected = c.vertex && c.pixel && c.program;
+        EXPECT_EQ(made, expected);
+        EXPECT_EQ(renderer.asked, c.asked);
+        if (expected)
+            EXPECT_EQ(pass.program, renderer.madeProgram);
+        else
+            EXPECT_EQ(pass.program, nullptr) << "a pass whose program cannot be made binds none";
+    }
+}
+
 TEST(CombineExpressionTest, OneLinePerOperation)
 {
     std::string text;

@@ -683,6 +683,21 @@ TEST_F(MovieDecoderTest, NonMovieFilesGiveNoPicture)
     ASSERT_NE(missing, nullptr);
     EXPECT_FALSE(missing->DoLoad());
 }
+
+TEST_F(MovieDecoderTest, AnOggFileThatCannotBeOpenedFailsItsLoadWithoutALineOfItsOwn)
+{
+    AddFixture("numbered.ogv");
+    COggDecoder decoder;
+    ASSERT_TRUE(decoder.DoCreate("missing.ogv")) << "nothing is opened before the load";
+    LogCapture log;
+    EXPECT_FALSE(decoder.DoLoad());
+    // The file system tells of the missing file; the player adds nothing.
+    EXPECT_EQ(log.Lines().size(), 1u);
+    EXPECT_FALSE(log.Contains("Error opening stream"));
+    int w = 0, h = 0;
+    EXPECT_FALSE(decoder.GetSize(w, h));
+    EXPECT_FALSE(decoder.Update(0.1f, true));
+}
 TEST_F(MovieDecoderTest, NumberedClipsShowEachFrameFromItsTimeAndLoopAtTheirLength)
 {
     // The same 20 numbered frames at 10 frames a second, in VP8 and in Theora:

@@ -220,10 +220,19 @@ bool COggDecoder::DoCreate(const std::string& path)
 
 bool COggDecoder::OpenSide(SSide& side)
 {
+    side.file.reset();
     if (side.path.empty())
         return false;
-    side.file = OpenGfxStream(side.path, false);
-    return side.file != nullptr;
+    // Opened without a line of the player's own: the file system tells of a
+    // file it cannot give.
+    const std::shared_ptr<CGfxFileSystem> files = CGfxFileSystem::GetInstance();
+    if (!files)
+        return false;
+    auto file = std::make_shared<CGfxStream>(side.path, false, files->GetFileSystem());
+    if (!file->IsValid())
+        return false;
+    side.file = std::move(file);
+    return true;
 }
 
 COggDecoder::EChoice COggDecoder::ReadHeadersAndChoose(SSide& side)
@@ -388,6 +397,8 @@ bool COggDecoder::Unload()
 {
     ResetSide(*m_colour);
     ResetSide(*m_alpha);
+    // The clock starts again, as the WebM decoder's does: a movie loaded again
+    // shows its first frame, not the time it was unloaded at.
     m_time = 0.0f;
     return true;
 }
@@ -479,7 +490,10 @@ bool COggDecoder::Update(float time, bool absolute)
 
 namespace
 {
-// The picture region of a decoded frame, cut to its planes.
+// The picture region of a decoded frame, cut to its planes. Only the picture
+// goes up, not the whole encoded frame: the frame's border beyond the picture
+// would bleed into the picture's edge when the texture is filtered, where the
+// upload's padding repeats the edge instead.
 struct SPicture
 {
     SMoviePlane y, cb, cr;
@@ -513,6 +527,8 @@ bool COggDecoder::Render(const std::shared_ptr<ITexture>& texture)
     th_ycbcr_buffer colour;
     if (th_decode_ycbcr_out(m_colour->video->theora->context, colour) != 0)
     {
+        // Nothing goes up: the planes were not filled, and uploading them
+        // would read memory no frame was written to.
         TARVO_OGG_LOG(LogError, 3, "%s", "th_decode_ycbcr_out failed");
         return true;
     }

@@ -7,10 +7,10 @@
 //   gets the pages after the headers. Going back in time re-reads the file
 //   from its first byte.
 // - DoCreate opens nothing: every non-empty path is accepted.
-// - DoLoad fails, with a log line, when the file cannot be opened, a Theora
-//   header is damaged, no decoder can be made for it, a frame side is outside
-//   1..kMaxMovieSide (checked before the decoder is made), or the pixel format
-//   is not 4:2:0. A file without any
+// - DoLoad fails when the file cannot be opened (the file system tells of
+//   it), and with a log line when a Theora header is damaged, no decoder can
+//   be made for it, a frame side is outside 1..kMaxMovieSide (checked before
+//   the decoder is made), or the pixel format is not 4:2:0. A file without any
 //   Theora stream loads, but GetSize, Update and Render answer false. A
 //   companion that is damaged, has no Theora stream or another picture size is
 //   logged and ignored (alpha 255).

@@ -49,7 +49,9 @@ bool ParseDdsHeader(const uint8_t* bytes, size_t size, SDdsHeader& header);
 EDdsData GetDdsData(const SDdsHeader& header);
 // Bytes of one block (DXT) or pixel (ARGB); 0 when unsupported.
 uint32_t DdsUnitBytes(EDdsData data);
-// Bytes of a width x height level.
+// Bytes of a width x height level. A DXT level counts its partial blocks:
+// a side that is not a multiple of 4 (6 x 6 takes 2 x 2 blocks) would lose
+// its last column and row of blocks if the count were rounded down.
 uint64_t DdsLevelBytes(EDdsData data, uint32_t width, uint32_t height);
 // Bytes of one row of the level (a row of blocks for DXT).
 uint64_t DdsRowBytes(EDdsData data, uint32_t width);

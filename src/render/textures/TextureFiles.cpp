@@ -51,6 +51,9 @@ bool GetTtexLayout(uint8_t kind, uint32_t format, STtexLayout& layout)
             return true;
         if (format == FourCC('D', 'X', 'T', '1'))
             layout = {TextureFormat::DXT1, format, 8, EConversion::None, -1, false};
+        // DXT2 (and DXT3) levels are 16-byte blocks: the texture takes the
+        // DXT3 code, as the DXT1 code would tell whoever reads its format
+        // that its blocks are 8 bytes.
         else if (format == FourCC('D', 'X', 'T', '2') || format == FourCC('D', 'X', 'T', '3'))
             layout = {TextureFormat::DXT3, format, 16, EConversion::None, -1, false};
         else if (format == FourCC('D', 'X', 'T', '5'))

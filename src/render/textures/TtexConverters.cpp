@@ -32,6 +32,8 @@ bool DDSToTtex(const std::shared_ptr<CGfxStream>& source, bool compress, std::ve
         return false;
     }
     const uint64_t rawSize = DdsLevelBytes(kind, header.width, header.height);
+    // A file cut short fails: filling the rest would hand out a container of
+    // blank texels as a good conversion.
     if (input.Remaining() < rawSize)
     {
         TARVO_LOG_ERROR(0, "DDS data is shorter than its level of %llu bytes", static_cast<unsigned long long>(rawSize));
