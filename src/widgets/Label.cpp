@@ -659,7 +659,7 @@ void CText::LayoutText()
         lines.insert(lines.end(), wrapped.begin(), wrapped.end());
         m_lineParagraphs.insert(m_lineParagraphs.end(), wrapped.size(), int(k));
     }
-    SetLines(lines, true);
+    SetLines(lines, false);
     if (m_lineParagraphs.size() > m_lines.size())
         m_lineParagraphs.resize(m_lines.size());
 }

@@ -232,8 +232,8 @@ public:
 };
 
 // Paragraphs: every paragraph is wrapped separately and "Paragraph Spacing"
-// is added before each paragraph after the first. "Clamp text" keeps the
-// lines that fit the height, as in every label.
+// is added before each paragraph after the first. A text keeps every line:
+// "Clamp text" does not apply to it.
 class CText : public CLabel
 {
     TARVO_DECLARE_CLASS(CText, CLabel)
