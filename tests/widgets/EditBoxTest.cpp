@@ -7,6 +7,7 @@
 #include "gfx/GfxText2D.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
+#include "support/NullInput.h"
 #include "widgets/WidgetSupport.h"
 
 #include "WidgetTestClasses.h"
@@ -345,5 +346,45 @@ TEST_F(EditBoxTest, TheCaretBlinksEveryHalfSecond)
     EXPECT_TRUE(m_box->GetCaretDrawable()->IsVisible());
     m_box->SetActive(false);
     EXPECT_FALSE(m_box->GetCaretDrawable()->IsVisible());
+}
+namespace
+{
+// An input that reports a modifier mask of its own and no key as held.
+class ModifierInput final : public NullInput
+{
+public:
+    int GetModifiers() override { return modifiers; }
+    int modifiers = 0;
+};
+} // namespace
+
+// Enter accepts only while the input reports no modifier held; Escape cancels
+// whatever is held.
+TEST_F(EditBoxTest, EnterAcceptsOnlyWithoutAModifierHeld)
+{
+    auto& slots = CKelm::GetServiceSlots();
+    const auto previous = slots.input;
+    const auto input = std::make_shared<ModifierInput>();
+    slots.input = input;
+    const struct
+    {
+        int modifiers;
+        std::vector<std::string> events;
+    } cases[] = {
+        {0, {"name OnAccept", "name actions OnAccept", "name actions OnCancel"}},
+        {1, {"name actions OnCancel"}},
+        {2, {"name actions OnCancel"}},
+        {4, {"name actions OnCancel"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modifiers);
+        input->modifiers = c.modifiers;
+        TakeLog();
+        m_box->KeyboardKeyDown(CEditBox::kKeyEnter);
+        m_box->KeyboardKeyDown(CEditBox::kKeyEscape);
+        EXPECT_EQ(TakeLog(), c.events);
+    }
+    slots.input = previous;
 }
 } // namespace
