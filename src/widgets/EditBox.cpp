@@ -530,7 +530,7 @@ void CEditBox::KeyboardChar(int character)
     // Pixels are measured on the text drawable: without one nothing is taken.
     if (m_pixelWidth && !m_textDrawable)
         return;
-    if (m_pixelWidth && m_maxWidth > 0.0f)
+    if (m_pixelWidth)
     {
         m_textDrawable->SetText(candidate);
         const bool fits = m_textDrawable->GetTextWidth() <= m_maxWidth;

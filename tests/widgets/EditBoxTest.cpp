@@ -230,7 +230,7 @@ TEST_F(EditBoxTest, TheDefaultCharsetListsLettersInKeyboardOrderThenDigitsAndPun
                                       "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'");
 }
 
-// However wide the limit (a huge "Max Width", or pixels without a limit),
+// However wide the limit (a huge "Max Width" in characters or pixels),
 // typing stops at the box's byte limit: each character lays the whole text
 // out again, so a flood of keys could stall the game.
 TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
@@ -244,7 +244,7 @@ TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
         std::string typed; // typed over and over
     } cases[] = {
         {"characters", false, 1.0e9f, "a"},
-        {"pixels without a limit", true, 0.0f, "b"},
+        {"pixels", true, 1.0e9f, "b"},
         {"two-byte characters", false, 1.0e9f, "\xc3\xa9"},
     };
     for (const auto& c : cases)
@@ -386,5 +386,28 @@ TEST_F(EditBoxTest, EnterAcceptsOnlyWithoutAModifierHeld)
         EXPECT_EQ(TakeLog(), c.events);
     }
     slots.input = previous;
+}
+
+// In pixel mode a character is taken only when the text with it is at most
+// "Max Width" wide: a limit of 0 or below takes no visible character (though
+// it trims no text that code sets).
+TEST_F(EditBoxTest, InPixelModeALimitOfZeroOrBelowTakesNoCharacter)
+{
+    for (const float maxWidth : {0.0f, -5.0f})
+    {
+        SCOPED_TRACE(maxWidth);
+        m_box->Clear();
+        m_box->SetPixelWidth(true);
+        m_box->SetMaxWidth(maxWidth);
+        Type("ab");
+        EXPECT_EQ(m_box->GetText(), "");
+        EXPECT_EQ(m_box->GetCaretPosition(), 0);
+    }
+    m_box->SetText("abc");
+    EXPECT_EQ(m_box->GetText(), "abc") << "a text set by code is kept whole without a positive limit";
+    m_box->Clear();
+    m_box->SetMaxWidth(Width("a") + 0.5f);
+    Type("ab");
+    EXPECT_EQ(m_box->GetText(), "a") << "one that fits is taken";
 }
 } // namespace
