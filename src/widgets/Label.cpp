@@ -404,6 +404,12 @@ void CBaseLabel::UpdateLinePositions()
     OnLinesPlaced();
 }
 
+void CBaseLabel::RefreshLayout()
+{
+    UpdateFontMetrics();
+    LayoutText();
+}
+
 void CBaseLabel::SettleLayout()
 {
     if (m_layoutDirty)
@@ -511,15 +517,13 @@ void CBaseLabel::OnCreate(bool loading)
     RegisterForLocaleRefresh();
     if (loading)
         return;
-    UpdateFontMetrics();
-    LayoutText();
+    RefreshLayout();
 }
 
 void CBaseLabel::OnLoad()
 {
     CWidget::OnLoad();
-    UpdateFontMetrics();
-    LayoutText();
+    RefreshLayout();
 }
 
 void CBaseLabel::OnPropertyChange(const std::shared_ptr<CClassField>& field)

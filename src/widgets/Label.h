@@ -141,6 +141,8 @@ public:
     // Refreshes ascender, descender and line height from the font and gives
     // every line drawable the font name.
     void UpdateFontMetrics();
+    // The font metrics refreshed, then the text laid out at once.
+    void RefreshLayout();
     // Exactly count line drawables (existing ones are kept); false when one
     // could not be made.
     bool SetLineCount(unsigned count);

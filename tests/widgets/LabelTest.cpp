@@ -168,6 +168,19 @@ TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeightOfALabelButNotOfAText)
     }
 }
 
+// A refresh takes the font's metrics and lays the text out at once, without
+// waiting for an update.
+TEST_F(LabelTest, ARefreshLaysTheTextOutAtOnce)
+{
+    auto label = MakeLabel("one", 200.0f);
+    label->SetText("one\\ntwo");
+    EXPECT_EQ(label->GetLineDrawable(1), nullptr) << "nothing laid out before the refresh";
+    label->RefreshLayout();
+    ASSERT_NE(label->GetLineDrawable(1), nullptr);
+    EXPECT_EQ(label->GetLineDrawable(1)->GetText(), "two");
+    EXPECT_EQ(label->GetLineHeight(), LineHeight());
+}
+
 // A measure set by content may be any float: one far past any screen, or
 // not a number, still lays the lines out, the far ones far along.
 TEST_F(LabelTest, MeasuresFarPastAnyScreenOrNotANumberStillLayTheLinesOut)
