@@ -161,6 +161,9 @@ int cAudioFile::Seek(int offset, int origin)
 {
     if (!m_file)
         return -1;
+    // A target past the end is refused as in an engine stream: a decoder that
+    // follows a chunk size beyond a truncated file hears of it at the seek
+    // rather than reading nothing from there on.
     const int64_t target = SeekTarget(m_file->Tell(), m_size, offset, origin);
     if (target < 0 || !m_file->Seek(target, 0))
         return -1;

@@ -192,7 +192,9 @@ bool cDSSoundBuffer::Stream()
     if (m_endPending && !IsLooping())
     {
         // Stop once the cursor has passed the sound's last byte (or has left
-        // the half that holds it).
+        // the half that holds it). Turning the ring's looping off instead
+        // would stop it at the ring's end, before an end written into the
+        // first half is heard, and play the silence after any end.
         if (half == m_endHalf && cursor < m_endOffset)
             m_endHalfReached = true;
         else if (half == m_endHalf || m_endHalfReached)

@@ -110,6 +110,8 @@ bool cSoundBuffer::Load(const char* name, bool streamLarge)
         return false;
     const uint32_t length = decoder->GetSize();
     const WAVEFORMATEX format = decoder->GetFormat();
+    // A format without rates or frame size is refused: positions, durations
+    // and seeks divide by them.
     if (length < 2 || format.nBlockAlign == 0 || format.nAvgBytesPerSec == 0 || format.nSamplesPerSec == 0)
         return false;
 
@@ -125,6 +127,8 @@ bool cSoundBuffer::Load(const char* name, bool streamLarge)
     m_blockAlign = format.nBlockAlign;
     m_flags = uint8_t((m_flags & kListed) | (streamed ? kStreamed : 0));
     m_decoder = decoder;
+    // A sound whose first read fails is not reported loaded (it would play
+    // silence); the audio system logs the failed load.
     if (FillFrom(0, decoder) == 0)
     {
         Release();

@@ -42,9 +42,6 @@ size_t CodePointLimit(float maxWidth)
     return size_t(rounded);
 }
 
-constexpr int kKeyAlt = 12;
-constexpr int kKeyControl = 13;
-constexpr int kKeyShift = 14;
 constexpr float kBlinkPeriod = 0.5f;
 
 TopDialogQuery& TopDialog()
@@ -496,7 +493,7 @@ void CEditBox::KeyboardKeyDown(int key)
     case kKeyEnter:
     {
         const std::shared_ptr<IInput> input = Input();
-        if (input && (input->IsKeyDown(kKeyAlt) || input->IsKeyDown(kKeyControl) || input->IsKeyDown(kKeyShift)))
+        if (input && input->GetModifiers() != 0)
             return;
         FireTrigger("OnAccept");
         FireActionsOfProperty("OnAccept");
@@ -533,7 +530,7 @@ void CEditBox::KeyboardChar(int character)
     // Pixels are measured on the text drawable: without one nothing is taken.
     if (m_pixelWidth && !m_textDrawable)
         return;
-    if (m_pixelWidth && m_maxWidth > 0.0f)
+    if (m_pixelWidth)
     {
         m_textDrawable->SetText(candidate);
         const bool fits = m_textDrawable->GetTextWidth() <= m_maxWidth;

@@ -404,6 +404,12 @@ void CBaseLabel::UpdateLinePositions()
     OnLinesPlaced();
 }
 
+void CBaseLabel::RefreshLayout()
+{
+    UpdateFontMetrics();
+    LayoutText();
+}
+
 void CBaseLabel::SettleLayout()
 {
     if (m_layoutDirty)
@@ -511,15 +517,13 @@ void CBaseLabel::OnCreate(bool loading)
     RegisterForLocaleRefresh();
     if (loading)
         return;
-    UpdateFontMetrics();
-    LayoutText();
+    RefreshLayout();
 }
 
 void CBaseLabel::OnLoad()
 {
     CWidget::OnLoad();
-    UpdateFontMetrics();
-    LayoutText();
+    RefreshLayout();
 }
 
 void CBaseLabel::OnPropertyChange(const std::shared_ptr<CClassField>& field)
@@ -659,7 +663,7 @@ void CText::LayoutText()
         lines.insert(lines.end(), wrapped.begin(), wrapped.end());
         m_lineParagraphs.insert(m_lineParagraphs.end(), wrapped.size(), int(k));
     }
-    SetLines(lines, true);
+    SetLines(lines, false);
     if (m_lineParagraphs.size() > m_lines.size())
         m_lineParagraphs.resize(m_lines.size());
 }

@@ -141,6 +141,8 @@ public:
     // Refreshes ascender, descender and line height from the font and gives
     // every line drawable the font name.
     void UpdateFontMetrics();
+    // The font metrics refreshed, then the text laid out at once.
+    void RefreshLayout();
     // Exactly count line drawables (existing ones are kept); false when one
     // could not be made.
     bool SetLineCount(unsigned count);
@@ -232,8 +234,8 @@ public:
 };
 
 // Paragraphs: every paragraph is wrapped separately and "Paragraph Spacing"
-// is added before each paragraph after the first. "Clamp text" keeps the
-// lines that fit the height, as in every label.
+// is added before each paragraph after the first. A text keeps every line:
+// "Clamp text" does not apply to it.
 class CText : public CLabel
 {
     TARVO_DECLARE_CLASS(CText, CLabel)

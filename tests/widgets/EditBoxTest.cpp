@@ -7,6 +7,7 @@
 #include "gfx/GfxText2D.h"
 #include "input/Input.h"
 #include "input/LowLevelInputSource.h"
+#include "support/NullInput.h"
 #include "widgets/WidgetSupport.h"
 
 #include "WidgetTestClasses.h"
@@ -229,7 +230,7 @@ TEST_F(EditBoxTest, TheDefaultCharsetListsLettersInKeyboardOrderThenDigitsAndPun
                                       "~!@#$%^&*()_+{}:\"|<>?,./;'\\[]=-'");
 }
 
-// However wide the limit (a huge "Max Width", or pixels without a limit),
+// However wide the limit (a huge "Max Width" in characters or pixels),
 // typing stops at the box's byte limit: each character lays the whole text
 // out again, so a flood of keys could stall the game.
 TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
@@ -243,7 +244,7 @@ TEST_F(EditBoxTest, TypingStopsAtTheByteLimitWhateverTheWidthAllows)
         std::string typed; // typed over and over
     } cases[] = {
         {"characters", false, 1.0e9f, "a"},
-        {"pixels without a limit", true, 0.0f, "b"},
+        {"pixels", true, 1.0e9f, "b"},
         {"two-byte characters", false, 1.0e9f, "\xc3\xa9"},
     };
     for (const auto& c : cases)
@@ -345,5 +346,68 @@ TEST_F(EditBoxTest, TheCaretBlinksEveryHalfSecond)
     EXPECT_TRUE(m_box->GetCaretDrawable()->IsVisible());
     m_box->SetActive(false);
     EXPECT_FALSE(m_box->GetCaretDrawable()->IsVisible());
+}
+namespace
+{
+// An input that reports a modifier mask of its own and no key as held.
+class ModifierInput final : public NullInput
+{
+public:
+    int GetModifiers() override { return modifiers; }
+    int modifiers = 0;
+};
+} // namespace
+
+// Enter accepts only while the input reports no modifier held; Escape cancels
+// whatever is held.
+TEST_F(EditBoxTest, EnterAcceptsOnlyWithoutAModifierHeld)
+{
+    auto& slots = CKelm::GetServiceSlots();
+    const auto previous = slots.input;
+    const auto input = std::make_shared<ModifierInput>();
+    slots.input = input;
+    const struct
+    {
+        int modifiers;
+        std::vector<std::string> events;
+    } cases[] = {
+        {0, {"name OnAccept", "name actions OnAccept", "name actions OnCancel"}},
+        {1, {"name actions OnCancel"}},
+        {2, {"name actions OnCancel"}},
+        {4, {"name actions OnCancel"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.modifiers);
+        input->modifiers = c.modifiers;
+        TakeLog();
+        m_box->KeyboardKeyDown(CEditBox::kKeyEnter);
+        m_box->KeyboardKeyDown(CEditBox::kKeyEscape);
+        EXPECT_EQ(TakeLog(), c.events);
+    }
+    slots.input = previous;
+}
+
+// In pixel mode a character is taken only when the text with it is at most
+// "Max Width" wide: a limit of 0 or below takes no visible character (though
+// it trims no text that code sets).
+TEST_F(EditBoxTest, InPixelModeALimitOfZeroOrBelowTakesNoCharacter)
+{
+    for (const float maxWidth : {0.0f, -5.0f})
+    {
+        SCOPED_TRACE(maxWidth);
+        m_box->Clear();
+        m_box->SetPixelWidth(true);
+        m_box->SetMaxWidth(maxWidth);
+        Type("ab");
+        EXPECT_EQ(m_box->GetText(), "");
+        EXPECT_EQ(m_box->GetCaretPosition(), 0);
+    }
+    m_box->SetText("abc");
+    EXPECT_EQ(m_box->GetText(), "abc") << "a text set by code is kept whole without a positive limit";
+    m_box->Clear();
+    m_box->SetMaxWidth(Width("a") + 0.5f);
+    Type("ab");
+    EXPECT_EQ(m_box->GetText(), "a") << "one that fits is taken";
 }
 } // namespace

@@ -139,25 +139,46 @@ TEST_F(LabelTest, ParagraphsOfATextCarryTheirSpacing)
 }
 
 // A label clamps to the lines that fit its height once it is aligned
-// vertically; a text does the same and keeps the paragraph of each line.
-TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeight)
+// vertically; a text never clamps: it keeps every line of every paragraph.
+TEST_F(LabelTest, ClampingKeepsTheLinesThatFitTheHeightOfALabelButNotOfAText)
 {
-    for (const char* kind : {"CLabel", "CText"})
+    const struct
     {
-        SCOPED_TRACE(kind);
-        auto label = MakeLabel("a\\nb\\nc\\nd", 200.0f, 2.5f * LineHeight(), kind);
+        const char* kind;
+        std::vector<std::string> aligned;
+    } cases[] = {
+        {"CLabel", {"a", "b"}},
+        {"CText", {"a", "b", "c", "d"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.kind);
+        auto label = MakeLabel("a\\nb\\nc\\nd", 200.0f, 2.5f * LineHeight(), c.kind);
         ASSERT_TRUE(SetPropertyValue(*label, "Clamp text", true));
         label->Update(0.0f);
         EXPECT_EQ(label->GetLineCount(), 4u) << "no clamping without vertical alignment";
         label->SetVerticalAlign(kAlignTop);
         label->SetHeight(2.5f * LineHeight());
         label->Update(0.0f);
-        EXPECT_THAT(Lines(*label), ElementsAre("a", "b"));
+        EXPECT_EQ(Lines(*label), c.aligned);
         if (const auto text = std::dynamic_pointer_cast<CText>(label))
         {
-            EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1));
+            EXPECT_THAT(text->GetLineParagraphs(), ElementsAre(0, 1, 2, 3));
         }
     }
+}
+
+// A refresh takes the font's metrics and lays the text out at once, without
+// waiting for an update.
+TEST_F(LabelTest, ARefreshLaysTheTextOutAtOnce)
+{
+    auto label = MakeLabel("one", 200.0f);
+    label->SetText("one\\ntwo");
+    EXPECT_EQ(label->GetLineDrawable(1), nullptr) << "nothing laid out before the refresh";
+    label->RefreshLayout();
+    ASSERT_NE(label->GetLineDrawable(1), nullptr);
+    EXPECT_EQ(label->GetLineDrawable(1)->GetText(), "two");
+    EXPECT_EQ(label->GetLineHeight(), LineHeight());
 }
 
 // A measure set by content may be any float: one far past any screen, or
