@@ -234,6 +234,9 @@ public:
     bool CanCloseNow() override;
     bool IsBusy() const override;
     using CInventoryBase::IsBusy;
+    // Registers this inventory as the game's one unless one is registered
+    // (then an error) or the scene only collects resources.
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnCreate(bool loading) override;
     void EnterLocation() override;
     void Update(float timeStep) override;
