@@ -488,9 +488,7 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
         // start deals the same items again.
         m_findLogic->AssignRandomItems(instance, m_itemsToFind);
     }
-    for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
-        if (const std::shared_ptr<CHOItemBase> item = entry.lock())
-            item->PrepareForHoGame(!instance->WasStartedBefore());
+    StartItemsForScene();
     RefreshInventoryElements();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
@@ -501,6 +499,15 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     NotifyAchievementEvent(EAchievementEvent::Start, EAchievementCategory::HiddenObject, instance, -1.0f);
     PlayGameSound("HO_Enter");
     return true;
+}
+
+void CHOInventory::StartItemsForScene()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    const bool firstStart = instance && !instance->WasStartedBefore();
+    for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
+        if (const std::shared_ptr<CHOItemBase> item = entry.lock())
+            item->PrepareForHoGame(firstStart);
 }
 
 void CHOInventory::FinishHoInstance(bool skipped)
