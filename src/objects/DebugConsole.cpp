@@ -492,7 +492,6 @@ void CConsole::ExecuteCommand(const std::string& line)
 {
     if (!m_active)
         return;
-    EnsureCurrentObject();
     const std::shared_ptr<IHierarchyObject> current = m_currentObject.lock();
     if (!current)
         return;
@@ -652,6 +651,8 @@ void CConsole::DumpObjects(const std::shared_ptr<IHierarchyObject>& current, con
 
 void CConsole::ChangeLanguage(const std::string& code)
 {
+    // A typed word may hold dots (".."): as a language it would name folders
+    // outside the language folders in the file map.
     if (!IsValidLanguageCode(code))
     {
         TARVO_LOG_ERROR(

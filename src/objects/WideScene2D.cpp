@@ -176,7 +176,9 @@ void CWideScene2D::SetCurrentBackground(int index)
 
 void CWideScene2D::SwapBackground()
 {
-    SetCurrentBackground((m_currentBackground + 1) % 2);
+    // Counted in 64 bits: a stored number at the top of the integers would
+    // overflow.
+    SetCurrentBackground(int((int64_t(m_currentBackground) + 1) % 2));
 }
 
 void CWideScene2D::LoadResources()

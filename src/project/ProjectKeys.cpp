@@ -227,8 +227,10 @@ void CProject::GlobalInputOnKeyDown(int key, int modifiers)
 
 void CProject::GlobalInputOnChar(uint32_t character)
 {
-    // Typing reaches the console line only while the developer has it open;
-    // the console keys' own characters do not.
+    // Typing reaches the console line only while the developer has it open:
+    // typed while it is closed, the game's own keys and names would pile up in
+    // the line and run as commands at the next Enter. The console keys' own
+    // characters do not reach it.
     if (!m_cheatsEnabled || !IsPrintable(character) || character == '`' || character == '~')
         return;
     const std::shared_ptr<CConsole> console = CConsole::GetInstance();

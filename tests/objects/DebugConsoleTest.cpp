@@ -384,7 +384,8 @@ TEST_F(DebugConsoleTest, NothingRunsWhileClosedOrWithoutAnObject)
     EXPECT_TRUE(orphan->GetHistory().empty());
 }
 
-// The current object falls back to the root when it is destroyed.
+// A line typed while the current object is destroyed is ignored (no echo);
+// the fall-back to the root comes with the next drawing (EnsureCurrentObject).
 TEST_F(DebugConsoleTest, ADestroyedCurrentObjectFallsBackToTheRoot)
 {
     Run("cd Hall");
@@ -395,8 +396,15 @@ TEST_F(DebugConsoleTest, ADestroyedCurrentObjectFallsBackToTheRoot)
     m_knob.reset();
     m_lamp.reset();
     EXPECT_EQ(Current(), "");
-    EXPECT_THAT(Run("dir"), ElementsAre("Notes"));
+    const size_t lines = m_console->GetLines().size();
+    const size_t entries = m_console->GetHistory().size();
+    m_console->ExecuteCommand("dir");
+    EXPECT_EQ(m_console->GetLines().size(), lines);
+    EXPECT_EQ(m_console->GetHistory().size(), entries);
+    EXPECT_EQ(Current(), "");
+    m_console->EnsureCurrentObject();
     EXPECT_EQ(Current(), m_rootName);
+    EXPECT_THAT(Run("dir"), ElementsAre("Notes"));
 }
 
 // Other lines are echoed and do nothing else.

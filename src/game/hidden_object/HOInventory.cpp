@@ -159,6 +159,8 @@ bool CHOInventory::RegisterFields(const std::shared_ptr<CClassTypeInfo>& type)
                         "Select this flag to change font color after an item is found.");
     SetFieldDescription(type->AddField(CreateClassField("", "Found items color", &C::m_foundColour)),
                         "The color used to display names of items which have already been found.");
+    // The height of the labels the layout makes: a new label would otherwise
+    // keep an object's default height of 100, and no row of them would fit.
     type->AddField(CreateClassField("", "Label height", &C::m_labelHeight));
     SetFieldDescription(type->AddField(CreateClassField("", "Flying item particle", &C::m_flyingParticle)),
                         "The Particle FX to follow the item after an item is found.");
@@ -254,6 +256,8 @@ void CHOInventory::OnCreate(bool loading)
     CLogicObject::OnCreate(loading);
     const auto self = std::dynamic_pointer_cast<CHOInventory>(GetSelf());
     m_findLogic = std::make_shared<CHOItemFindLogic>(self);
+    // The list holds weak references and drops the dead ones: shared ones
+    // would keep every left scene's inventory alive for the whole process.
     auto& registry = InventoryRegistry();
     std::erase_if(registry, [](const std::weak_ptr<CHOInventory>& entry) { return entry.expired(); });
     if (self)
@@ -484,9 +488,7 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
         // start deals the same items again.
         m_findLogic->AssignRandomItems(instance, m_itemsToFind);
     }
-    for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
-        if (const std::shared_ptr<CHOItemBase> item = entry.lock())
-            item->PrepareForHoGame(!instance->WasStartedBefore());
+    StartItemsForScene();
     RefreshInventoryElements();
     FireTrigger("On HO Game Start");
     FireActionsOfProperty("OnHoEnter");
@@ -497,6 +499,15 @@ bool CHOInventory::StartHoGame(const std::shared_ptr<CHOInstance>& instance)
     NotifyAchievementEvent(EAchievementEvent::Start, EAchievementCategory::HiddenObject, instance, -1.0f);
     PlayGameSound("HO_Enter");
     return true;
+}
+
+void CHOInventory::StartItemsForScene()
+{
+    const std::shared_ptr<CHOInstance> instance = m_current.lock();
+    const bool firstStart = instance && !instance->WasStartedBefore();
+    for (const std::weak_ptr<CHOItemBase>& entry : m_itemsToFind)
+        if (const std::shared_ptr<CHOItemBase> item = entry.lock())
+            item->PrepareForHoGame(firstStart);
 }
 
 void CHOInventory::FinishHoInstance(bool skipped)

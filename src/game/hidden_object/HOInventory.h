@@ -85,6 +85,9 @@ public:
     bool StartHoGame(const std::shared_ptr<CHOInstance>& instance);
     void FinishHoInstance(bool skipped);
     void SkipHoInstance() { FinishHoInstance(true); }
+    // Prepares every item to find, in list order, for the current run (the
+    // start actions only on the run's first start).
+    void StartItemsForScene();
     void LeaveHoInstance();
     void CreateMechanics();
     // The mechanics' share of a run's start, a find, a pause (size, then

@@ -89,6 +89,22 @@ std::shared_ptr<CInventory> CInventory::GetInstance()
     return s_inventory.lock();
 }
 
+void CInventory::Initialize(const std::shared_ptr<IHierarchy>& hierarchy)
+{
+    CInventoryBase::Initialize(hierarchy);
+    // An inventory of a resource-collecting scene never registers: it would
+    // refuse the played scene's inventory made while it exists, and leave the
+    // game without one.
+    if (IsResourceHierarchy())
+        return;
+    if (const std::shared_ptr<CInventory> registered = s_inventory.lock(); registered && registered.get() != this)
+    {
+        TARVO_LOG_ERROR(1, "Attempt to register second singleton of CInventory");
+        return;
+    }
+    s_inventory = std::static_pointer_cast<CInventory>(GetSelf());
+}
+
 void CInventory::OnCreate(bool loading)
 {
     CInventoryBase::OnCreate(loading);
@@ -99,12 +115,8 @@ void CInventory::OnCreate(bool loading)
         RegisterGameSound("Hint_New_Evidence_Available");
         return;
     }
-    if (const std::shared_ptr<CInventory> registered = s_inventory.lock(); registered && registered.get() != this)
-    {
-        TARVO_LOG_ERROR(1, "Attempt to register second singleton of CInventory");
+    if (s_inventory.lock().get() != this)
         return;
-    }
-    s_inventory = std::static_pointer_cast<CInventory>(GetSelf());
     m_loadedHolding = loading;
     m_loadedFlights = loading;
 }

@@ -222,9 +222,10 @@ public:
     // filled slot; each ends with a warning ("showall : OK", "REPOS : OK",
     // "list : OK"). Only the exact command counts.
     void OnCheat(const std::string& command) override;
-    // Gives the player, at once and once each, the items the scene asks for:
-    // those of the unflagged held-item conditions, then those of the item
-    // uses. Nothing in a resource-collecting scene.
+    // Gives the player, at once, the items the scene asks for: each unflagged
+    // held-item condition's item, then each item use's item, collects itself
+    // (a stack item once per object naming it). Nothing in a
+    // resource-collecting scene.
     void CollectAllRequiredItems();
     // F2 (key code 83) released in this frame while the developer switch is
     // on: CollectAllRequiredItems. Called by the update.
@@ -234,6 +235,9 @@ public:
     bool CanCloseNow() override;
     bool IsBusy() const override;
     using CInventoryBase::IsBusy;
+    // Registers this inventory as the game's one unless one is registered
+    // (then an error) or the scene only collects resources.
+    void Initialize(const std::shared_ptr<IHierarchy>& hierarchy) override;
     void OnCreate(bool loading) override;
     void EnterLocation() override;
     void Update(float timeStep) override;

@@ -12,8 +12,6 @@
 #include "reflection/RttiSystem.h"
 #include "scene/ObjectCollection.h"
 
-#include <algorithm>
-
 namespace Tarvo
 {
 namespace InventoryCheatsFile
@@ -74,7 +72,7 @@ void CInventory::CollectAllRequiredItems()
         {
             const auto source = std::dynamic_pointer_cast<IRequiredItemSource>(found->GetObject(i));
             const std::shared_ptr<CItem> item = source ? source->GetItemForCollectAll() : nullptr;
-            if (item && std::find(items.begin(), items.end(), item) == items.end())
+            if (item)
                 items.push_back(item);
         }
     }

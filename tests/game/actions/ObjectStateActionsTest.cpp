@@ -140,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     [](const testing::TestParamInfo<SStateCase>& info) { return std::string(info.param.name); });
 
+// A stored background number at either end of the integers swaps without an
+// overflow: the largest becomes 0, and so does the smallest (its -1 is taken
+// as 0 by the scene's own bounds).
+TEST_F(StateActionFixture, TheBackgroundSwapsFromAStoredNumberAtTheEndsOfTheIntegers)
+{
+    BuildLocation();
+    const auto wide = FindAs<CWideScene2D>("Wide");
+    const std::shared_ptr<CClassField> field = wide->GetClassTypeInfo()->FindField("Current Background", "");
+    ASSERT_NE(field, nullptr);
+    auto action = Action("CSwapBackgroundAction", "Act");
+    ASSERT_NE(action, nullptr);
+    Refer(*action, "Target", wide);
+    for (const auto& [stored, after] : {std::pair{"2147483647", 0}, std::pair{"-2147483648", 0}})
+    {
+        ASSERT_TRUE(field->LoadFromString(wide.get(), stored, 0, nullptr)) << stored;
+        EXPECT_TRUE(action->FireAction()) << stored;
+        EXPECT_EQ(wide->GetCurrentBackground(), after) << stored;
+    }
+}
+
 TEST(ToggleButtonActionTexts, TheOperationTypesHaveTheirTextsAndList)
 {
     EXPECT_EQ(CToggleButtonAction::GetOperationTypeText(0), "Switch");

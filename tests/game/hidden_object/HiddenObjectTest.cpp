@@ -300,6 +300,21 @@ TEST_F(HiddenObjectTest, AStartDealsTheRequiredItemsTheirNamesakesAndTheMediumQu
     EXPECT_EQ(start->firings, 1) << "a running instance does not start again";
 }
 
+// Preparing the items of the scene gives every dealt item its input back, and
+// leaves the items not dealt as they are.
+TEST_F(HiddenObjectTest, StartingTheItemsForTheSceneGivesTheDealtItemsTheirInput)
+{
+    BuildStudy();
+    m_i1->StartHoGame();
+    ASSERT_TRUE(m_i1->IsRunning());
+    for (const auto& item : {m_vase, m_coin2, m_cup})
+        item->SetNoInput(true);
+    m_inventory->StartItemsForScene();
+    EXPECT_FALSE(m_vase->GetNoInput());
+    EXPECT_FALSE(m_coin2->GetNoInput());
+    EXPECT_TRUE(m_cup->GetNoInput()) << "not dealt";
+}
+
 // A start hides the image hint's panel, which content may have left shown.
 TEST_F(HiddenObjectTest, AStartHidesTheImageHintPanel)
 {

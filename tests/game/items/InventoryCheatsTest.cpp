@@ -139,9 +139,10 @@ TEST_F(InventoryCheatsTest, ShowAllShowsTheItemsAndReposMovesThemNotTheSlots)
     EXPECT_FLOAT_EQ(Slot(1)->GetPosition().y, slotPosition.y);
 }
 
-// F2 gives, once each, the items of the unflagged held-item conditions and of
-// the item uses; flagged conditions give nothing.
-TEST_F(InventoryCheatsTest, F2CollectsTheRequiredItemsOnceWithTheDeveloperSetting)
+// F2 lets the item of every unflagged held-item condition and of every item
+// use collect itself, one after the other (a plain item comes once, a stack
+// item once per object naming it); flagged conditions give nothing.
+TEST_F(InventoryCheatsTest, F2CollectsTheRequiredItemsWithTheDeveloperSetting)
 {
     Add("NeedsKey", "CItemPickedCondition", "Item", "Key");
     Add("NeedsKeyToo", "CItemPickedCondition", "Item", "Key");
@@ -158,7 +159,8 @@ TEST_F(InventoryCheatsTest, F2CollectsTheRequiredItemsOnceWithTheDeveloperSettin
     PushKey(SDLK_F2, true);
     PushKey(SDLK_F2, false);
     EXPECT_EQ(SlotItems(), (Strings{"Key", "Coin", "Thing3"}));
-    EXPECT_EQ(Item("Coin")->GetInstancesCollected(), 1) << "a stack item named twice comes once";
+    EXPECT_EQ(Item("Coin")->GetInstancesCollected(), 2) << "a stack item comes once for each object naming it";
+    EXPECT_EQ(Item("Key")->GetObjectState(), 1) << "a plain item named twice comes once";
     EXPECT_EQ(Item("Gem")->GetObjectState(), 0);
     EXPECT_EQ(FlightRoot()->GetChildCount(), 0) << "no flight";
 }

@@ -579,6 +579,20 @@ TEST_F(ItemFamilyClassesTest, TheFirstInventoryIsTheGamesOneUntilItIsDestroyed)
     GameSoundTable::Install(std::weak_ptr<IGameSoundTable>());
 }
 
+// The inventory registers at its initialisation with the scene, before any
+// creation step runs, and unregisters at its destruction.
+TEST_F(ItemFamilyClassesTest, AnInventoryRegistersAtItsInitialisation)
+{
+    const auto inventory = std::dynamic_pointer_cast<CInventory>(
+        CRTTISystem::Get().FindType("CInventory")->CreateInstance(KELM_GUID::Create(), "Bar"));
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(CInventory::GetInstance(), nullptr);
+    inventory->Initialize(m_scene);
+    EXPECT_EQ(CInventory::GetInstance(), inventory);
+    inventory->Destroy();
+    EXPECT_EQ(CInventory::GetInstance(), nullptr);
+}
+
 // "Item panel" gives the new-object panel and "Flight end Particle" the
 // particle effect only when they name an object of that class.
 TEST_F(ItemFamilyClassesTest, TheInventoryReadsItsPanelAndParticleOnlyOfTheirClasses)
