@@ -8,9 +8,11 @@
 #include "io/FileSystem.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <iterator>
+#include <limits>
 
 namespace Tarvo
 {
@@ -111,13 +113,17 @@ void CLipsync::Update(float timeStep)
     CWidget::Update(timeStep);
     if (!m_active || m_timeline.empty())
         return;
-    m_positionMs += int(timeStep * 1000.0f);
+    // Milliseconds held within the int range: a step or a voice position far
+    // past it (or not a number) had no int to convert to.
+    constexpr int kMinMs = std::numeric_limits<int>::min();
+    constexpr int kMaxMs = std::numeric_limits<int>::max();
+    m_positionMs = AddWithinInt(m_positionMs, FloatToIntWithin(timeStep * 1000.0f, kMinMs, kMaxMs, 0));
     if (const std::shared_ptr<ISoundInstance> voice = m_voice.lock())
     {
         std::vector<std::shared_ptr<ISoundLow>> sounds;
         voice->GetLowLevelSounds(sounds);
         if (sounds.size() == 1 && sounds[0])
-            m_positionMs = int(sounds[0]->GetPosition() * 1000.0f);
+            m_positionMs = FloatToIntWithin(sounds[0]->GetPosition() * 1000.0f, kMinMs, kMaxMs, m_positionMs);
     }
     else if (m_hasVoice)
     {

@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -442,4 +443,53 @@ TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
     mouth->Update(0.0166f);
     EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
 }
+
+// A frame step or a voice position that no millisecond count holds.
+struct SLipsyncClockCase
+{
+    const char* name;
+    float step;
+    bool withVoice;
+    float voicePosition;
+    int positionMs;
+    bool stillActive;
+};
+
+class LipsyncClockTest : public LipsyncWidgetTest, public ::testing::WithParamInterface<SLipsyncClockCase>
+{
+};
+
+TEST_P(LipsyncClockTest, ThePositionStaysWithinTheIntRange)
+{
+    const SLipsyncClockCase& c = GetParam();
+    Put("hero.lipchar");
+    WriteFile(m_dir.Path() / "Game" / "speech.liptext",
+              "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"200\">B</phn>"
+              "</lipsync>");
+    m_fileSystem->RefreshFileMap(nullptr);
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    mouth->OnLoad();
+    auto voice = std::make_shared<CVoice>();
+    voice->sound->position = c.voicePosition;
+    mouth->Play("speech", c.withVoice ? std::weak_ptr<ISoundInstance>(voice) : std::weak_ptr<ISoundInstance>());
+    mouth->Update(c.step);
+    EXPECT_EQ(mouth->GetPositionMs(), c.positionMs);
+    EXPECT_EQ(mouth->IsActive(), c.stillActive);
+    if (!c.stillActive)
+    {
+        EXPECT_EQ(Mouth(*mouth), "rest.png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lipsync, LipsyncClockTest,
+    ::testing::Values(
+        SLipsyncClockCase{"FrameStepPastTheRange", 3.0e6f, false, 0.0f, std::numeric_limits<int>::max(), false},
+        SLipsyncClockCase{"FrameStepNotANumber", std::nanf(""), false, 0.0f, 0, true},
+        SLipsyncClockCase{"VoicePastTheRange", 0.0166f, true, 1.0e30f, std::numeric_limits<int>::max(), false},
+        SLipsyncClockCase{"VoiceFarBeforeTheStart", 0.0166f, true, -1.0e30f, std::numeric_limits<int>::min(), true},
+        SLipsyncClockCase{"VoiceNotANumberKeepsTheFrameClock", 0.0166f, true, std::nanf(""), 16, true}),
+    [](const ::testing::TestParamInfo<SLipsyncClockCase>& info) { return std::string(info.param.name); });
 } // namespace
