@@ -169,8 +169,6 @@ void CLipsync::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         LoadCharacter();
     else if (IsFieldNamed(field, "Alpha Blend Mode") || IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         ApplyImageSettings();
-    else if (IsFieldNamed(field, "Auto Hide If Inactive"))
-        RefreshImageVisibility();
 }
 
 void CLipsync::UpdateVisibility()

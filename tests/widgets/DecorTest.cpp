@@ -396,6 +396,7 @@ TEST_F(LipsyncWidgetTest, TheMouthShowsThePhonemeOfTheSoundPosition)
     ASSERT_TRUE(SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar")));
     ASSERT_TRUE(SetPropertyValue(*mouth, "Auto Hide If Inactive", true));
     mouth->OnLoad();
+    mouth->UpdateVisibility();
     EXPECT_EQ(Mouth(*mouth), "rest.png");
     EXPECT_FALSE(mouth->GetMouthImage()->IsVisible()) << "hidden before the first line";
 
@@ -442,6 +443,21 @@ TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
     voice.reset();
     mouth->Update(0.0166f);
     EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
+}
+
+TEST_F(LipsyncWidgetTest, AutoHideTakesEffectAtTheNextVisibilityUpdate)
+{
+    Put("hero.lipchar");
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    mouth->OnLoad();
+    mouth->UpdateVisibility();
+    ASSERT_TRUE(mouth->GetMouthImage()->IsVisible());
+    ASSERT_TRUE(SetPropertyValue(*mouth, "Auto Hide If Inactive", true));
+    EXPECT_TRUE(mouth->GetMouthImage()->IsVisible()) << "editing the flag changes no visibility by itself";
+    mouth->UpdateVisibility();
+    EXPECT_FALSE(mouth->GetMouthImage()->IsVisible()) << "an idle mouth hides at the visibility update";
 }
 
 // A frame step or a voice position that no millisecond count holds.
