@@ -136,7 +136,9 @@ void CLipsync::Update(float timeStep)
         return;
     }
     // The phoneme that started last at or before the clock; before the first
-    // one the mouth rests.
+    // one the mouth rests. (Taking the first entry at or after the clock would
+    // show every phoneme during the one before it and end each line on the
+    // rest mouth while its last phoneme is spoken.)
     const auto next = m_timeline.upper_bound(m_positionMs);
     ShowPhoneme(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
 }
