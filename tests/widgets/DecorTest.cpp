@@ -362,6 +362,7 @@ class CVoice final : public ISoundInstance
 {
 public:
     std::shared_ptr<CPositionedSound> sound = std::make_shared<CPositionedSound>();
+    int instances = 1; // how many times the sample plays at once
     int GetChildCount() const override { return 0; }
     std::shared_ptr<ISoundComponent> GetChild(int) const override { return nullptr; }
     const char* GetClassName() const override { return "CVoice"; }
@@ -372,7 +373,11 @@ public:
     void SetVolume(float) override {}
     void SetPitch(float) override {}
     void SetPan(float) override {}
-    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override { sounds.push_back(sound); }
+    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override
+    {
+        for (int i = 0; i < instances; ++i)
+            sounds.push_back(sound);
+    }
     void GetFileNames(std::vector<std::string>&) override {}
 };
 
@@ -443,6 +448,26 @@ TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
     voice.reset();
     mouth->Update(0.0166f);
     EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
+}
+
+// A voice playing more than one instance tells no single position: the frame
+// clock goes on.
+TEST_F(LipsyncWidgetTest, AVoiceOfTwoInstancesLeavesTheFrameClock)
+{
+    Put("hero.lipchar");
+    Put("line.liptext");
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    auto voice = std::make_shared<CVoice>();
+    voice->instances = 2;
+    voice->sound->position = 0.09f;
+    mouth->Play("line", voice);
+    ASSERT_FALSE(mouth->GetTimeline().empty());
+    mouth->Update(0.0166f);
+    EXPECT_EQ(mouth->GetPositionMs(), 16);
+    mouth->Update(0.0166f);
+    EXPECT_EQ(mouth->GetPositionMs(), 32);
+    EXPECT_TRUE(mouth->IsActive());
 }
 
 TEST_F(LipsyncWidgetTest, AutoHideTakesEffectAtTheNextVisibilityUpdate)
