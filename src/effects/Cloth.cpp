@@ -497,6 +497,9 @@ void CCloth2D::BuildMesh()
         return;
     const float w = GetWidth();
     const float h = GetHeight();
+    // Not only a size of 0: one below 0 would squeeze every point into one
+    // corner, and one that is not a finite number would tear the mesh down for
+    // good (the image refuses it) rather than wait for a good size.
     if (!(w > 0.0f) || !(h > 0.0f) || !std::isfinite(w) || !std::isfinite(h))
         return;
     m_image->SetTexture(m_textureName);

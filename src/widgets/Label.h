@@ -67,6 +67,10 @@ private:
     float m_typingTime = 1.0f;
     bool m_typing = false;
     float m_hideCountdown = 0.0f;
+    // Summed in double: a float sum of frame steps falls a frame behind the
+    // typing time (60 steps of 1/60 s add up to less than 1 s) and, for a long
+    // typing time, stops growing, so that the text never completes and the
+    // label stays busy.
     double m_elapsed = 0.0;
     std::vector<std::string> m_lines;
 };

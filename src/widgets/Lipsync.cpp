@@ -8,9 +8,11 @@
 #include "io/FileSystem.h"
 #include "reflection/ClassFieldImpl.h"
 #include "reflection/ClassRegistration.h"
+#include "values/IntRange.h"
 #include "widgets/WidgetSupport.h"
 
 #include <iterator>
+#include <limits>
 
 namespace Tarvo
 {
@@ -111,13 +113,17 @@ void CLipsync::Update(float timeStep)
     CWidget::Update(timeStep);
     if (!m_active || m_timeline.empty())
         return;
-    m_positionMs += int(timeStep * 1000.0f);
+    // Milliseconds held within the int range: a step or a voice position far
+    // past it (or not a number) had no int to convert to.
+    constexpr int kMinMs = std::numeric_limits<int>::min();
+    constexpr int kMaxMs = std::numeric_limits<int>::max();
+    m_positionMs = AddWithinInt(m_positionMs, FloatToIntWithin(timeStep * 1000.0f, kMinMs, kMaxMs, 0));
     if (const std::shared_ptr<ISoundInstance> voice = m_voice.lock())
     {
         std::vector<std::shared_ptr<ISoundLow>> sounds;
         voice->GetLowLevelSounds(sounds);
         if (sounds.size() == 1 && sounds[0])
-            m_positionMs = int(sounds[0]->GetPosition() * 1000.0f);
+            m_positionMs = FloatToIntWithin(sounds[0]->GetPosition() * 1000.0f, kMinMs, kMaxMs, m_positionMs);
     }
     else if (m_hasVoice)
     {
@@ -130,7 +136,9 @@ void CLipsync::Update(float timeStep)
         return;
     }
     // The phoneme that started last at or before the clock; before the first
-    // one the mouth rests.
+    // one the mouth rests. (Taking the first entry at or after the clock would
+    // show every phoneme during the one before it and end each line on the
+    // rest mouth while its last phoneme is spoken.)
     const auto next = m_timeline.upper_bound(m_positionMs);
     ShowPhoneme(next == m_timeline.begin() ? kRestPhoneme : std::prev(next)->second);
 }
@@ -163,8 +171,6 @@ void CLipsync::OnPropertyChange(const std::shared_ptr<CClassField>& field)
         LoadCharacter();
     else if (IsFieldNamed(field, "Alpha Blend Mode") || IsFieldNamed(field, "Width") || IsFieldNamed(field, "Height"))
         ApplyImageSettings();
-    else if (IsFieldNamed(field, "Auto Hide If Inactive"))
-        RefreshImageVisibility();
 }
 
 void CLipsync::UpdateVisibility()

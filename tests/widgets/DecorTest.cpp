@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 
 using namespace Tarvo;
 using namespace Tarvo::Test;
@@ -361,6 +362,7 @@ class CVoice final : public ISoundInstance
 {
 public:
     std::shared_ptr<CPositionedSound> sound = std::make_shared<CPositionedSound>();
+    int instances = 1; // how many times the sample plays at once
     int GetChildCount() const override { return 0; }
     std::shared_ptr<ISoundComponent> GetChild(int) const override { return nullptr; }
     const char* GetClassName() const override { return "CVoice"; }
@@ -371,7 +373,11 @@ public:
     void SetVolume(float) override {}
     void SetPitch(float) override {}
     void SetPan(float) override {}
-    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override { sounds.push_back(sound); }
+    void GetLowLevelSounds(std::vector<std::shared_ptr<ISoundLow>>& sounds) override
+    {
+        for (int i = 0; i < instances; ++i)
+            sounds.push_back(sound);
+    }
     void GetFileNames(std::vector<std::string>&) override {}
 };
 
@@ -395,6 +401,7 @@ TEST_F(LipsyncWidgetTest, TheMouthShowsThePhonemeOfTheSoundPosition)
     ASSERT_TRUE(SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar")));
     ASSERT_TRUE(SetPropertyValue(*mouth, "Auto Hide If Inactive", true));
     mouth->OnLoad();
+    mouth->UpdateVisibility();
     EXPECT_EQ(Mouth(*mouth), "rest.png");
     EXPECT_FALSE(mouth->GetMouthImage()->IsVisible()) << "hidden before the first line";
 
@@ -442,4 +449,88 @@ TEST_F(LipsyncWidgetTest, TheMouthFollowsTheVoiceAndStopsWhenItIsGone)
     mouth->Update(0.0166f);
     EXPECT_FALSE(mouth->IsActive()) << "a voice that is gone ends the line";
 }
+
+// A voice playing more than one instance tells no single position: the frame
+// clock goes on.
+TEST_F(LipsyncWidgetTest, AVoiceOfTwoInstancesLeavesTheFrameClock)
+{
+    Put("hero.lipchar");
+    Put("line.liptext");
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    auto voice = std::make_shared<CVoice>();
+    voice->instances = 2;
+    voice->sound->position = 0.09f;
+    mouth->Play("line", voice);
+    ASSERT_FALSE(mouth->GetTimeline().empty());
+    mouth->Update(0.0166f);
+    EXPECT_EQ(mouth->GetPositionMs(), 16);
+    mouth->Update(0.0166f);
+    EXPECT_EQ(mouth->GetPositionMs(), 32);
+    EXPECT_TRUE(mouth->IsActive());
+}
+
+TEST_F(LipsyncWidgetTest, AutoHideTakesEffectAtTheNextVisibilityUpdate)
+{
+    Put("hero.lipchar");
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    mouth->OnLoad();
+    mouth->UpdateVisibility();
+    ASSERT_TRUE(mouth->GetMouthImage()->IsVisible());
+    ASSERT_TRUE(SetPropertyValue(*mouth, "Auto Hide If Inactive", true));
+    EXPECT_TRUE(mouth->GetMouthImage()->IsVisible()) << "editing the flag changes no visibility by itself";
+    mouth->UpdateVisibility();
+    EXPECT_FALSE(mouth->GetMouthImage()->IsVisible()) << "an idle mouth hides at the visibility update";
+}
+
+// A frame step or a voice position that no millisecond count holds.
+struct SLipsyncClockCase
+{
+    const char* name;
+    float step;
+    bool withVoice;
+    float voicePosition;
+    int positionMs;
+    bool stillActive;
+};
+
+class LipsyncClockTest : public LipsyncWidgetTest, public ::testing::WithParamInterface<SLipsyncClockCase>
+{
+};
+
+TEST_P(LipsyncClockTest, ThePositionStaysWithinTheIntRange)
+{
+    const SLipsyncClockCase& c = GetParam();
+    Put("hero.lipchar");
+    WriteFile(m_dir.Path() / "Game" / "speech.liptext",
+              "<lipsync><phn msStart=\"0\" msSEnd=\"100\">A</phn><phn msStart=\"100\" msSEnd=\"200\">B</phn>"
+              "</lipsync>");
+    m_fileSystem->RefreshFileMap(nullptr);
+    auto mouth = Make<CLipsync>("CLipsync", "mouth");
+    ASSERT_NE(mouth, nullptr);
+    SetPropertyValue(*mouth, "Character File", std::string("hero.lipchar"));
+    mouth->OnLoad();
+    auto voice = std::make_shared<CVoice>();
+    voice->sound->position = c.voicePosition;
+    mouth->Play("speech", c.withVoice ? std::weak_ptr<ISoundInstance>(voice) : std::weak_ptr<ISoundInstance>());
+    mouth->Update(c.step);
+    EXPECT_EQ(mouth->GetPositionMs(), c.positionMs);
+    EXPECT_EQ(mouth->IsActive(), c.stillActive);
+    if (!c.stillActive)
+    {
+        EXPECT_EQ(Mouth(*mouth), "rest.png");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lipsync, LipsyncClockTest,
+    ::testing::Values(
+        SLipsyncClockCase{"FrameStepPastTheRange", 3.0e6f, false, 0.0f, std::numeric_limits<int>::max(), false},
+        SLipsyncClockCase{"FrameStepNotANumber", std::nanf(""), false, 0.0f, 0, true},
+        SLipsyncClockCase{"VoicePastTheRange", 0.0166f, true, 1.0e30f, std::numeric_limits<int>::max(), false},
+        SLipsyncClockCase{"VoiceFarBeforeTheStart", 0.0166f, true, -1.0e30f, std::numeric_limits<int>::min(), true},
+        SLipsyncClockCase{"VoiceNotANumberKeepsTheFrameClock", 0.0166f, true, std::nanf(""), 16, true}),
+    [](const ::testing::TestParamInfo<SLipsyncClockCase>& info) { return std::string(info.param.name); });
 } // namespace

@@ -579,6 +579,90 @@ TEST_F(GearsLabyrinthTest, AGameSavedDuringATurnEndsTheTurnWhenRestored)
     EXPECT_TRUE(Point("P1")->IsBlocked());
 }
 
+// The turn ends in the first frame whose summed time passes half a second:
+// with quarter-second frames the third; the second already shows the end.
+TEST_F(GearsLabyrinthTest, QuarterSecondFramesEndTheTurnOnTheThird)
+{
+    Start(Track(StraightTrack()));
+    const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
+    gear->SetRotation(0.0f);
+    gear->RotateRight90();
+    const float q = std::numbers::pi_v<float> / 2.0f;
+    gear->Update(0.25f);
+    EXPECT_TRUE(gear->IsRotating());
+    EXPECT_NEAR(gear->GetRotation(), q / 2.0f, 1e-5f);
+    gear->Update(0.25f);
+    EXPECT_TRUE(gear->IsRotating()) << "half a second is not past the turn";
+    EXPECT_NEAR(gear->GetRotation(), q, 1e-5f);
+    EXPECT_EQ(m_log.Count("note: angle 90"), 0u);
+    gear->Update(0.25f);
+    EXPECT_FALSE(gear->IsRotating());
+    EXPECT_NEAR(gear->GetRotation(), q, 1e-5f);
+    EXPECT_EQ(m_log.Count("note: angle 90"), 1u);
+}
+
+// A fast forward in a turn shows its end at once, fires the angle event and
+// opens the armed side in the same call.
+TEST_F(GearsLabyrinthTest, AFastForwardEndsTheTurnAndOpensTheArmedSide)
+{
+    Start(Track(StraightTrack()));
+    const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
+    const auto p1 = Point("P1"), p2 = Point("P2"), p3 = Point("P3");
+    p3->Block();
+    gear->SetRotation(0.0f);
+    gear->CheckPath(p1, p2);
+    gear->Update(0.1f);
+    ASSERT_TRUE(gear->IsRotating());
+    gear->FastForward();
+    EXPECT_FALSE(gear->IsRotating());
+    EXPECT_FALSE(gear->IsBusy());
+    EXPECT_NEAR(gear->GetRotation(), std::numbers::pi_v<float> / 2.0f, 1e-5f);
+    EXPECT_EQ(m_log.Count("note: angle 90"), 1u);
+    EXPECT_FALSE(p3->IsBlocked());
+    EXPECT_FALSE(p2->IsBlocked());
+    EXPECT_TRUE(p1->IsBlocked());
+}
+
+// A redirected turn asked for during a turn uses up the redirect and is
+// dropped; the next turn goes the way it is asked.
+TEST_F(GearsLabyrinthTest, ARedirectAskedDuringATurnIsUsedUpAndDropped)
+{
+    Start(Track(StraightTrack()));
+    const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
+    gear->RotateRight90();
+    ASSERT_EQ(gear->GetSetting(), 90);
+    gear->ChangeDirectionOfNextRotation();
+    gear->RotateLeft90();
+    EXPECT_EQ(m_log.Count("LAB: RotateLeft90 G"), 1u);
+    EXPECT_EQ(m_log.Count("LAB: RotateRight90 G"), 2u) << "the redirect logs its own line";
+    EXPECT_EQ(gear->GetSetting(), 90);
+    Step(33);
+    ASSERT_FALSE(gear->IsRotating());
+    gear->RotateLeft90();
+    EXPECT_EQ(gear->GetSetting(), 0) << "the redirect was used up";
+}
+
+// Without "Unblock Automatically" the gear closes its points on entry and
+// never opens them; a handle passing the middle twice opens nothing either.
+TEST_F(GearsLabyrinthTest, WithoutUnblockAutomaticallyTheGearOpensNothing)
+{
+    Start(Track(StraightTrack()));
+    const std::shared_ptr<CGearsLabyrinthGear> gear = GearG();
+    ASSERT_TRUE(SetPropertyValue(*gear, "Unblock Automatically", false));
+    const auto p1 = Point("P1"), p2 = Point("P2"), p3 = Point("P3");
+    p3->Block();
+    gear->CheckPath(p1, p2);
+    Step(33);
+    ASSERT_FALSE(gear->IsRotating());
+    EXPECT_EQ(m_log.Count("note: angle 90"), 1u);
+    gear->CheckPath(p2, p3);
+    gear->CheckPath(p2, p2);
+    EXPECT_TRUE(p1->IsBlocked());
+    EXPECT_TRUE(p2->IsBlocked());
+    EXPECT_TRUE(p3->IsBlocked());
+    EXPECT_EQ(gear->GetSetting(), 90) << "the middle to itself starts no turn";
+}
+
 TEST_F(GearsLabyrinthTest, TheSkipPlacesTheHandleAndTheGear)
 {
     Start(Track(StraightTrack()));
