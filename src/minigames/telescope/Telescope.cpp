@@ -130,8 +130,8 @@ bool CTelescopeMinigame::RegisterFields(const std::shared_ptr<CClassTypeInfo>& t
     type->AddFunction(CreateFunctionDef("SkipToCtrlPoint4", &C::SkipToPoint<3>, 0));
     type->AddFunction(CreateFunctionDef("SkipToCtrlPoint5", &C::SkipToPoint<4>, 0));
     type->AddFunction(CreateFunctionDef("SkipToCtrlPoint6", &C::SkipToPoint<5>, 0));
-    type->AddFunction(CreateFunctionDef("PauseGame", &C::Deactivate, 0));
-    type->AddFunction(CreateFunctionDef("ResumeGame", &C::LaunchGame, 0));
+    type->AddFunction(CreateFunctionDef("PauseGame", &C::PauseGame, 0));
+    type->AddFunction(CreateFunctionDef("ResumeGame", &C::ResumeGame, 0));
     type->AddFunction(CreateFunctionDef("ViewDragStart", &C::ViewDragStart, 0));
     type->AddFunction(CreateFunctionDef("ViewDragEnd", &C::ViewDragEnd, 0));
     return true;

@@ -93,6 +93,10 @@ public:
     void CenterPanorama();
     void CheckControlPoints();
 
+    // "PauseGame": the stop of a playing telescope; "ResumeGame": its launch.
+    void PauseGame() { Deactivate(); }
+    void ResumeGame() { LaunchGame(); }
+
     // ---- Overrides
     void Update(float timeStep) override;
     void Destroy() override;

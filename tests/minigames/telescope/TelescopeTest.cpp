@@ -297,6 +297,16 @@ TEST_F(TelescopeTest, PauseStopsAndResumeRestartsThePlay)
     EXPECT_EQ(Count("tag", "lighthouse found"), 1);
 }
 
+// The operations behind the two functions, called by code as by content.
+TEST_F(TelescopeTest, PauseGameAndResumeGameAreOperationsOfTheTelescope)
+{
+    Scope()->PauseGame();
+    EXPECT_FALSE(Scope()->IsActive());
+    Scope()->ResumeGame();
+    EXPECT_TRUE(Scope()->IsActive());
+    EXPECT_EQ(Count("trigger", "Minigame started Scope"), 2);
+}
+
 // A pause of a telescope that is not playing changes nothing: a move content
 // started on it goes on, and no second stop is reported.
 TEST_F(TelescopeTest, APauseOutOfPlayLeavesAMoveContentStarted)
