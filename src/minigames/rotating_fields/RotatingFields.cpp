@@ -167,10 +167,7 @@ void CRotatingField::ShowCurrentPicture()
 
 void CRotatingField::Solve()
 {
-    // An interrupted roll does not leave its button looking pressed.
-    if (IsRolling())
-        if (const std::shared_ptr<CLockButton> button = m_button.lock())
-            button->Unlock();
+    // A roll in progress stops where it is; its button stays locked.
     m_rollProgress = 0.0f;
     m_current = m_correct;
     ShowCurrentPicture();

@@ -60,7 +60,8 @@ public:
     void StartRotation();
     bool IsCorrect() const { return m_rollProgress <= 0.0f && m_current == m_correct; }
     bool IsRolling() const { return m_rollProgress > 0.0f; }
-    // Onto the correct picture at once (a running roll stops there).
+    // Onto the correct picture at once (a running roll stops there and its
+    // button stays locked).
     void Solve();
     uint32_t GetCurrentIndex() const { return m_current; }
     float GetRollProgress() const { return m_rollProgress; }

@@ -174,11 +174,12 @@ TEST_F(RotatingFieldsTest, AFieldWithoutPicturesRefusesToRollNamingItselfAndLock
     Frames(2);
     EXPECT_FALSE(Field("Broken")->IsRolling());
     EXPECT_FALSE(Lock("Broken")->GetNoInput());
-    EXPECT_EQ(log.Count("Screen.Fields.Broken' cannot roll"), 1u)
-        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Screen.Fields.Broken' cannot roll"), 1u) << testing::PrintToString(log.Lines());
 }
 
-TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndReleasesTheButton)
+// The skip stops the roll where it is: the rolling field's button stays
+// locked (the puzzle is over), the others were never locked.
+TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndLeavesTheRollingButtonLocked)
 {
     EXPECT_TRUE(Call(kMinigame + ".A", "StartRotation"));
     Frames(8);
@@ -187,7 +188,8 @@ TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndReleases
     EXPECT_EQ(Indices(), (std::vector<uint32_t>{0, 2, 1}));
     for (const char* name : {"A", "B", "C"})
         EXPECT_TRUE(Field(name)->IsCorrect()) << name;
-    EXPECT_FALSE(Lock("A")->GetNoInput());
+    EXPECT_TRUE(Lock("A")->GetNoInput());
+    EXPECT_FALSE(Lock("B")->GetNoInput());
     EXPECT_EQ(Finishes(), 1);
 }
 
@@ -225,10 +227,8 @@ Tarvo::Test::SMinigameRow RotatingFieldsRow()
     SMinigameRow row;
     row.name = "RotatingFields";
     row.scene = "rotating_fields.kelmmap";
-    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
-                 [](MinigameRig& rig) { Roll(rig, "A"); },
-                 [](MinigameRig& rig) { Roll(rig, "B"); },
-                 [](MinigameRig& rig) { Roll(rig, "B"); },
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { Roll(rig, "A"); },
+                 [](MinigameRig& rig) { Roll(rig, "B"); }, [](MinigameRig& rig) { Roll(rig, "B"); },
                  [](MinigameRig& rig) { Check(rig); }};
     row.wrongMove = [](MinigameRig& rig)
     {
