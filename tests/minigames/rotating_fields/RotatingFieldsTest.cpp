@@ -6,6 +6,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -166,6 +167,45 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RotatingFieldsSpeedTest,
                          testing::Values(SSpeedCase{1.0f, 64}, SSpeedCase{2.0f, 32}, SSpeedCase{0.5f, 128}),
                          [](const testing::TestParamInfo<SSpeedCase>& info)
                          { return "Frames" + std::to_string(info.param.frames); });
+
+class RotatingFieldsSlowestTest : public RotatingFieldsTest, public testing::WithParamInterface<float>
+{
+};
+
+// A multiplier that is not above 0 rolls at a hundredth of a roll per second.
+TEST_P(RotatingFieldsSlowestTest, ANonPositiveMultiplierRollsAHundredthPerSecond)
+{
+    ASSERT_TRUE(SetPropertyValue(*Find<CRotatingFieldsMinigame>(kMinigame), "Speed multiplier", GetParam()));
+    EXPECT_TRUE(Call(kMinigame + ".C", "StartRotation"));
+    Frames(63);
+    EXPECT_NEAR(Field("C")->GetRollProgress(), 0.99f, 1e-4f) << "after one second";
+    EXPECT_TRUE(Lock("C")->GetNoInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RotatingFieldsSlowestTest, testing::Values(0.0f, -2.0f),
+                         [](const testing::TestParamInfo<float>& info)
+                         { return info.param < 0.0f ? std::string("Negative") : std::string("Zero"); });
+
+// Only a change of "Start texture number" redraws a resting field at once.
+TEST_F(RotatingFieldsTest, EditingTheStartPictureRedrawsAtOnceAndEditingThePicturesDoesNot)
+{
+    const std::shared_ptr<CRotatingField> field = Field("C");
+    ASSERT_TRUE(field->GetUpperImage() && field->GetLowerImage());
+    ASSERT_EQ(field->GetUpperImage()->GetTextureName(), "roll_1.png");
+    const std::shared_ptr<IProperty> start = field->FindProperty("Start texture number", "");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->SetValue(2));
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "roll_2.png");
+    EXPECT_EQ(field->GetLowerImage()->GetTextureName(), "roll_2.png");
+    const std::shared_ptr<IProperty> textures = field->FindProperty("Textures", "");
+    ASSERT_NE(textures, nullptr);
+    for (unsigned i = 0; i < 3; ++i)
+        ASSERT_TRUE(textures->SetElementValue(i, "new_" + std::to_string(i) + ".png")) << i;
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "roll_2.png") << "not until the field loads or rolls";
+    EXPECT_TRUE(Call(kMinigame + ".C", "StartRotation"));
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "new_2.png");
+    EXPECT_EQ(field->GetLowerImage()->GetTextureName(), "new_0.png");
+}
 
 TEST_F(RotatingFieldsTest, AFieldWithoutPicturesRefusesToRollNamingItselfAndLocksNothing)
 {
