@@ -218,12 +218,22 @@ void CRotatingFieldsMinigame::Destroy()
     CBaseMinigame::Destroy();
 }
 
+void CRotatingFieldsMinigame::CollectFields(std::vector<std::weak_ptr<CRotatingField>>& fields)
+{
+    CollectOfClass<CRotatingField>(*this, fields);
+}
+
+void CRotatingFieldsMinigame::CollectLockButtons(std::vector<std::weak_ptr<CLockButton>>& buttons)
+{
+    CollectOfClass<CLockButton>(*this, buttons);
+}
+
 void CRotatingFieldsMinigame::InitializeGame()
 {
     m_fields.clear();
+    CollectFields(m_fields);
     m_lockButtons.clear();
-    CollectOfClass<CRotatingField>(*this, m_fields);
-    CollectOfClass<CLockButton>(*this, m_lockButtons);
+    CollectLockButtons(m_lockButtons);
     // Buttons saved while locked or switched off take input again.
     if (m_loadedFromSave)
     {

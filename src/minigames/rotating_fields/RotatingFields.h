@@ -106,6 +106,10 @@ public:
     void DisableAllButtons();
     void EnableAllButtons();
     void FireWrongSolution();
+    // The fields (lock buttons) of the subtree, each object before its
+    // children, appended to the list.
+    void CollectFields(std::vector<std::weak_ptr<CRotatingField>>& fields);
+    void CollectLockButtons(std::vector<std::weak_ptr<CLockButton>>& buttons);
     float GetSpeedMultiplier() const { return m_speed; }
     size_t GetFieldCount() const { return m_fields.size(); }
 

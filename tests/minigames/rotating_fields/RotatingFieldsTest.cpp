@@ -207,6 +207,24 @@ TEST_F(RotatingFieldsTest, EditingTheStartPictureRedrawsAtOnceAndEditingThePictu
     EXPECT_EQ(field->GetLowerImage()->GetTextureName(), "new_0.png");
 }
 
+// The walks append the subtree's fields and lock buttons in tree order.
+TEST_F(RotatingFieldsTest, TheSetUpWalksFindTheFieldsAndLockButtonsInTreeOrder)
+{
+    const std::shared_ptr<CRotatingFieldsMinigame> minigame = Find<CRotatingFieldsMinigame>(kMinigame);
+    std::vector<std::weak_ptr<CRotatingField>> fields{std::weak_ptr<CRotatingField>()};
+    minigame->CollectFields(fields);
+    ASSERT_EQ(fields.size(), 5u) << "appended after what the list held";
+    std::vector<std::weak_ptr<CLockButton>> buttons;
+    minigame->CollectLockButtons(buttons);
+    ASSERT_EQ(buttons.size(), 4u);
+    const char* names[] = {"A", "B", "C", "Broken"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(fields[i + 1].lock(), Field(names[i])) << names[i];
+        EXPECT_EQ(buttons[i].lock(), Lock(names[i])) << names[i];
+    }
+}
+
 TEST_F(RotatingFieldsTest, AFieldWithoutPicturesRefusesToRollNamingItselfAndLocksNothing)
 {
     LogCapture log;
