@@ -673,3 +673,77 @@ TEST_F(BaseMinigameClassTest, AnEditorsMinigameDeclaresItsSoundsAndANewOneTakesN
     GameSoundTable::Install({});
 }
 } // namespace BaseMinigameTests
+
+// The linked toggle button on its own board: links that name the pressed
+// button itself or one button twice, a link to a button outside the puzzle,
+// and a button toggled in the content.
+namespace LinkedToggleButtonTests
+{
+using namespace Tarvo;
+using namespace Tarvo::Test;
+
+std::string LinkedButton(const std::string& name, int guid, const std::string& links, const std::string& extra = "")
+{
+    return "        <OBJECT NAME=\"" + name + "\" CLASSNAME=\"CLinkedToggleButton\" GUID=\"" + MinigameGuid(guid) +
+           "\">\n          <SCHEMA><PROPERTY NAME=\"Width\">40</PROPERTY><PROPERTY NAME=\"Height\">40</PROPERTY>"
+           "<PROPERTY NAME=\"Connected buttons\">" +
+           links + "</PROPERTY>" + extra + "</SCHEMA>\n        </OBJECT>\n";
+}
+
+// B1 lists itself and B2 twice; B2 lists nothing; B3 starts toggled and
+// lists "Outside", a linked toggle button beside the puzzle, not in it.
+std::string LinkedBoard()
+{
+    std::string xml = MinigameScene("CToggleLinkedButtonsMinigame", false);
+    const std::string lockEnd = "      </OBJECT>\n    </OBJECT>\n    <OBJECT NAME=\"Guidelines\"";
+    const size_t at = xml.find(lockEnd);
+    EXPECT_NE(at, std::string::npos);
+    if (at == std::string::npos)
+        return xml;
+    const std::string buttons =
+        LinkedButton("B1", 81, MinigameGuid(81) + "|" + MinigameGuid(82) + "|" + MinigameGuid(82)) +
+        LinkedButton("B2", 82, "") +
+        LinkedButton("B3", 83, MinigameGuid(85), "<PROPERTY NAME=\"Toggled\">1</PROPERTY>");
+    xml.insert(at + std::string("      </OBJECT>\n").size(), LinkedButton("Outside", 85, ""));
+    xml.insert(at, buttons);
+    return xml;
+}
+
+class LinkedToggleButtonTest : public MinigameSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        MinigameSceneTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Load(LinkedBoard());
+        if (HasFatalFailure())
+            return;
+        ASSERT_NE(Button(1), nullptr);
+        ASSERT_NE(Outside(), nullptr);
+        m_base->LaunchGame();
+    }
+    std::shared_ptr<CLinkedToggleButton> Outside() const { return Find<CLinkedToggleButton>("Puzzle.Outside"); }
+};
+
+TEST_F(LinkedToggleButtonTest, SelfAndDoubleLinksCancelAndAButtonOutsideThePuzzleFlipsButDoesNotCount)
+{
+    EXPECT_EQ(Toggles(), "001") << "toggled in the content";
+    Press(1);
+    EXPECT_EQ(Toggles(), "001") << "B1 lists itself, B2 twice: each flips twice";
+    EXPECT_FALSE(m_base->IsFinished());
+    Button(1)->SetToggled();
+    Press(3);
+    EXPECT_EQ(Toggles(), "100");
+    EXPECT_TRUE(Outside()->IsToggled()) << "the link reaches a button outside the puzzle";
+    Press(2);
+    EXPECT_EQ(Toggles(), "110");
+    EXPECT_FALSE(m_base->IsFinished());
+    Press(3);
+    EXPECT_EQ(Toggles(), "111");
+    EXPECT_FALSE(Outside()->IsToggled());
+    EXPECT_TRUE(m_base->IsFinished()) << "the button outside does not count";
+}
+
+} // namespace LinkedToggleButtonTests

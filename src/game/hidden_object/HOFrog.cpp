@@ -31,6 +31,8 @@ CFrogElement::~CFrogElement() = default;
 
 void CFrogElement::AddItem(const std::shared_ptr<CFrogItem>& item)
 {
+    // A piece loaded again is listed once: twice, it would count twice in its
+    // picture's tally and fly twice onto the completed image.
     if (item && std::find(m_items.begin(), m_items.end(), item) == m_items.end())
         m_items.push_back(item);
 }

@@ -413,6 +413,8 @@ void CPortalMinigame::FastForward()
     {
         for (const PiecePtr& piece : m_pieces)
             piece->FinishMove();
+        // The spares land too: one still gliding would make each further
+        // queued move make a new spare (a new object and a random draw).
         for (const PiecePtr& spare : m_spares)
         {
             spare->FinishMove();

@@ -42,7 +42,8 @@ public:
     CPortalPiece();
     ~CPortalPiece() override;
 
-    // Glides to the point (side 0 shown); a piece already there stops.
+    // Glides to the point (side 0 shown); a piece already there stops. (Not
+    // MoveTo: that name is the hierarchy's move to another parent.)
     void SlideTo(float x, float y);
     void SetTwoSided(bool twoSided) { SetTwoPictures(twoSided); }
 };

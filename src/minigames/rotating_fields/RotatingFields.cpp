@@ -167,10 +167,7 @@ void CRotatingField::ShowCurrentPicture()
 
 void CRotatingField::Solve()
 {
-    // An interrupted roll does not leave its button looking pressed.
-    if (IsRolling())
-        if (const std::shared_ptr<CLockButton> button = m_button.lock())
-            button->Unlock();
+    // A roll in progress stops where it is; its button stays locked.
     m_rollProgress = 0.0f;
     m_current = m_correct;
     ShowCurrentPicture();
@@ -221,12 +218,22 @@ void CRotatingFieldsMinigame::Destroy()
     CBaseMinigame::Destroy();
 }
 
+void CRotatingFieldsMinigame::CollectFields(std::vector<std::weak_ptr<CRotatingField>>& fields)
+{
+    CollectOfClass<CRotatingField>(*this, fields);
+}
+
+void CRotatingFieldsMinigame::CollectLockButtons(std::vector<std::weak_ptr<CLockButton>>& buttons)
+{
+    CollectOfClass<CLockButton>(*this, buttons);
+}
+
 void CRotatingFieldsMinigame::InitializeGame()
 {
     m_fields.clear();
+    CollectFields(m_fields);
     m_lockButtons.clear();
-    CollectOfClass<CRotatingField>(*this, m_fields);
-    CollectOfClass<CLockButton>(*this, m_lockButtons);
+    CollectLockButtons(m_lockButtons);
     // Buttons saved while locked or switched off take input again.
     if (m_loadedFromSave)
     {

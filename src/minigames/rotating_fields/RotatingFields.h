@@ -60,7 +60,8 @@ public:
     void StartRotation();
     bool IsCorrect() const { return m_rollProgress <= 0.0f && m_current == m_correct; }
     bool IsRolling() const { return m_rollProgress > 0.0f; }
-    // Onto the correct picture at once (a running roll stops there).
+    // Onto the correct picture at once (a running roll stops there and its
+    // button stays locked).
     void Solve();
     uint32_t GetCurrentIndex() const { return m_current; }
     float GetRollProgress() const { return m_rollProgress; }
@@ -105,6 +106,10 @@ public:
     void DisableAllButtons();
     void EnableAllButtons();
     void FireWrongSolution();
+    // The fields (lock buttons) of the subtree, each object before its
+    // children, appended to the list.
+    void CollectFields(std::vector<std::weak_ptr<CRotatingField>>& fields);
+    void CollectLockButtons(std::vector<std::weak_ptr<CLockButton>>& buttons);
     float GetSpeedMultiplier() const { return m_speed; }
     size_t GetFieldCount() const { return m_fields.size(); }
 

@@ -164,6 +164,9 @@ TEST_F(ChatTest, TheReachedConditionSurvivesASave)
         // No target: false, and "Reverse" makes it true.
         EXPECT_FALSE(Reached(0, false)->Evaluate()) << when;
         EXPECT_TRUE(Reached(0, true)->Evaluate()) << when;
+        // A target that is no state (the chat itself) reads as no target.
+        EXPECT_FALSE(Reached(kChat, false)->Evaluate()) << when;
+        EXPECT_TRUE(Reached(kChat, true)->Evaluate()) << when;
     };
     check("before the save");
     EXPECT_TRUE(Panel()->IsVisible());
@@ -234,6 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
         SInvokeCase{"UnresolvedTargetChat",
                     [](ChatInvokeTest& t)
                     { t.SetText(*t.Get<CActionLogic>(kInvoke), "Target Chat", ChatGuidText(999)); },
+                    false, {}, nullptr},
+        SInvokeCase{"EmptyTargetChat",
+                    [](ChatInvokeTest& t) { t.SetText(*t.Get<CActionLogic>(kInvoke), "Target Chat", ""); },
+                    false, {}, nullptr},
+        SInvokeCase{"TargetChatNamingAState",
+                    [](ChatInvokeTest& t)
+                    { t.SetText(*t.Get<CActionLogic>(kInvoke), "Target Chat", ChatGuidText(kS1)); },
                     false, {}, nullptr},
         SInvokeCase{"ReinvokingTheShownChat",
                     [](ChatInvokeTest& t)

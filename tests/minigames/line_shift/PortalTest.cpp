@@ -220,6 +220,8 @@ TEST_F(PortalTest, FastForwardRunsTheQueueToTheEnd)
     EXPECT_EQ(ColumnTypes(*this, 1), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(RowTypes(*this, 1), (std::vector<int>{4, 1, 2, 4}));
     ExpectAtRest();
+    ASSERT_EQ(wall->GetSparePieces().size(), 1u) << "the second move takes the spare the first one landed";
+    EXPECT_FALSE(wall->GetSparePieces().front()->IsMoving());
 }
 
 // The reset puts back the types with the pictures, so that what the player

@@ -6,6 +6,7 @@
 
 #include "gfx/GfxImage2D.h"
 #include "minigames/rotating_fields/RotatingFields.h"
+#include "reflection/Property.h"
 #include "support/LogCapture.h"
 #include "widgets/WidgetSupport.h"
 
@@ -167,6 +168,63 @@ INSTANTIATE_TEST_SUITE_P(Speeds, RotatingFieldsSpeedTest,
                          [](const testing::TestParamInfo<SSpeedCase>& info)
                          { return "Frames" + std::to_string(info.param.frames); });
 
+class RotatingFieldsSlowestTest : public RotatingFieldsTest, public testing::WithParamInterface<float>
+{
+};
+
+// A multiplier that is not above 0 rolls at a hundredth of a roll per second.
+TEST_P(RotatingFieldsSlowestTest, ANonPositiveMultiplierRollsAHundredthPerSecond)
+{
+    ASSERT_TRUE(SetPropertyValue(*Find<CRotatingFieldsMinigame>(kMinigame), "Speed multiplier", GetParam()));
+    EXPECT_TRUE(Call(kMinigame + ".C", "StartRotation"));
+    Frames(63);
+    EXPECT_NEAR(Field("C")->GetRollProgress(), 0.99f, 1e-4f) << "after one second";
+    EXPECT_TRUE(Lock("C")->GetNoInput());
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, RotatingFieldsSlowestTest, testing::Values(0.0f, -2.0f),
+                         [](const testing::TestParamInfo<float>& info)
+                         { return info.param < 0.0f ? std::string("Negative") : std::string("Zero"); });
+
+// Only a change of "Start texture number" redraws a resting field at once.
+TEST_F(RotatingFieldsTest, EditingTheStartPictureRedrawsAtOnceAndEditingThePicturesDoesNot)
+{
+    const std::shared_ptr<CRotatingField> field = Field("C");
+    ASSERT_TRUE(field->GetUpperImage() && field->GetLowerImage());
+    ASSERT_EQ(field->GetUpperImage()->GetTextureName(), "roll_1.png");
+    const std::shared_ptr<IProperty> start = field->FindProperty("Start texture number", "");
+    ASSERT_NE(start, nullptr);
+    ASSERT_TRUE(start->SetValue(2));
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "roll_2.png");
+    EXPECT_EQ(field->GetLowerImage()->GetTextureName(), "roll_2.png");
+    const std::shared_ptr<IProperty> textures = field->FindProperty("Textures", "");
+    ASSERT_NE(textures, nullptr);
+    for (unsigned i = 0; i < 3; ++i)
+        ASSERT_TRUE(textures->SetElementValue(i, "new_" + std::to_string(i) + ".png")) << i;
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "roll_2.png") << "not until the field loads or rolls";
+    EXPECT_TRUE(Call(kMinigame + ".C", "StartRotation"));
+    EXPECT_EQ(field->GetUpperImage()->GetTextureName(), "new_2.png");
+    EXPECT_EQ(field->GetLowerImage()->GetTextureName(), "new_0.png");
+}
+
+// The walks append the subtree's fields and lock buttons in tree order.
+TEST_F(RotatingFieldsTest, TheSetUpWalksFindTheFieldsAndLockButtonsInTreeOrder)
+{
+    const std::shared_ptr<CRotatingFieldsMinigame> minigame = Find<CRotatingFieldsMinigame>(kMinigame);
+    std::vector<std::weak_ptr<CRotatingField>> fields{std::weak_ptr<CRotatingField>()};
+    minigame->CollectFields(fields);
+    ASSERT_EQ(fields.size(), 5u) << "appended after what the list held";
+    std::vector<std::weak_ptr<CLockButton>> buttons;
+    minigame->CollectLockButtons(buttons);
+    ASSERT_EQ(buttons.size(), 4u);
+    const char* names[] = {"A", "B", "C", "Broken"};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(fields[i + 1].lock(), Field(names[i])) << names[i];
+        EXPECT_EQ(buttons[i].lock(), Lock(names[i])) << names[i];
+    }
+}
+
 TEST_F(RotatingFieldsTest, AFieldWithoutPicturesRefusesToRollNamingItselfAndLocksNothing)
 {
     LogCapture log;
@@ -174,11 +232,12 @@ TEST_F(RotatingFieldsTest, AFieldWithoutPicturesRefusesToRollNamingItselfAndLock
     Frames(2);
     EXPECT_FALSE(Field("Broken")->IsRolling());
     EXPECT_FALSE(Lock("Broken")->GetNoInput());
-    EXPECT_EQ(log.Count("Screen.Fields.Broken' cannot roll"), 1u)
-        << testing::PrintToString(log.Lines());
+    EXPECT_EQ(log.Count("Screen.Fields.Broken' cannot roll"), 1u) << testing::PrintToString(log.Lines());
 }
 
-TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndReleasesTheButton)
+// The skip stops the roll where it is: the rolling field's button stays
+// locked (the puzzle is over), the others were never locked.
+TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndLeavesTheRollingButtonLocked)
 {
     EXPECT_TRUE(Call(kMinigame + ".A", "StartRotation"));
     Frames(8);
@@ -187,7 +246,8 @@ TEST_F(RotatingFieldsTest, ASkipDuringARollPutsEveryFieldOnItsPictureAndReleases
     EXPECT_EQ(Indices(), (std::vector<uint32_t>{0, 2, 1}));
     for (const char* name : {"A", "B", "C"})
         EXPECT_TRUE(Field(name)->IsCorrect()) << name;
-    EXPECT_FALSE(Lock("A")->GetNoInput());
+    EXPECT_TRUE(Lock("A")->GetNoInput());
+    EXPECT_FALSE(Lock("B")->GetNoInput());
     EXPECT_EQ(Finishes(), 1);
 }
 
@@ -225,10 +285,8 @@ Tarvo::Test::SMinigameRow RotatingFieldsRow()
     SMinigameRow row;
     row.name = "RotatingFields";
     row.scene = "rotating_fields.kelmmap";
-    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); },
-                 [](MinigameRig& rig) { Roll(rig, "A"); },
-                 [](MinigameRig& rig) { Roll(rig, "B"); },
-                 [](MinigameRig& rig) { Roll(rig, "B"); },
+    row.solve = {[](MinigameRig& rig) { rig.Click("Screen.Plaque"); }, [](MinigameRig& rig) { Roll(rig, "A"); },
+                 [](MinigameRig& rig) { Roll(rig, "B"); }, [](MinigameRig& rig) { Roll(rig, "B"); },
                  [](MinigameRig& rig) { Check(rig); }};
     row.wrongMove = [](MinigameRig& rig)
     {
