@@ -492,7 +492,6 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
         panel->MoveTo(GetSharedSelf(), false);
         panel->SetVisible(false);
     }
-    selected->Deselect();
     selected->StartCollect(selectedFlight, selectedEffect);
     clicked->StartCollect(clickedFlight, clickedEffect);
     const int remaining = CountRemainingPieces();

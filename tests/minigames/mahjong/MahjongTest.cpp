@@ -988,6 +988,28 @@ TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
     EXPECT_EQ(m_board->GetSelectedPiece(), c);
 }
 
+TEST_F(MahjongTest, TheSelectedPieceLeavesSelectedAndTheNextClickStartsAfresh)
+{
+    m_ho->itemsLeft = 0;
+    LoadBoard({"XXXX"}, Types(1, false));
+    Resume();
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece covered = m_board->GetPieceAt(0, 0, 1);
+    const Piece d = m_board->GetPieceAt(0, 0, 3);
+    m_board->OnPieceClicked(a);
+    const color selectedLook = a->GetColor();
+    m_board->OnPieceClicked(d);
+    ASSERT_EQ(a->GetState(), CMahjongPiece::kCollecting);
+    EXPECT_TRUE(a->IsSelected()) << "the pair is taken as it was selected";
+    EXPECT_EQ(a->GetColor(), selectedLook);
+    EXPECT_FALSE(d->IsSelected());
+    EXPECT_EQ(m_board->GetSelectedPiece(), a);
+    // The collecting piece counts as no selection: the click selects.
+    m_board->OnPieceClicked(covered);
+    EXPECT_EQ(m_board->GetSelectedPiece(), covered);
+    EXPECT_TRUE(covered->IsSelected());
+}
+
 TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
 {
     // The flight: a one-second path whose ends the board sets; the item's
