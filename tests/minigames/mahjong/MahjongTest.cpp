@@ -988,7 +988,7 @@ TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
     EXPECT_EQ(m_board->GetSelectedPiece(), c);
 }
 
-TEST_F(MahjongTest, TheSelectedPieceLeavesSelectedAndTheNextClickStartsAfresh)
+TEST_F(MahjongTest, TheSelectedPieceLeavesInThePlainLookAndTheNextClickStartsAfresh)
 {
     m_ho->itemsLeft = 0;
     LoadBoard({"XXXX"}, Types(1, false));
@@ -996,14 +996,15 @@ TEST_F(MahjongTest, TheSelectedPieceLeavesSelectedAndTheNextClickStartsAfresh)
     const Piece a = m_board->GetPieceAt(0, 0, 0);
     const Piece covered = m_board->GetPieceAt(0, 0, 1);
     const Piece d = m_board->GetPieceAt(0, 0, 3);
+    const color plainLook = a->GetColor();
     m_board->OnPieceClicked(a);
-    const color selectedLook = a->GetColor();
+    ASSERT_NE(a->GetColor(), plainLook) << "a selected piece is tinted";
     m_board->OnPieceClicked(d);
     ASSERT_EQ(a->GetState(), CMahjongPiece::kCollecting);
-    EXPECT_TRUE(a->IsSelected()) << "the pair is taken as it was selected";
-    EXPECT_EQ(a->GetColor(), selectedLook);
-    EXPECT_FALSE(d->IsSelected());
-    EXPECT_EQ(m_board->GetSelectedPiece(), a);
+    // Both leave alike, as a load would show them.
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_EQ(a->GetColor(), plainLook);
+    EXPECT_EQ(d->GetColor(), plainLook);
     // The collecting piece counts as no selection: the click selects.
     m_board->OnPieceClicked(covered);
     EXPECT_EQ(m_board->GetSelectedPiece(), covered);
