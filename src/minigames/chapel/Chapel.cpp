@@ -408,6 +408,8 @@ void CChapelMinigame::PlayEffectAt(reference_ptr<CParticleEffect2D>& effect, con
     const auto copy = std::dynamic_pointer_cast<CParticleEffect2D>(hierarchy->CloneObject(source, parent));
     if (!copy)
         return;
+    // Played once: a looping copy would never stop, so never go, and every
+    // pick would leave one more behind.
     copy->SetLooped(false);
     copy->SetAutoDelete(true);
     copy->SetGlobalPosition(piece->GetGlobalPosition());
@@ -659,6 +661,9 @@ void CChapelMinigame::HeadDragCancel(const SEventCallInfo& /*info*/, SDragGestur
 
 void CChapelMinigame::AutoSolve()
 {
+    // The head in hand is set down and the skip finishes the game itself: a
+    // head held by click, or one still missing, is never in place, and a
+    // skip left to the update's solved test would never end.
     ResetCursor();
     for (const std::shared_ptr<CHeadElement>& head : m_heads)
     {

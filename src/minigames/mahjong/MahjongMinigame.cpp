@@ -492,6 +492,9 @@ void CMahjongMinigame::CollectPair(const PiecePtr& selected, const PiecePtr& cli
         panel->MoveTo(GetSharedSelf(), false);
         panel->SetVisible(false);
     }
+    // Left in its selected tint, the leaving piece would be saved so while a
+    // load (which keeps no selection) gives it the plain look: the board read
+    // back would differ from the one saved.
     selected->Deselect();
     selected->StartCollect(selectedFlight, selectedEffect);
     clicked->StartCollect(clickedFlight, clickedEffect);

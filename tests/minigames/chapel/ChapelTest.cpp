@@ -187,6 +187,23 @@ TEST_F(ChapelRigTest, AHeldHeadIsLeftAloneByHeadInserted)
     EXPECT_TRUE(Piece("A")->HasNoImage()) << "the held head keeps its image on the cursor";
 }
 
+TEST_F(ChapelRigTest, ASkipFinishesWithAHeadInHandAndAHeadStillMissing)
+{
+    Start("chapel_missing.kelmmap");
+    ASSERT_FALSE(HasFatalFailure());
+    Click(HeadPath("A"));
+    ASSERT_EQ(Game()->GetHeldHead(), Head("A"));
+    Game()->InvokeSkip();
+    Frames(1);
+    EXPECT_EQ(Finishes(), 1) << "neither head could ever be in place";
+    EXPECT_EQ(Game()->GetHeldHead(), nullptr);
+    EXPECT_FALSE(Piece("A")->HasNoImage()) << "the head in hand is set back on its statue";
+    EXPECT_FALSE(Game()->HasCustomCursor());
+    EXPECT_TRUE(Piece("D")->HasNoImage()) << "the missing head stays missing";
+    EXPECT_FALSE(Piece("A")->IsEnabled());
+    EXPECT_FALSE(Piece("D")->IsEnabled());
+}
+
 TEST_F(ChapelRigTest, WithoutShufflingKeyElementsAMissingHeadKeepsItsPlace)
 {
     Start("chapel_shuffle.kelmmap");

@@ -988,6 +988,29 @@ TEST_F(MahjongTest, ANonMatchingFreePieceOnlyDeselects)
     EXPECT_EQ(m_board->GetSelectedPiece(), c);
 }
 
+TEST_F(MahjongTest, TheSelectedPieceLeavesInThePlainLookAndTheNextClickStartsAfresh)
+{
+    m_ho->itemsLeft = 0;
+    LoadBoard({"XXXX"}, Types(1, false));
+    Resume();
+    const Piece a = m_board->GetPieceAt(0, 0, 0);
+    const Piece covered = m_board->GetPieceAt(0, 0, 1);
+    const Piece d = m_board->GetPieceAt(0, 0, 3);
+    const color plainLook = a->GetColor();
+    m_board->OnPieceClicked(a);
+    ASSERT_NE(a->GetColor(), plainLook) << "a selected piece is tinted";
+    m_board->OnPieceClicked(d);
+    ASSERT_EQ(a->GetState(), CMahjongPiece::kCollecting);
+    // Both leave alike, as a load would show them.
+    EXPECT_FALSE(a->IsSelected());
+    EXPECT_EQ(a->GetColor(), plainLook);
+    EXPECT_EQ(d->GetColor(), plainLook);
+    // The collecting piece counts as no selection: the click selects.
+    m_board->OnPieceClicked(covered);
+    EXPECT_EQ(m_board->GetSelectedPiece(), covered);
+    EXPECT_TRUE(covered->IsSelected());
+}
+
 TEST_F(MahjongTest, AnItemPairFliesToItsItemsPlaceInTheList)
 {
     // The flight: a one-second path whose ends the board sets; the item's
