@@ -527,6 +527,9 @@ void CHierarchySwitcher::MouseLeave(const std::shared_ptr<CWidget>& next, const 
 {
     CGameObject::MouseLeave(next, position);
     SetCursorLayer(std::string());
+    // Only the text this switcher showed: a leave after a hover that showed
+    // none (an item held, no text) would take down a text that another object
+    // or a script put in the HUD's label.
     if (m_contextTextShown)
     {
         m_contextTextShown = false;
