@@ -26,7 +26,6 @@
 #include "widgets/Panel.h"
 #include "widgets/WidgetSupport.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace Tarvo
@@ -242,11 +241,13 @@ void CHierarchySwitcher::ZoomTowardsSwitcher()
     const std::shared_ptr<CBaseScene2D> scene = GetParentScene();
     if (!scene)
         return;
-    const float factor = std::max(m_zoomTargetScale / 100.0f, 1.0f);
+    // Raised to 1 when not above 1, a scale that is no number included.
+    const auto atLeastOne = [](float value) { return value > 1.0f ? value : 1.0f; };
+    const float factor = atLeastOne(m_zoomTargetScale / 100.0f);
     const rect area = scene->GetZoomArea().Area;
     const float areaDiagonal = Length(vec2(area.right - area.left, area.bottom - area.top));
     const float viewDiagonal = Length(scene->GetViewSize());
-    const float zoom = areaDiagonal / std::max(viewDiagonal / factor, 1.0f);
+    const float zoom = areaDiagonal / atLeastOne(viewDiagonal / factor);
     const std::shared_ptr<IHierarchyProject> project = GetProject();
     const float time = project ? project->GetFaderDuration(1, 0) : kZoomTimeWithoutProject;
     vec2 global;
@@ -527,6 +528,9 @@ void CHierarchySwitcher::MouseLeave(const std::shared_ptr<CWidget>& next, const 
 {
     CGameObject::MouseLeave(next, position);
     SetCursorLayer(std::string());
+    // Only the text this switcher showed: a leave after a hover that showed
+    // none (an item held, no text) would take down a text that another object
+    // or a script put in the HUD's label.
     if (m_contextTextShown)
     {
         m_contextTextShown = false;

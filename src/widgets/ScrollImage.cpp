@@ -133,6 +133,9 @@ void CScrollImage::ApplyPagePosition()
         image->SetTransform(matrix4());
         image->SetTextureRect(1.0f - share(shown), 0.0f, 1.0f, 1.0f);
     }
+    // At rest the next picture is hidden and keeps its layout: laid out as the
+    // neighbour, a single picture (its own neighbour) would shrink to a strip
+    // one pixel wide at the right edge.
     if (fraction == 0.0f)
         return;
     if (const std::shared_ptr<IGfxImage2D>& image = m_imageDrawables[size_t(second)])
@@ -149,6 +152,8 @@ void CScrollImage::UpdateDots()
     const int count = int(m_dotDrawables.size());
     if (count == 0)
         return;
+    // Rounded down and wrapped: a position before the first picture (a drag
+    // back) marks the picture mostly in view, and some dot is always marked.
     const int current = int(WrapPageIndex(m_pagePosition, count));
     for (int j = 0; j < count; ++j)
         if (const std::shared_ptr<IGfxImage2D>& dot = m_dotDrawables[size_t(j)])
@@ -254,6 +259,9 @@ void CScrollImage::OnPropertyChange(const std::shared_ptr<CClassField>& field)
 void CScrollImage::UpdateVisibility()
 {
     CWidget::UpdateVisibility();
+    // The pictures the page position lays out, wrapped into the strip: the
+    // nearest page taken unwrapped (past the last picture, or before the
+    // first after a long drag back) would hide a picture that is in view.
     ApplyPagePosition();
 }
 
@@ -276,6 +284,8 @@ void CScrollImage::DragStart(SDragGestureEventInfo* info)
 
 void CScrollImage::DragUpdate(SDragGestureEventInfo* info)
 {
+    // An update after the drag's end or cancel would move the strip from the
+    // cleared start page.
     if (!info || !m_dragging)
         return;
     vec2 point;

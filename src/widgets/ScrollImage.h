@@ -13,7 +13,7 @@
 // flick left faster than 400 units/s, to the previous one after a flick right,
 // and to the nearest otherwise, taking 0.5 s per picture of distance on the
 // Catmull-Rom ease 0.5 t + 1.5 t^2 - t^3. A glide ends on a whole picture
-// index wrapped into [0, count); without pictures it ends at 0.
+// index wrapped into [0, count); without pictures it ends on its target.
 //
 // "Auto Scroll" turns to the next picture every "Auto Scroll Time" seconds
 // while the strip rests; a Press held on the strip holds the count, and its

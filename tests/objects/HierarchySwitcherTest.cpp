@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Tarvo::Test
 {
 // Notes, when fired, whether its parent switcher had raised its request.
@@ -404,6 +406,8 @@ TEST_F(HierarchySwitcherTest, SwitchZoomsTowardsTheSwitcherOverTheFadeOut)
         {"scale 200 with the project's fade-out of 0.75 s", 200.0f, false, true, 48, rect(50, 50, 562, 434)},
         {"scale 200 without a project: 0.5 s", 200.0f, false, false, 32, rect(50, 50, 562, 434)},
         {"scale 50 counts as 100: the view stays", 50.0f, false, true, 48, rect(0, 0, 1024, 768)},
+        {"a scale that is no number counts as 100", std::numeric_limits<float>::quiet_NaN(), false, true, 48,
+         rect(0, 0, 1024, 768)},
         {"towards the custom offset (100, 50)", 200.0f, true, true, 48, rect(100, 75, 612, 459)},
     };
     for (const Case& c : cases)

@@ -134,6 +134,7 @@ TEST_F(ScrollImageTest, APagePositionShowsTwoPicturesCutToTheirVisibleParts)
         {2.25f, 2, 225.0f, 0, 224.0f, 76.0f},
         {-0.25f, 2, 75.0f, 0, 74.0f, 226.0f}, // lays out like 2.75
         {7.5f, 1, 150.0f, 2, 149.0f, 151.0f}, // like 1.5
+        {2.75f, 2, 75.0f, 0, 74.0f, 226.0f},  // nearest to page 3, which is page 0
         {1.0f, 1, 300.0f, -1, 0.0f, 0.0f},
     };
     for (const Case& c : cases)
@@ -169,7 +170,11 @@ TEST_F(ScrollImageTest, APagePositionShowsTwoPicturesCutToTheirVisibleParts)
         strip->Hide();
         EXPECT_TRUE(VisiblePages(*strip).empty()) << "a hidden strip shows no picture";
         strip->Show();
-        EXPECT_EQ(VisiblePages(*strip).size(), c.second < 0 ? 1u : 2u);
+        if (c.second < 0)
+            EXPECT_THAT(VisiblePages(*strip), testing::ElementsAre(c.first)) << c.pages;
+        else
+            EXPECT_THAT(VisiblePages(*strip), testing::UnorderedElementsAre(c.first, c.second))
+                << c.pages << ": shown again, the same two pictures";
     }
 }
 
