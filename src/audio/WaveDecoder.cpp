@@ -260,6 +260,8 @@ bool cWaveDecoder::Read(void* destination, uint32_t bytes, uint32_t* delivered)
 
 bool cWaveDecoder::Seek(uint32_t position)
 {
+    // The end itself is a valid position: a stream that has played to its
+    // end is reopened there, and refusing it would fail that reopening.
     if (!m_file || position > m_dataLength)
         return false;
     if (m_file->SeekTo(int(m_dataStart + position)) == -1)
