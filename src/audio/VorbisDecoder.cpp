@@ -244,6 +244,8 @@ bool cVorbisDecoder::DecodeHeldFrame()
 
 bool cVorbisDecoder::Seek(uint32_t position)
 {
+    // The end itself is a valid position: a stream that has played to its
+    // end is reopened there, and refusing it would fail that reopening.
     if (!m_opened || position > m_totalLength)
         return false;
     const uint32_t frame = position / m_format.nBlockAlign;

@@ -37,7 +37,8 @@ bool ReadExactly(IAudioFile& file, void* buffer, int bytes)
 
 // Walks chunk headers from the file's position until one of the id; on
 // success the file stands at its body and size holds its declared size.
-// Bodies of other chunks are skipped with their pad byte. Logs why it fails.
+// Bodies of other chunks are skipped with their pad byte: without it, every
+// chunk after an odd-sized one would be read one byte off. Logs why it fails.
 bool FindChunk(IAudioFile& file, const char* id, int budget, uint32_t& size)
 {
     for (int headers = 0; headers < budget; ++headers)
@@ -248,6 +249,9 @@ bool cWaveDecoder::Read(void* destination, uint32_t bytes, uint32_t* delivered)
             break;
         done += uint32_t(got);
     }
+    // The base follows the bytes read: left behind, the end test would let a
+    // reader that does not seek before each read run on past the data chunk
+    // into the chunks after it.
     m_readBase += done;
     if (delivered != nullptr)
         *delivered = done;
@@ -256,6 +260,8 @@ bool cWaveDecoder::Read(void* destination, uint32_t bytes, uint32_t* delivered)
 
 bool cWaveDecoder::Seek(uint32_t position)
 {
+    // The end itself is a valid position: a stream that has played to its
+    // end is reopened there, and refusing it would fail that reopening.
     if (!m_file || position > m_dataLength)
         return false;
     if (m_file->SeekTo(int(m_dataStart + position)) == -1)

@@ -111,6 +111,8 @@ std::shared_ptr<SImageData> Load(const std::shared_ptr<IStreamReader>& stream)
     image->width = width;
     image->height = height;
     image->dataSize = int32_t(image->data.size());
+    // Bytes, not bits: consumers size the pixels by this field, so a bit
+    // count here would have them refuse the image, or read 8 times past it.
     image->bytesPerPixel = 3;
     image->format = CompressionText(compression);
     image->levels = 1;

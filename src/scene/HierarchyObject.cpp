@@ -817,6 +817,9 @@ void CHierarchyObject::Destroy()
     // The children go here, outside the lock.
 }
 
+// The parent link is weak (as is the hierarchy link): a strong one would let an
+// object dropped without Destroy (a detached branch, a clone never attached)
+// keep its parent, and through it the whole tree, alive.
 void CHierarchyObject::SetParent(const std::shared_ptr<CHierarchyObject>& parent)
 {
     const std::shared_ptr<CHierarchyObject> old = GetParentObject();

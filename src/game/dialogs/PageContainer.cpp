@@ -117,7 +117,8 @@ void CPageContainer::ShowLastPage()
 void CPageContainer::ShowPage(int page)
 {
     // A number that names no page is ignored: the switch would otherwise fade
-    // the current page out and address a child that does not exist.
+    // the current page out and address a child that does not exist, or fade in
+    // the common page in place of a page and leave no page visible.
     if (page < 1 || static_cast<uint32_t>(page) > GetPageCount())
         return;
     const uint32_t target = static_cast<uint32_t>(page);

@@ -8,10 +8,15 @@
 #include "core/PortingManager.h"
 #include "effects/ParticleEffect2D.h"
 #include "input/GestureEvents.h"
+#include "io/MemoryStream.h"
 #include "minigames/statue/Statue.h"
 #include "reflection/ClassTypeInfo.h"
 #include "reflection/ClassField.h"
+#include "scene/Hierarchy.h"
 #include "widgets/WidgetSupport.h"
+
+#include <fstream>
+#include <iterator>
 
 namespace StatueTests
 {
@@ -229,6 +234,25 @@ TEST_F(StatueTest, AReloadedGamePlacesNoStartPartAgain)
     EXPECT_EQ(Finishes(), 1);
 }
 
+// Loaded for editing, a slot keeps its start part waiting however often it
+// updates: the document must keep what its author stored.
+TEST_F(StatueTest, AnEditingDocumentPlacesNoStartPart)
+{
+    std::ifstream in(std::string(TARVO_TEST_FIXTURES) + "/minigames/statue.kelmmap", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(text.empty());
+    std::vector<uint8_t> bytes(text.begin(), text.end());
+    const std::shared_ptr<CHierarchy> editor = CHierarchy::Create(true);
+    ASSERT_TRUE(editor->LoadFromXml(std::make_shared<CMemoryStreamReader>(&bytes, "edited"), true));
+    const auto slot = std::dynamic_pointer_cast<CStatueObjectSlot>(editor->FindObjectByPath(StatuePath("S1")));
+    ASSERT_NE(slot, nullptr);
+    ASSERT_NE(slot->GetStartObject(), nullptr);
+    for (int frame = 0; frame < 3; ++frame)
+        slot->Update(0.1f);
+    EXPECT_TRUE(slot->IsFirstLoad());
+    EXPECT_FALSE(slot->GetCurObject());
+}
+
 TEST_F(StatueTest, FinishedPartsTakeNoMoreDrags)
 {
     Carry(*this, "A", "S4");
@@ -314,8 +338,8 @@ TEST(StatueSlotTest, AcceptsAPartWhenEmptyAndTheMasksShareABit)
         auto part = std::make_shared<CStatueObject>();
         ASSERT_TRUE(SetPropertyValue(*slot, "Allowed Mask", row.allowed));
         ASSERT_TRUE(SetPropertyValue(*part, "Object Mask", row.mask));
-        EXPECT_EQ(slot->CanInsertObject(part), row.accepts) << row.allowed << " " << row.mask;
-        EXPECT_FALSE(slot->CanInsertObject(nullptr));
+        EXPECT_EQ(slot->AcceptsObject(part), row.accepts) << row.allowed << " " << row.mask;
+        EXPECT_FALSE(slot->AcceptsObject(nullptr));
     }
 }
 
