@@ -87,7 +87,7 @@ std::shared_ptr<CStatueObject> CStatueObjectSlot::GetStartObject()
     return m_startObject.lock();
 }
 
-bool CStatueObjectSlot::AcceptsObject(const std::shared_ptr<CStatueObject>& object)
+bool CStatueObjectSlot::CanInsertObject(const std::shared_ptr<CStatueObject>& object)
 {
     return !GetCurObject() && object && (object->GetObjectMask() & m_allowedMask) != 0;
 }
@@ -100,7 +100,7 @@ bool CStatueObjectSlot::IsSolved()
 
 bool CStatueObjectSlot::InsertObject(const std::shared_ptr<CStatueObject>& object)
 {
-    if (!AcceptsObject(object))
+    if (!CanInsertObject(object))
         return false;
     // Held for the whole insertion: the solution check may finish the game.
     const std::shared_ptr<CStatueObjectSlot> self = GetSelf();
@@ -240,7 +240,7 @@ bool CStatueObject::ReturnToStartSlot()
 {
     const std::shared_ptr<CStatueObjectSlot> home = GetStartSlot();
     const std::shared_ptr<CStatueObject> self = GetSelf();
-    if (!home || !home->AcceptsObject(self))
+    if (!home || !home->CanInsertObject(self))
         return false;
     if (const std::shared_ptr<CStatueObjectSlot> current = GetCurrentSlot(); current && current != home)
         current->PullOutObject();
@@ -248,7 +248,7 @@ bool CStatueObject::ReturnToStartSlot()
     return true;
 }
 
-bool CStatueObject::DropOnStatue(const std::shared_ptr<CStatueObject>& other)
+bool CStatueObject::GiveSlotTo(const std::shared_ptr<CStatueObject>& other)
 {
     const std::shared_ptr<CStatueObjectSlot> slot = GetCurrentSlot();
     if (!slot || !other || (other->GetObjectMask() & slot->GetAllowedMask()) == 0)
@@ -337,7 +337,7 @@ void CStatueObject::PutBackIfCarried()
     const std::shared_ptr<CStatueObject> self = GetSelf();
     const std::shared_ptr<CStatueObjectSlot> from = m_previousSlot.lock();
     m_previousSlot.Reset();
-    if (from && from->AcceptsObject(self) && from->InsertObject(self))
+    if (from && from->CanInsertObject(self) && from->InsertObject(self))
         return;
     ReturnToStartSlot();
 }
@@ -358,7 +358,7 @@ void CStatueObject::Drop(const std::shared_ptr<IHierarchyObject>& target, const 
             slot = minigame->SlotAt(point);
     if (slot && (slot->GetAllowedMask() & m_objectMask) != 0 && slot->MakeRoom() && slot->InsertObject(self))
         return;
-    if (other && other->DropOnStatue(self))
+    if (other && other->GiveSlotTo(self))
         return;
     if (const std::shared_ptr<CStatueObjectSlot> previous = m_previousSlot.lock())
         previous->InsertObject(self);

@@ -53,7 +53,7 @@ public:
     int GetAllowedMask() const { return m_allowedMask; }
     bool IsFirstLoad() const { return m_firstLoad; }
     // Empty, a part given, and the masks share a bit.
-    bool AcceptsObject(const std::shared_ptr<CStatueObject>& object);
+    bool CanInsertObject(const std::shared_ptr<CStatueObject>& object);
     // The part goes in: it takes the slot's size, learns its slot (which may
     // finish the minigame), moves onto the slot, shows its inserted texture
     // unless this is its start slot, and the slot fires its events.
@@ -114,7 +114,7 @@ public:
     bool ReturnToStartSlot();
     // The other part, dropped on this one, takes this one's slot when it fits
     // there and this one can go home.
-    bool DropOnStatue(const std::shared_ptr<CStatueObject>& other);
+    bool GiveSlotTo(const std::shared_ptr<CStatueObject>& other);
     // The drop at a global point with the object under it (or none).
     void Drop(const std::shared_ptr<IHierarchyObject>& target, const vec2& point);
     // A part carried when the game was saved goes back into the slot it was

@@ -338,8 +338,8 @@ TEST(StatueSlotTest, AcceptsAPartWhenEmptyAndTheMasksShareABit)
         auto part = std::make_shared<CStatueObject>();
         ASSERT_TRUE(SetPropertyValue(*slot, "Allowed Mask", row.allowed));
         ASSERT_TRUE(SetPropertyValue(*part, "Object Mask", row.mask));
-        EXPECT_EQ(slot->AcceptsObject(part), row.accepts) << row.allowed << " " << row.mask;
-        EXPECT_FALSE(slot->AcceptsObject(nullptr));
+        EXPECT_EQ(slot->CanInsertObject(part), row.accepts) << row.allowed << " " << row.mask;
+        EXPECT_FALSE(slot->CanInsertObject(nullptr));
     }
 }
 
