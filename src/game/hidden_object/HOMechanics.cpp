@@ -54,7 +54,9 @@ void CHOFullscreenMechanics::OnHoGameStarted()
 void CHOFullscreenMechanics::OnItemFound()
 {
     // The HUD rests while the run finishes; a run that hands over to its
-    // puzzle goes on, and the HUD with it.
+    // puzzle goes on, and the HUD with it: switched off here it would stay
+    // off for the whole puzzle, and in every room the player went to
+    // meanwhile, since only the run's finish switches it on again.
     const std::shared_ptr<CHOInstance> instance = GetCurrentHoInstance();
     if (instance && instance->GetItemsLeftToFind() == 0 && !instance->HandsOverToLinkedMinigame() &&
         !instance->IsMinigameLoading())

@@ -16,10 +16,15 @@ namespace
 {
 constexpr float kSokobanWalkTwoPi = 2.0f * std::numbers::pi_v<float>;
 
-// The facing angle of a step in radians: 0 up, growing clockwise.
+// The facing angle of a direction in radians: 0 up, growing clockwise.
+float SokobanAngle(const vec2& direction)
+{
+    return std::fmod(std::atan2(direction.x, -direction.y), kSokobanWalkTwoPi);
+}
+
 float SokobanAngle(SokobanGridPoint step)
 {
-    return std::fmod(std::atan2(float(step.first), -float(step.second)), kSokobanWalkTwoPi);
+    return SokobanAngle(vec2(float(step.first), float(step.second)));
 }
 } // namespace
 
@@ -144,7 +149,7 @@ void CSokobanBoard::UpdateWalk(float dt)
             m_step = SokobanOffset(*cur, *n);
             vec2 tangent(0.0f, 0.0f);
             const vec2 point = GetPathPoint(m_pathIndex, 0.0f, &tangent);
-            m_angle = SokobanAngle(m_step);
+            m_angle = SokobanAngle(tangent);
             PlaceObjectAtPoint(m_player, point);
             if (const std::shared_ptr<CSokobanObject> pushed = Pushed())
                 PlaceObjectAtPosition(pushed, {n->X() + m_step.first, n->Y() + m_step.second});
@@ -196,6 +201,8 @@ void CSokobanBoard::FinishWalk()
     {
         m_facing = SokobanOffset(*m_path[m_path.size() - 2], *m_path.back());
         m_angle = SokobanAngle(m_facing);
+        // Applied at once: a load recovers the facing from the figure's
+        // stored rotation, which would otherwise keep the last frame's.
         m_player->SetFigureRotation(m_angle);
     }
     m_path.clear();

@@ -236,6 +236,30 @@ TEST_F(SokobanTest, TheWalkTurnsHalfWayRoundThenCoversACellInATenthOfASecond)
     EXPECT_EQ(Count("tag", "move end"), 1);
 }
 
+// A step that ends exactly on a cell faces the figure along the curve there:
+// straight on along a run, half-way round the bend where the way turns.
+TEST_F(SokobanTest, AStepEndingOnACornerCellFacesTheFigureAlongTheRoundedBend)
+{
+    const auto board = Board();
+    ASSERT_TRUE(SetPropertyValue(*board, "Walk Speed", 4.0f));
+    ASSERT_TRUE(SetPropertyValue(*board, "Rotation Speed", 4.0f));
+    ASSERT_TRUE(board->PlanMove(board->FindCell({0, 0}), board->FindCell({1, 2})));
+    ASSERT_EQ(board->GetPath().size(), 4u) << "down, down, then right";
+    board->StartWalk();
+    board->UpdateWalk(0.25f); // the turn from up to down, nothing left over
+    ASSERT_FALSE(board->IsTurning());
+    board->UpdateWalk(0.25f); // onto (0, 1): the way runs straight on
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 1));
+    EXPECT_NEAR(board->GetFigureAngle(), std::numbers::pi_v<float>, 1e-5f);
+    board->UpdateWalk(0.25f); // onto (0, 2), where the way bends to the right
+    ASSERT_EQ(At("Player"), SokobanGridPoint(0, 2));
+    EXPECT_NEAR(board->GetFigureAngle(), 0.75f * std::numbers::pi_v<float>, 1e-5f);
+    EXPECT_NEAR(Piece("Player")->GetFigureRotation(), 0.75f * std::numbers::pi_v<float>, 1e-5f);
+    const vec2 centre = board->FindCell({0, 2})->GetBoardPosition();
+    EXPECT_NEAR(Piece("Player")->GetBoardPosition().x, centre.x + 12.5f, 1e-3f) << "the bend is cut";
+    EXPECT_NEAR(Piece("Player")->GetBoardPosition().y, centre.y - 12.5f, 1e-3f);
+}
+
 TEST_F(SokobanTest, PushingTheBlockOntoItsTargetFiresTheEventsInOrderAndLocksTheBoard)
 {
     TapSokobanCell(*this, {0, 3});
