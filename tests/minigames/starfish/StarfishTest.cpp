@@ -360,6 +360,22 @@ TEST_F(StarfishTest, ASkipSolvesEveryStarfishAndFinishesWithoutANotifier)
     EXPECT_EQ(Count("tag", "gained 1a"), 0) << "no check runs without all six notifiers";
 }
 
+// A starfish beside the minigame, not below it, is on its list: the skip
+// puts it at step 0 too.
+TEST_F(StarfishTest, TheSkipAlsoSolvesAStarfishElsewhereInTheScene)
+{
+    Launch();
+    const auto minigame = Find<CStarfishMinigame>(kMinigame);
+    const auto stray = Find<CStarfishObject>("Screen.Stray");
+    ASSERT_NE(minigame, nullptr);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_EQ(minigame->GetStarfishCount(), 4u);
+    ASSERT_EQ(stray->GetCurrentStep(), 2);
+    minigame->AutoSolve();
+    EXPECT_EQ(stray->GetCurrentStep(), 0);
+    EXPECT_EQ(Finishes(), 1);
+}
+
 } // namespace StarfishTests
 
 // The standard row (tests/minigames/StandardTableTest.cpp): saved and reloaded
