@@ -206,6 +206,8 @@ std::string cFieldPropertyBase::GetValueAsString() const
     return value;
 }
 
+// By value: one shared buffer handed out by address would be overwritten by
+// the next call while a caller still read it.
 KELM_GUID cFieldPropertyBase::GetValueAsGUID() const
 {
     KELM_GUID value;
@@ -471,6 +473,8 @@ bool cFieldProperty::SetValue(bool value)
 
 std::shared_ptr<IVariant> cFieldProperty::GetVariant() const
 {
+    // The variant views the member: once its object is gone a copy would read
+    // freed memory, so there is none.
     const std::shared_ptr<CRttiClass> owner = Owner();
     return owner && m_variant ? m_variant->Clone() : nullptr;
 }
@@ -498,8 +502,9 @@ bool cFieldProperty::SetFromString(const std::string& text)
             return false;
         }
     }
-    SetValue(text);
-    return true;
+    // The write's own answer: a value without a text form, or an object that
+    // is gone, took nothing, and a plain true would report that as done.
+    return SetValue(text);
 }
 
 // ---- Lists

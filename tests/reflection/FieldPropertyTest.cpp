@@ -102,6 +102,23 @@ TEST_F(Fields, AViewOutlivingItsObjectAnswersDefaultsAndRefusesWrites)
     EXPECT_EQ(tag->GetOwnerClassName(), "");
 }
 
+// A text write answers whether the member took it: a value without a text
+// form, or an object that is gone, is no success.
+TEST_F(Fields, SettingFromTextAnswersFalseWhenNothingWasWritten)
+{
+    auto object = CreateLiveAs<CSampleFields>("CSampleFields", "f");
+    const std::shared_ptr<IProperty> rotation = object->FindProperty("Rotation", "");
+    const std::shared_ptr<IProperty> count = object->FindProperty("Count", "");
+    ASSERT_TRUE(rotation && count);
+    object->m_rotation = quaternion(1, 2, 3, 4);
+    EXPECT_FALSE(rotation->SetFromString("0:0:0:0"));
+    EXPECT_EQ(object->m_rotation, quaternion(1, 2, 3, 4));
+    EXPECT_TRUE(count->SetFromString("5"));
+    EXPECT_EQ(object->m_count, 5u);
+    object.reset();
+    EXPECT_FALSE(count->SetFromString("6"));
+}
+
 TEST_F(Fields, DescriptiveAttributes)
 {
     const auto base = CSampleBase::GetStaticTypeInfo();

@@ -246,6 +246,8 @@ void CRollingBallsMinigame::GenerateBoard()
     const std::shared_ptr<CHierarchyObject> balls = RemakeChildGroup(*this, "Balls");
     const std::shared_ptr<CHierarchyObject> buttons = RemakeChildGroup(*this, "MoveButtons");
     ClearLists();
+    // The old pieces are gone: a roll under way lost its ball, whose end would
+    // never come and would leave every later click ignored.
     Select(nullptr);
     m_rolling = false;
     if (!obstacles || !finishPoints || !balls || !buttons)

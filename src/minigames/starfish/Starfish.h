@@ -154,7 +154,9 @@ public:
     size_t GetStarfishCount() const { return m_starfish.size(); }
 
     void OnLoad() override;
-    // A board brought in front with its three pairs matched finishes at once.
+    // A board brought in front with its three pairs matched finishes at once:
+    // a save that cut the winning turn's check left it matched but unfinished,
+    // and the player's win waited for five more turns.
     void StartGame() override;
     void Update(float timeStep) override;
     void AutoSolve() override;

@@ -225,6 +225,28 @@ INSTANTIATE_TEST_SUITE_P(Times, StarfishTimeTest, testing::Values("0", "-1"),
                          [](const testing::TestParamInfo<const char*>& info)
                          { return std::string(info.param[0] == '-' ? "Negative" : "Zero"); });
 
+// B and C meet at pair 2. C's last turn ends while A still turns: the pairs
+// stay as they were until A's turn ends too.
+TEST_F(StarfishTest, ATurnEndingWhileAnotherTurnsLeavesThePairsToTheLastTurn)
+{
+    Launch();
+    Turn(*this, "B");
+    Turn(*this, "C");
+    Click(kMinigame + ".C");
+    Seconds(0.5f);
+    Click(kMinigame + ".A");
+    Seconds(0.6f);
+    ASSERT_FALSE(Star("C")->IsRotating());
+    ASSERT_TRUE(Star("A")->IsRotating());
+    EXPECT_EQ(Count("tag", "gained 2a"), 0);
+    EXPECT_FALSE(Notifier("2a")->IsMatched());
+    Seconds(0.5f);
+    ASSERT_FALSE(Star("A")->IsRotating());
+    EXPECT_EQ(Count("tag", "gained 2a"), 1);
+    EXPECT_TRUE(Notifier("2a")->IsMatched());
+    EXPECT_TRUE(Notifier("2b")->IsMatched());
+}
+
 // Not dealt yet: the first load starts at "Initial state", or at a random
 // step 1..3, and takes the placement as step 0.
 TEST_F(StarfishTest, TheFirstLoadStartsAtTheInitialStateOrARandomMiddleStep)
@@ -336,6 +358,22 @@ TEST_F(StarfishTest, ASkipSolvesEveryStarfishAndFinishesWithoutANotifier)
         EXPECT_EQ(Star(name)->GetCurrentStep(), 0) << name;
     EXPECT_EQ(Notifier("1b")->GetTextureName(), Star("B")->GetFirstConnectionGem());
     EXPECT_EQ(Count("tag", "gained 1a"), 0) << "no check runs without all six notifiers";
+}
+
+// A starfish beside the minigame, not below it, is on its list: the skip
+// puts it at step 0 too.
+TEST_F(StarfishTest, TheSkipAlsoSolvesAStarfishElsewhereInTheScene)
+{
+    Launch();
+    const auto minigame = Find<CStarfishMinigame>(kMinigame);
+    const auto stray = Find<CStarfishObject>("Screen.Stray");
+    ASSERT_NE(minigame, nullptr);
+    ASSERT_NE(stray, nullptr);
+    EXPECT_EQ(minigame->GetStarfishCount(), 4u);
+    ASSERT_EQ(stray->GetCurrentStep(), 2);
+    minigame->AutoSolve();
+    EXPECT_EQ(stray->GetCurrentStep(), 0);
+    EXPECT_EQ(Finishes(), 1);
 }
 
 } // namespace StarfishTests
