@@ -62,7 +62,9 @@ struct TextTable
     }
 };
 
-// Each table is made on first use and lives until the process ends.
+// Each table is made on first use and lives until the process ends, so a
+// conversion called while other files are still being initialised finds its
+// table built rather than empty.
 #define TARVO_TEXT_TABLE(name, fallback, unmatched, ...)                                                     \
     const TextTable& name()                                                                                  \
     {                                                                                                        \

@@ -136,7 +136,8 @@ float CInvOpenBehaviorMove::GetProgressAt(const vec2& point,
     const vec2 u = rawLength > 0.0f ? (1.0f / rawLength) * d : vec2();
     const float length = std::clamp(rawLength, 0.001f, 3.4028235e38f);
     // The point in the frame the target's position is given in: its 2D
-    // parent's, measured from the parent's pivot.
+    // parent's, measured from the parent's pivot. Skipping the pivot would
+    // put the dragged panel off the pointer by that pivot.
     vec2 inParent = point;
     if (const std::shared_ptr<CHierarchyObject2D> parent = target->GetParent2D())
         parent->GlobalToLocal(inParent, point, false);
@@ -166,7 +167,7 @@ void CInvOpenBehaviorItemsBlock::ApplyProgress(float progress,
     const auto inventory = std::dynamic_pointer_cast<CInventory>(target);
     if (!inventory)
         return;
-    inventory->SetShown(m_blockThreshold < InvOpenBehaviorFile::Clamp01(progress));
+    inventory->SetItemsEnabled(m_blockThreshold < InvOpenBehaviorFile::Clamp01(progress));
 }
 
 void RegisterInvOpenBehaviorClasses()

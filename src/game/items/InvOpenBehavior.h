@@ -15,7 +15,7 @@
 //   GetProgressAt is its inverse: the progress at which the target would
 //   stand where a global point projects onto the Start-End line.
 // - CInvOpenBehaviorItemsBlock: "Time"; a target that is the game inventory
-//   (CInventory) counts as shown (its items take input) only while the
+//   (CInventory) has its items enabled (SetItemsEnabled) only while the
 //   progress is above "Block Threshold"; any other target is left alone.
 //
 // Nothing is logged. Main thread only.

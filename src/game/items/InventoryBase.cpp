@@ -101,7 +101,7 @@ bool CInventoryBase::IsRequestRefused() const
 
 void CInventoryBase::ApplyOpenState(float value)
 {
-    m_shown = value > 0.01f;
+    m_itemsEnabled = value > 0.01f;
     if (!m_openBehaviors.IsEmpty())
         m_openBehaviors.Apply(m_openProgress, std::static_pointer_cast<CHierarchyObject2D>(GetSelf()));
 }

@@ -114,8 +114,11 @@ public:
     // unlocked, a bar that never auto-hides opens again.
     void RefreshHiddenState();
     virtual bool IsFullyHidden() const { return m_inventoryHidden; }
-    virtual bool IsShown() const { return m_shown; }
-    virtual void SetShown(bool shown) { m_shown = shown; }
+    // Whether the items may be hovered, picked and dragged: true at creation,
+    // then whether the open progress is above 0.01 (an items-block behaviour
+    // applied after that has the last word).
+    virtual bool AreItemsEnabled() const { return m_itemsEnabled; }
+    virtual void SetItemsEnabled(bool enabled) { m_itemsEnabled = enabled; }
     int GetLockCount() const;
 
     // ---- Slot strip
@@ -203,7 +206,7 @@ private:
     bool m_closePending = false;
     bool m_inventoryHidden = false;
     bool m_canBeClosed = true;
-    bool m_shown = true;
+    bool m_itemsEnabled = true;
     bool m_held = false;
     bool m_counter = false;
     bool m_mouseOver = false;

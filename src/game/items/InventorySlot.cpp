@@ -527,7 +527,7 @@ void CInventorySlot::MouseEnter(const std::shared_ptr<CWidget>& previous, const 
     CSlotBase::MouseEnter(previous, position);
     const std::shared_ptr<CInventory> inventory = GetInventory();
     const std::shared_ptr<CItem> item = GetItem();
-    if (!inventory || !inventory->IsShown() || inventory->IsLocked() || !item || !item->IsShownInSlot() ||
+    if (!inventory || !inventory->AreItemsEnabled() || inventory->IsLocked() || !item || !item->IsShownInSlot() ||
         inventory->GetPickedItem())
         return;
     SetSlotCursor("Hand");
@@ -575,7 +575,7 @@ void CInventorySlot::UseOnObject(std::shared_ptr<CItem> item)
 void CInventorySlot::GetExpectedGestures(std::set<int>& kinds)
 {
     const std::shared_ptr<CInventory> inventory = GetInventory();
-    if (!inventory || !inventory->IsShown() || inventory->IsLocked())
+    if (!inventory || !inventory->AreItemsEnabled() || inventory->IsLocked())
         return;
     const std::shared_ptr<CItem> item = GetItem();
     const bool draggable = item && item->IsShownInSlot() && !IsMoving();

@@ -688,7 +688,9 @@ void CBeamsMinigame::InitializeGame()
         return;
     box->SetupBoard();
     box->SetMinigame(std::dynamic_pointer_cast<CBeamsMinigame>(GetSharedSelf()));
-    // A game restored while running draws its beams again at once.
+    // A game restored while running draws its beams again at once: its launch
+    // does not start it again (it is active), so its board would show no beam
+    // until the first turn.
     if (IsActive() && !IsFinished())
         box->StartBeams();
 }

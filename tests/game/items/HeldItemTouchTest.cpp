@@ -383,7 +383,7 @@ const SSlotHoverCase kSlotHoverCases[] = {
     {"a locked bar",
      [](HeldItemTest& t) { t.Inventory()->LockInventory(t.Find<CHierarchyObject>("Screen.Shelf")); }, "Other",
      {}},
-    {"a bar whose items are disabled", [](HeldItemTest& t) { t.Inventory()->SetShown(false); }, "Other", {}},
+    {"a bar whose items are disabled", [](HeldItemTest& t) { t.Inventory()->SetItemsEnabled(false); }, "Other", {}},
     {"an item carried", [](HeldItemTest& t) { t.Inventory()->SelectItem(t.Item("Gem")); }, "Other",
      {EGestureType::Grab}},
     {"the key's icon not shown", [](HeldItemTest& t) { t.Item("Key")->SetObjectState(2); }, "Other",

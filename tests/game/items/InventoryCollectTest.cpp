@@ -389,7 +389,7 @@ TEST_F(InventoryBar, SetOpenProgressClampsAndIsSilentFromExactlyClosed)
     EXPECT_EQ(Inventory()->SetOpenProgress(1.7f), 1.0f);
     EXPECT_EQ(Inventory()->GetOpenProgress(), 1.0f);
     EXPECT_EQ(Sounds(), Strings{});
-    EXPECT_TRUE(Inventory()->IsShown());
+    EXPECT_TRUE(Inventory()->AreItemsEnabled());
 }
 
 TEST_F(InventoryBar, APointerOverTheBarHoldsACloseUntilItLeaves)

@@ -914,7 +914,7 @@ void MinigameRig::UseItem(const std::string& name, const std::string& path)
     ClickAt(slot.x, slot.y);
     const std::shared_ptr<CInventory> inventory = CInventory::GetInstance();
     ASSERT_EQ(inventory ? inventory->GetPickedItem() : nullptr, item)
-        << name << " is not taken out of its slot" << (inventory && inventory->IsShown() ? " shown" : " hidden")
+        << name << " is not taken out of its slot" << (inventory && inventory->AreItemsEnabled() ? " shown" : " hidden")
         << (inventory && inventory->IsLocked() ? " locked" : " open");
     Click(path);
 }
