@@ -80,9 +80,8 @@ bool CMazeMinigame::IsEditing() const
 
 void CMazeMinigame::PlayNamedSound(const std::string& name)
 {
-    if (name.empty())
-        return;
-    m_playedSounds.push_back(name);
+    if (!name.empty())
+        m_playedSounds.push_back(name);
     PlaySound(name);
 }
 
