@@ -517,6 +517,8 @@ void CMazeMinigame::GoButtonPressed()
 {
     if (!IsActive() || IsFinished() || m_runState != kIdle)
         return;
+    // A walk without a start cell or a character would never move nor end:
+    // the board would take no press again until the location is left.
     if (!m_currentBlock || !m_character.lock())
     {
         TARVO_LOG_ERROR(1, "Maze minigame '%s': %s; GO starts no walk", GetFullName().c_str(),
