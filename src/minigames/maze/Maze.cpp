@@ -356,6 +356,8 @@ void CMazeMinigame::Destroy()
 
 void CMazeMinigame::BoardPressed(vec2 position)
 {
+    // A finished board takes no press or GO: arrows laid on it would change
+    // the solved board it keeps, and a walk started on it never steps.
     if (!IsActive() || IsFinished() || m_runState != kIdle)
         return;
     vec2 local;
