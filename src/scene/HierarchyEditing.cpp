@@ -72,7 +72,8 @@ private:
 
 // The copy a clone's load made: its one top object, which enters the location
 // when the hierarchy that made it is in one. Any other outcome (no top object,
-// several) destroys whatever the load made and gives empty.
+// several) destroys whatever the load made and gives empty: objects that no
+// caller knows of would otherwise stay in the scene and go into its saves.
 std::shared_ptr<IHierarchyObject> TakeCopy(CHierarchy& hierarchy, const std::string& sourceName, bool loaded,
                                            const std::vector<std::shared_ptr<CHierarchyObject>>& made)
 {
@@ -152,6 +153,8 @@ EMoveCheck CheckMove(const CHierarchy& source, const std::shared_ptr<CHierarchyO
         TARVO_LOG_ERROR(1, "Can't move %s under itself or one of its descendants", moving->GetName().c_str());
         return EMoveCheck::Refuse;
     }
+    // Already there: the request is met. Refusing it for the object's own
+    // name would report a failure to callers that only make sure of a place.
     if (target == parent)
         return EMoveCheck::Stay;
     if (target->GetDepth() + 1 + moving->GetSubtreeHeight() > kMaxHierarchyDepth)

@@ -80,9 +80,8 @@ bool CMazeMinigame::IsEditing() const
 
 void CMazeMinigame::PlayNamedSound(const std::string& name)
 {
-    if (name.empty())
-        return;
-    m_playedSounds.push_back(name);
+    if (!name.empty())
+        m_playedSounds.push_back(name);
     PlaySound(name);
 }
 
@@ -357,6 +356,8 @@ void CMazeMinigame::Destroy()
 
 void CMazeMinigame::BoardPressed(vec2 position)
 {
+    // A finished board takes no press or GO: arrows laid on it would change
+    // the solved board it keeps, and a walk started on it never steps.
     if (!IsActive() || IsFinished() || m_runState != kIdle)
         return;
     vec2 local;
@@ -518,6 +519,8 @@ void CMazeMinigame::GoButtonPressed()
 {
     if (!IsActive() || IsFinished() || m_runState != kIdle)
         return;
+    // A walk without a start cell or a character would never move nor end:
+    // the board would take no press again until the location is left.
     if (!m_currentBlock || !m_character.lock())
     {
         TARVO_LOG_ERROR(1, "Maze minigame '%s': %s; GO starts no walk", GetFullName().c_str(),

@@ -119,7 +119,8 @@ public:
     std::shared_ptr<CMazeBlock> GetCurrentBlock() const { return m_currentBlock; }
     int GetCollectedKeys() const { return m_collectedKeys; }
     size_t GetHistoryLength() const { return m_history.size(); }
-    // The names of the sounds played since the board was built, in order.
+    // The names of the sounds played since the board was built, in order (empty
+    // names, which play nothing, are not listed).
     const std::vector<std::string>& GetPlayedSounds() const { return m_playedSounds; }
 
     // ---- Overrides

@@ -5,6 +5,7 @@
 // finish at (5, 4). Each event notes itself in the log; presses go through
 // the board's own click entry.
 #include "../PuzzleSceneXml.h"
+#include "../../widgets/RecordingSoundManager.h"
 
 #include "gfx/GfxImage2D.h"
 #include "minigames/support/MinigameRig.h"
@@ -13,6 +14,7 @@
 #include "widgets/Widget.h"
 #include "widgets/WidgetSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -417,6 +419,98 @@ TEST_F(MazeTest, ASkipFinishesWithoutMovingTheCharacter)
     EXPECT_EQ(FinishReports(*m_project, true), 1);
     EXPECT_EQ(Hero()->GetPosition(), vec2(87.5f, 137.5f));
 }
+
+// The key beside the start with a wall behind it: the walk collects it and
+// turns back at once; the way back (0.125 s) ends before the key's 0.2 s
+// fade-out, so the key still counts as shown then and is not brought back.
+// Hidden, it is not collected by the next walk, whose return shows it again.
+TEST_F(MazeTest, AKeyStillFadingOutWhenTheReturnEndsStaysHiddenUntilTheNextReturn)
+{
+    Start(SMazeSetup{"1111\\n1ck1\\n1111", true});
+    ASSERT_TRUE(KeyAt(2, 2));
+    Step(20);
+    const LogCapture log;
+    Go();
+    FramesUntilIdle();
+    ASSERT_EQ(log.Count("note: OnCharacterStop"), 1u);
+    EXPECT_EQ(Maze()->GetCollectedKeys(), 1);
+    Step(20);
+    EXPECT_FALSE(KeyAt(2, 2)->IsVisible()) << "the fade-out ended after the return";
+    Go();
+    FramesUntilIdle();
+    ASSERT_EQ(log.Count("note: OnCharacterStop"), 2u);
+    EXPECT_EQ(Maze()->GetCollectedKeys(), 0) << "a hidden key is not collected";
+    Step(20);
+    EXPECT_TRUE(KeyAt(2, 2)->IsVisible()) << "the second return shows it again";
+}
+
+// A walk whose first step is blocked returns, stops and is idle in the frame
+// of its first step; with no key on the board the finish alone solves it.
+TEST_F(MazeTest, ABlockedFirstStepEndsInItsFrameAndAKeylessBoardIsSolvedAtTheFinish)
+{
+    Start(SMazeSetup{"111\\n1c1\\n111", true});
+    const LogCapture log;
+    Go();
+    Step(1);
+    EXPECT_EQ(Maze()->GetRunState(), CMazeMinigame::kIdle);
+    EXPECT_EQ(log.Count("note: OnCharacterReturn"), 1u);
+    EXPECT_EQ(log.Count("note: OnCharacterStop"), 1u);
+    ASSERT_FALSE(Maze()->GetPlayedSounds().empty());
+    EXPECT_EQ(Maze()->GetPlayedSounds().back(), "bad.ogg");
+
+    Start(SMazeSetup{"1111\\n1cf1\\n1111", true});
+    Go();
+    FramesUntilIdle();
+    EXPECT_TRUE(m_base->IsFinished());
+    EXPECT_EQ(log.Count("note: OnCharacterMoveRight"), 1u);
+}
+
+// A press less than a cell to the left of or above the board lands in
+// column 0 or row 0 (the quotients are cut toward zero); a press further off
+// is on no cell.
+TEST_F(MazeTest, APressJustLeftOfOrAboveTheBoardIsOnItsFirstColumnOrRow)
+{
+    const struct
+    {
+        vec2 at;
+        int column;
+        int row;
+    } cases[] = {
+        {vec2(-10.0f, 325.0f), 0, 6},
+        {vec2(125.0f, -10.0f), 2, 0},
+        {vec2(-49.0f, -49.0f), 0, 0},
+        {vec2(-60.0f, 125.0f), -1, -1},
+    };
+    for (const auto& c : cases)
+    {
+        Start();
+        Maze()->Click(ClickLeft, c.at);
+        int arrows = 0;
+        for (int column = 0; column < Maze()->GetColumns(); ++column)
+            for (int row = 0; row < Maze()->GetRows(); ++row)
+                if (Maze()->GetBlock(column, row)->GetArrowObject())
+                {
+                    ++arrows;
+                    EXPECT_EQ(column, c.column) << c.at.x << "," << c.at.y;
+                    EXPECT_EQ(row, c.row) << c.at.x << "," << c.at.y;
+                }
+        EXPECT_EQ(arrows, c.column < 0 ? 0 : 1) << c.at.x << "," << c.at.y;
+    }
+}
+
+// A sound field left empty still goes to the sound service, as its empty
+// name: the fixture gives no "Key spawn sound", and the one key spawns.
+TEST_F(MazeTest, AnEmptySoundNameIsHandedOnUnchanged)
+{
+    const ScopedRecordingSounds recording;
+    Start();
+    const std::vector<std::string>& played = recording.recorder->played;
+    EXPECT_EQ(std::count(played.begin(), played.end(), std::string()), 1) << testing::PrintToString(played);
+    PressCell(5, 2);
+    ASSERT_FALSE(played.empty());
+    EXPECT_EQ(played.back(), "placed.ogg");
+}
+
 // Through the rig, whose core draws: the board's wall images.
 class MazeRigTest : public MinigameRig
 {
