@@ -29,6 +29,15 @@ public:
     virtual void SetDashboardCallback(std::function<void()> callback) = 0;
 };
 
+// Told of the game's screens. Nothing in the engine implements it.
+class IScreenNotifications
+{
+public:
+    virtual ~IScreenNotifications() = default;
+    // The options screen was shown.
+    virtual void NotifyOptionsShown() {}
+};
+
 class IAchievementService;
 
 // One achievement as a platform keeps it. Nothing in the engine implements it.
@@ -120,6 +129,8 @@ public:
     virtual std::shared_ptr<ICompletionReporter> GetCompletionReporter() { return nullptr; }
     // The reporter of the player's progress; empty when there is none.
     virtual std::shared_ptr<IProgressReporter> GetProgressReporter() { return nullptr; }
+    // The service told of the game's screens; empty when there is none.
+    virtual std::shared_ptr<IScreenNotifications> GetScreenNotifications() { return nullptr; }
     // The game goes to its main menu (the location switch towards the
     // main-menu node). Default: nothing.
     virtual void NotifyMainMenu() {}

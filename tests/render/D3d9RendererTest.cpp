@@ -538,6 +538,37 @@ TEST_F(D3d9RendererTest, BuffersKeepTheirWritesInsideTheirStorage)
     EXPECT_EQ(vertices->Lock(0, 1), nullptr);
 }
 
+// Writing no elements inside a buffer is done at once: it answers true and
+// leaves the contents alone; an empty write past the end still fails, and an
+// empty lock gives no pointer.
+TEST_F(D3d9RendererTest, AnEmptyWriteInsideABufferSucceeds)
+{
+    ASSERT_TRUE(Start()) << D3d9TestWindow::Error();
+    auto vertices = m_renderer->CreateVertexBuffer(VertexFormat::PosColorTex, 4);
+    ASSERT_NE(vertices, nullptr);
+    const std::vector<uint8_t> filled(24 * 4, 0xAB);
+    ASSERT_TRUE(vertices->Write(0, 4, filled.data()));
+    const uint8_t nothing[1] = {};
+    EXPECT_TRUE(vertices->Write(1, 0, nothing));
+    EXPECT_TRUE(vertices->Write(4, 0, nothing));
+    EXPECT_FALSE(vertices->Write(5, 0, nothing));
+    EXPECT_EQ(vertices->Lock(1, 0), nullptr);
+    const auto* bytes = static_cast<const uint8_t*>(vertices->Lock(0, 4));
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(bytes, bytes + filled.size()), filled);
+    vertices->Unlock();
+
+    auto indices = m_renderer->CreateIndexBuffer(6, false);
+    ASSERT_NE(indices, nullptr);
+    const uint16_t none16[1] = {};
+    const uint32_t none32[1] = {};
+    EXPECT_TRUE(indices->Write16(2, 0, none16));
+    EXPECT_TRUE(indices->Write16(6, 0, none16));
+    EXPECT_FALSE(indices->Write16(7, 0, none16));
+    EXPECT_FALSE(indices->Write32(2, 0, none32)) << "16-bit indices";
+    EXPECT_EQ(indices->Lock16(2, 0), nullptr);
+}
+
 // A format word names its components; each is laid out after the ones before
 // it, and only a coordinate nibble of 0x10 or 0x20 adds texture coordinates.
 TEST(D3d9VertexDefinition, TheFormatWordGivesTheFlexibleFormatTheSizeAndTheOffsets)

@@ -3,6 +3,7 @@
 #include "audio/MusicManager.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "game/dialogs/DialogButtons.h"
 #include "game/dialogs/DifficultyLevelDialog.h"
 #include "input/Cursor.h"
@@ -158,7 +159,10 @@ void COptionsDialog::Show()
 {
     CDialog::Show();
     ActualizeGUI();
-    // No platform of this build offers services to tell of the options screen.
+    IKelm* const core = CKelm::Kelm();
+    if (const std::shared_ptr<IPlatformServices> services = core != nullptr ? core->GetPlatformServices() : nullptr)
+        if (const std::shared_ptr<IScreenNotifications> screens = services->GetScreenNotifications())
+            screens->NotifyOptionsShown();
 }
 
 void COptionsDialog::ActualizeGUI()

@@ -810,7 +810,7 @@ bool CStartIHOSInstanceAction::DoFireAction()
 
 bool CFinishIHOSInstanceAction::DoFireAction()
 {
-    const std::shared_ptr<CHierarchyObject> target = ResolveReference(m_instance);
+    const std::shared_ptr<IHierarchyObject> target = ResolveReference(m_instance);
     if (const auto instance = std::dynamic_pointer_cast<CIHOSInstance>(target))
     {
         instance->FinishInstance();

@@ -273,7 +273,7 @@ public:
     bool DoFireAction() override;
 
 private:
-    reference_ptr<CHierarchyObject> m_instance;
+    reference_ptr<IHierarchyObject> m_instance;
 };
 
 // Registers the classes and installs the scenes' service.

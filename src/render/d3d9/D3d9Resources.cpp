@@ -318,6 +318,8 @@ void cD3D9VertexBuffer::Release()
 void* cD3D9VertexBuffer::Lock(int first, int count)
 {
     const int stride = GetStride();
+    // A lock of size 0 would take all the rest of the buffer (and mark it for
+    // upload): an empty range gives no pointer.
     if (m_Buffer == nullptr || count <= 0 || !RangeWithin(first, count, m_Capacity))
         return nullptr;
     void* data = nullptr;
@@ -330,6 +332,10 @@ bool cD3D9VertexBuffer::Write(int first, int count, const void* source)
 {
     if (source == nullptr)
         return false;
+    // Nothing to copy: done at once, since a device lock of size 0 would take
+    // all the rest of the buffer.
+    if (count == 0 && m_Buffer != nullptr)
+        return RangeWithin(first, 0, m_Capacity);
     void* data = Lock(first, count);
     if (data == nullptr)
         return false;
@@ -390,6 +396,7 @@ void cD3D9IndexBuffer::Release()
 
 void* cD3D9IndexBuffer::LockRange(int first, int count, uint8_t indexSize)
 {
+    // An empty range gives no pointer (a lock of size 0 takes the rest of the buffer).
     if (m_Buffer == nullptr || count <= 0 || !RangeFits(first, count, indexSize))
         return nullptr;
     void* data = nullptr;
@@ -402,6 +409,9 @@ bool cD3D9IndexBuffer::WriteRange(int first, int count, const void* source, uint
 {
     if (source == nullptr)
         return false;
+    // Nothing to copy: done, without the device lock (see Lock).
+    if (count == 0 && m_Buffer != nullptr)
+        return RangeFits(first, 0, indexSize);
     void* data = LockRange(first, count, indexSize);
     if (data == nullptr)
         return false;

@@ -10,6 +10,7 @@
 #include "audio/Song.h"
 #include "audio/SoundManager.h"
 #include "core/Kelm.h"
+#include "core/PlatformServices.h"
 #include "game/dialogs/DifficultyLevelDialog.h"
 #include "game/dialogs/OptionsDialog.h"
 #include "game/dialogs/ProfileDialog.h"
@@ -123,6 +124,46 @@ TEST_F(OptionsDialogs, TheDialogTakesItsSnapshotWhenShownNotWhenLoaded)
     EXPECT_FLOAT_EQ(Bar("Music")->GetValue(), 0.3f);
     EXPECT_FLOAT_EQ(Bar("Sound")->GetValue(), 0.4f);
     EXPECT_EQ(m_log->Count("custom cursor: 1"), 1u);
+}
+
+// Each showing of the options tells the platform's screen service, when the
+// host installed platform services that offer one.
+TEST_F(OptionsDialogs, ShowingTheOptionsTellsThePlatformsScreenService)
+{
+    struct Screens : IScreenNotifications
+    {
+        int shown = 0;
+        void NotifyOptionsShown() override { ++shown; }
+    };
+    struct Platform : IPlatformServices
+    {
+        std::shared_ptr<Screens> screens;
+        std::shared_ptr<IPlayerAuthenticator> GetAuthenticator(int32_t) override { return nullptr; }
+        std::shared_ptr<IScreenNotifications> GetScreenNotifications() override { return screens; }
+    };
+    StartWithPlayer();
+    const auto platform = std::make_shared<Platform>();
+    CKelm::Kelm()->SetPlatformServices(platform);
+    struct Uninstall
+    {
+        ~Uninstall()
+        {
+            if (IKelm* const core = CKelm::Kelm())
+                core->SetPlatformServices(nullptr);
+        }
+    } uninstall;
+    Open("Options");
+    Key(SDLK_ESCAPE);
+    Frames(kFadeFrames);
+    platform->screens = std::make_shared<Screens>();
+    for (int shown = 1; shown <= 2; ++shown)
+    {
+        Open("Options");
+        EXPECT_EQ(platform->screens->shown, shown);
+        Key(SDLK_ESCAPE);
+        Frames(kFadeFrames);
+        ASSERT_EQ(Stack(), Strings{});
+    }
 }
 
 // The room's location scales the music by its "Music Volume" while it is

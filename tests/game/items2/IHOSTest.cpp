@@ -566,7 +566,7 @@ TEST_F(IHOSTest, TheItemClassesAndTheLayoutRegisterOnlyTheirOwnFields)
 TEST_F(IHOSTest, TheInstanceActionsRegisterTheirReference)
 {
     ExpectRegistered({{"CStartIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CIHOSInstance", 0, ""}}},
-                      {"CFinishIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CHierarchyObject", 0, ""}}}},
+                      {"CFinishIHOSInstanceAction", "CActionLogic", 0, {{"Instance", "-> CRttiClass", 0, ""}}}},
                      [this](const std::string& name) { return Make<CRttiClass>("Fresh" + name, name); });
 }
 
