@@ -171,6 +171,9 @@ void ReportCrash(const std::exception_ptr& exception)
         if (count == 0 || !walker.ShowCapturedCallstack(frames, count))
             walker.ShowCallstack();
     }
+    // One line more than the frames: the stack shows where the exception was
+    // thrown but not what it said, and without its message a player's log of
+    // a crash could not be told from another at the same place.
     LogError(kLogFile, __LINE__, kLogFunction, 1, "Exception: %s", DescribeException(exception).c_str());
     BlankLines();
 }
