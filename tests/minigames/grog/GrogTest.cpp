@@ -206,6 +206,41 @@ TEST_F(GrogTest, AFreshStartShowsTheSymbolInPlayWithEveryPieceDark)
     }
 }
 
+// A focus object's own data and its guarded enter: a mask laid out without
+// "Order number" or "Type" keeps -1 and "MASK"; lighting or darkening a piece
+// content hid shows it; a piece entered twice while it is lit would start the
+// attempt over, so a second SetFocused(true) must fire nothing.
+TEST_F(GrogTest, AFocusObjectsDataAndItsGuardedEnter)
+{
+    Start();
+    const std::shared_ptr<CGrogFocusObject> mask = Focus(ActiveName(), "Mask");
+    EXPECT_EQ(mask->GetOrderNumber(), -1);
+    EXPECT_EQ(mask->GetFocusType(), 0);
+    EXPECT_FALSE(mask->IsPieceActive());
+    EXPECT_FALSE(mask->IsFocused());
+
+    const std::shared_ptr<CGrogFocusObject> last = Piece(2);
+    for (const bool active : {false, true})
+    {
+        SCOPED_TRACE(active ? "lit" : "dark");
+        last->SetVisible(false);
+        last->SetPieceActive(active);
+        EXPECT_TRUE(last->IsVisible());
+        EXPECT_FLOAT_EQ(last->GetColor().a, active ? 1.0f : 0.0f);
+        EXPECT_EQ(last->IsPieceActive(), active);
+    }
+    last->SetPieceActive(false);
+
+    Piece(0)->SetFocused(true);
+    Piece(1)->SetFocused(true);
+    ASSERT_EQ(Lit(3), "110");
+    Piece(1)->SetFocused(true);
+    EXPECT_EQ(Lit(3), "110") << "the second enter was fired";
+    Piece(1)->SetFocused(false);
+    Piece(1)->SetFocused(true);
+    EXPECT_EQ(Lit(3), "000") << "entering a lit piece again starts over";
+}
+
 // Two symbols, "Switch delay" 1 and "Fade time" 1: the phases come strictly
 // after 1 s, 2 s and 3 s, counted from the last piece.
 TEST_F(GrogTest, TracingOneSymbolWaitsFadesAndBringsTheOtherThenTheSecondFinishes)
