@@ -232,7 +232,9 @@ public:
     void GrabEnd(SGrabGestureEventInfo* info) override;
     void GrabCancel(SGrabGestureEventInfo* info) override;
     void ItemFlightEnd() override;
-    // A piece carried when the game is saved is saved at its place.
+    // A piece carried when the game is saved is saved at its place: saved where
+    // the pointer held it, a Continue would find it away from its place with
+    // no drag left to bring it back.
     bool SaveToNode(const std::shared_ptr<IXMLNode>& node) override;
     bool SaveToStream(const std::shared_ptr<IStreamWriter>& writer, uint32_t& bytes) override;
     bool SaveToChunks(CGameSaver& saver) override;

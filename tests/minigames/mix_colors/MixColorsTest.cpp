@@ -5,6 +5,8 @@
 #include "minigames/support/MinigameRig.h"
 
 #include "game/items/Inventory.h"
+#include "core/Kelm.h"
+#include "input/Cursor.h"
 #include "input/GestureEvents.h"
 #include "minigames/mix_colors/MixColors.h"
 #include "scene/Hierarchy.h"
@@ -413,6 +415,47 @@ TEST_F(MixColorsTest, ADraggedPieceIsOpaqueWhileItMovesAndReturnsToItsPlace)
     EXPECT_NE(bowl->GetPosition(), start);
     bowl->GrabCancel(&grab);
     EXPECT_EQ(bowl->GetPosition(), start);
+}
+
+// A piece picked up while it fades stops fading at full opacity; a grab hides
+// the cursor's layer 12 and both its end and its cancel remove the layer.
+TEST_F(MixColorsTest, APickedUpPieceStopsFadingAndAGrabsEndsRemoveTheCursorLayer)
+{
+    const auto bowl = Find<CMixColorsItemObject>(kBench + ".Bowl");
+    ASSERT_NE(bowl, nullptr);
+    bowl->FadeOut(2.0f);
+    Frames(1);
+    ASSERT_TRUE(bowl->IsFading());
+    SDragGestureEventInfo drag;
+    drag.position = bowl->GetGlobalPosition();
+    drag.drawPriority = 13;
+    bowl->DragStart(&drag);
+    EXPECT_FALSE(bowl->IsFading());
+    Frames(1);
+    EXPECT_FLOAT_EQ(bowl->GetColor().a, 1.0f);
+    EXPECT_TRUE(bowl->IsVisible());
+    bowl->DragCancel(&drag);
+
+    const std::shared_ptr<ICursor> cursor = CKelm::GetCurrent() ? CKelm::GetCurrent()->GetCursor() : nullptr;
+    ASSERT_NE(cursor, nullptr);
+    const int layer = CMixColorsItemObject::kGrabCursorLayer;
+    for (const bool cancelled : {false, true})
+    {
+        SCOPED_TRACE(cancelled ? "cancelled" : "ended");
+        cursor->SetLayerCursor(layer, "Hand");
+        cursor->SetLayerVisible(layer, true);
+        ASSERT_EQ(cursor->GetLayerCursor(layer).layer, layer);
+        SGrabGestureEventInfo grab;
+        grab.position = bowl->GetGlobalPosition();
+        grab.drawPriority = 12;
+        bowl->GrabStart(&grab);
+        EXPECT_FALSE(cursor->IsLayerVisible(layer));
+        if (cancelled)
+            bowl->GrabCancel(&grab);
+        else
+            bowl->GrabEnd(&grab);
+        EXPECT_EQ(cursor->GetLayerCursor(layer).layer, -1) << "the layer is removed";
+    }
 }
 } // namespace MixColorsTests
 
