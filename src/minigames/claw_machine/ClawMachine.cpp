@@ -140,6 +140,9 @@ void CAutomatJoystick::DragEnd(SDragGestureEventInfo* /*info*/)
     m_dragging = false;
 }
 
+// A drag called off (a dialog opening over the game) lets the knob go as an
+// ended one does: held on, the knob would never spring back and the claw
+// would keep moving, with no button down, once the game goes on.
 void CAutomatJoystick::DragCancel(SDragGestureEventInfo* /*info*/)
 {
     m_dragging = false;
