@@ -162,15 +162,25 @@ TEST_F(ClawMachineTest, TheStickPictureReachesFromTheCentreToTheKnob)
     }
 }
 
+// A drag called off lets the knob go as an ended one does.
 TEST_F(ClawMachineTest, AReleasedKnobReturnsTwoPixelsAFrameAtDtOneHundredth)
 {
-    ASSERT_TRUE(Stick()->StartKnobDrag(kStick));
-    Stick()->MoveKnobTo(kStick + vec2(30.0f, 0.0f));
-    Stick()->DragEnd(nullptr);
-    for (float expected : {78.0f, 76.0f, 74.0f})
+    for (const bool cancelled : {false, true})
     {
-        Stick()->Update(0.01f);
-        EXPECT_FLOAT_EQ(Stick()->GetKnobPosition().x, expected);
+        SCOPED_TRACE(cancelled ? "cancelled" : "ended");
+        Stick()->Update(1.0f);
+        ASSERT_EQ(Stick()->GetKnobPosition(), vec2(50.0f, 50.0f));
+        ASSERT_TRUE(Stick()->StartKnobDrag(kStick));
+        Stick()->MoveKnobTo(kStick + vec2(30.0f, 0.0f));
+        if (cancelled)
+            Stick()->DragCancel(nullptr);
+        else
+            Stick()->DragEnd(nullptr);
+        for (float expected : {78.0f, 76.0f, 74.0f})
+        {
+            Stick()->Update(0.01f);
+            EXPECT_FLOAT_EQ(Stick()->GetKnobPosition().x, expected);
+        }
     }
     ASSERT_TRUE(Stick()->StartKnobDrag(kStick + vec2(24.0f, 0.0f)));
     Stick()->MoveKnobTo(kStick + vec2(1.5f, 0.0f));
