@@ -285,14 +285,12 @@ void CGrogMinigame::SetActiveSymbol(int index)
     // set to alpha 0 (its own picture, if any, stays out of sight: it tints
     // the pieces only when it forces its colour on them). The masks fade in
     // on their own when a symbol follows another.
-    const std::shared_ptr<CWidget> shown = next.empty() ? nullptr : GrogContainerOf(*next.front());
-    for (const std::shared_ptr<CGrogFocusObject>& object : next)
-    {
-        if (shown)
+    if (!next.empty())
+        if (const std::shared_ptr<CWidget> shown = GrogContainerOf(*next.front()))
             shown->SetVisible(true);
+    for (const std::shared_ptr<CGrogFocusObject>& object : next)
         if (const std::shared_ptr<CWidget> container = GrogContainerOf(*object))
             container->SetAlpha(0.0f);
-    }
 }
 
 void CGrogMinigame::ChooseNextSymbol()
